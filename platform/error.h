@@ -1,0 +1,40 @@
+#ifndef PLATFORM_ERROR_H_
+#define PLATFORM_ERROR_H_
+
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// Error codes raised by the platform's services. Codes from 7000 up are
+// 7000 plus a DOS error number (see files/dos_errors.h).
+inline constexpr int kWindowOffScreen = 1201;
+inline constexpr int kCursorOutsideWindow = 1202;
+inline constexpr int kNoSuchWindow = 1203;
+inline constexpr int kNoWindowToRemove = 1209;
+
+// A broken rule of a platform operation. Ordinary failure is a false result,
+// never this exception.
+class platform_error : public std::exception {
+ public:
+  explicit platform_error(int code, std::string detail = "");
+
+  int code() const { return code_; }
+  const std::string& detail() const { return detail_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  int code_;
+  std::string detail_;
+  std::string message_;
+};
+
+// A short text saying what an error code means ("" when the code is unknown).
+std::string error_text(int code);
+
+// The platform's error report for an error that no operation caught.
+std::string error_report(const platform_error& error);
+
+}  // namespace platform
+
+#endif  // PLATFORM_ERROR_H_
