@@ -1,0 +1,70 @@
+#ifndef FORMDRAW_KIT_KEY_H_
+#define FORMDRAW_KIT_KEY_H_
+
+#include <cstdint>
+#include <string>
+
+namespace formdraw {
+
+// The 29 key values every interactive part of formdraw reads, in their order.
+// `break` and `char` are C++ keywords, so those two carry a trailing "_".
+enum class KeyKind {
+  cr = 1,
+  esc,
+  break_,
+  tab,
+  btab,
+  del,
+  bdel,
+  ctrlbdel,
+  ins,
+  end,
+  home,
+  fkey,  // payload a: n
+  up,
+  down,
+  left,
+  right,
+  ctrlleft,
+  ctrlright,
+  ctrlend,
+  ctrlhome,
+  pgup,
+  pgdn,
+  ctrlpgup,
+  ctrlpgdn,
+  char_,  // payload a: the character (0..255)
+  otherspec,
+  ctrlfkey,  // payload a: n; never produced by read_key
+  mouse,     // payloads a, b, c: buttons, horizontal step, vertical step
+  ctrl,      // payload a: the lower-case letter
+};
+
+// A key value; callers compare whole values (kind and payload).
+struct Key {
+  KeyKind kind = KeyKind::otherspec;
+  int a = 0;
+  int b = 0;
+  int c = 0;
+
+  bool operator==(const Key&) const = default;
+
+  static Key plain(KeyKind kind) { return {kind, 0, 0, 0}; }
+  static Key fkey(int n) { return {KeyKind::fkey, n, 0, 0}; }
+  static Key character(uint8_t ch) { return {KeyKind::char_, ch, 0, 0}; }
+  static Key ctrl(char letter) { return {KeyKind::ctrl, static_cast<unsigned char>(letter), 0, 0}; }
+  static Key mouse(int buttons, int h, int v) { return {KeyKind::mouse, buttons, h, v}; }
+  static Key ctrlfkey(int n) { return {KeyKind::ctrlfkey, n, 0, 0}; }
+
+  bool is(KeyKind k) const { return kind == k; }
+  bool is_char() const { return kind == KeyKind::char_; }
+  uint8_t ch() const { return static_cast<uint8_t>(a); }
+};
+
+// The key as its name is written: "cr", "ctrlleft", "fkey(20)", "char(97)",
+// "ctrl(a)", "mouse(1,0,0)", "break", "char".
+std::string key_name(const Key& key);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_KIT_KEY_H_
