@@ -55,6 +55,16 @@ void WindowStack::switch_to(int number) {
   dirty_ = true;
 }
 
+void WindowStack::make_current(const Window* window) {
+  auto it = std::find_if(windows_.begin(), windows_.end(),
+                         [window](const auto& w) { return w.get() == window; });
+  if (window == nullptr || it == windows_.end()) {
+    throw platform_error(kNoSuchWindow, "window no longer open");
+  }
+  current_ = it->get();
+  dirty_ = true;
+}
+
 Window& WindowStack::current() {
   if (current_ == nullptr) throw platform_error(kNoSuchWindow, "no window is open");
   return *current_;

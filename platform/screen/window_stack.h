@@ -28,6 +28,10 @@ class WindowStack {
   // to the front, switch_to leaves the order as it is (1203 when there is none).
   void select(int number);
   void switch_to(int number);
+  // That very window becomes current, the order left as it is (1203 when it
+  // is not open); services that open windows of their own give the current
+  // window back this way.
+  void make_current(const Window* window);
 
   bool empty() const { return windows_.empty(); }
   int count() const { return static_cast<int>(windows_.size()); }

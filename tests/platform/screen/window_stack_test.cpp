@@ -56,6 +56,23 @@ TEST_F(WindowStackTest, SelectAndSwitchFindTheNewestWindowOfANumber) {
   EXPECT_EQ(p.window_params().row, 0);
 }
 
+TEST_F(WindowStackTest, MakeCurrentTakesThatVeryWindowEvenWhenANewerHasItsNumber) {
+  p.open_window(5, 0x07, 0, "", 0, 0, 1, 10);
+  const Window* older = p.windows().current_or_null();
+  p.open_window(5, 0x07, 0, "", 1, 0, 1, 10);
+  p.open_window(6, 0x07, 0, "", 2, 0, 1, 10);
+  p.windows().make_current(older);
+  EXPECT_EQ(p.window_params().row, 0);
+  EXPECT_EQ(p.windows().windows().back()->number(), 6);  // order unchanged
+  p.remove_window();
+  try {
+    p.windows().make_current(older);
+    ADD_FAILURE() << "a removed window became current";
+  } catch (const platform_error& e) {
+    EXPECT_EQ(e.code(), kNoSuchWindow);
+  }
+}
+
 TEST_F(WindowStackTest, ErrorCodes) {
   struct Case {
     const char* name;
@@ -66,10 +83,12 @@ TEST_F(WindowStackTest, ErrorCodes) {
       {"remove with no window", [](Platform& q) { q.remove_window(); }, 1209},
       {"select unknown", [](Platform& q) { q.select_window(42); }, 1203},
       {"switch unknown", [](Platform& q) { q.switch_window(42); }, 1203},
-      {"window past the bottom", [](Platform& q) { q.open_window(1, 7, 0, "", 20, 0, 6, 10); }, 1201},
+      {"window past the bottom", [](Platform& q) { q.open_window(1, 7, 0, "", 20, 0, 6, 10); },
+       1201},
       {"window past the right", [](Platform& q) { q.open_window(1, 7, 0, "", 0, 75, 2, 6); }, 1201},
       {"negative row", [](Platform& q) { q.open_window(1, 7, 0, "", -1, 0, 2, 6); }, 1201},
-      {"framed without interior", [](Platform& q) { q.open_window(1, 7, 7, "", 0, 0, 2, 6); }, 1201},
+      {"framed without interior", [](Platform& q) { q.open_window(1, 7, 7, "", 0, 0, 2, 6); },
+       1201},
       {"cursor outside",
        [](Platform& q) {
          q.open_window(1, 7, 0x17, "", 0, 0, 5, 10);
@@ -156,7 +175,8 @@ TEST_F(WindowStackTest, ScreenIsPresentedOnlyWhenTheProgramWaitsAndSomethingChan
   p.write_text("y");
   p.delay(10);
   EXPECT_EQ(console.present_count(), 2);
-  EXPECT_EQ(console.events().back(), (ScriptedConsole::Event{ScriptedConsole::Event::kDelay, 10, 0}));
+  EXPECT_EQ(console.events().back(),
+            (ScriptedConsole::Event{ScriptedConsole::Event::kDelay, 10, 0}));
 }
 
 TEST_F(WindowStackTest, ReadingPastTheScriptFailsInsteadOfHanging) {
