@@ -1,0 +1,31 @@
+#include "formdraw/kit/message_box.h"
+
+#include "formdraw/kit/read_key.h"
+#include "formdraw/kit/window_numbers.h"
+
+namespace formdraw {
+
+namespace {
+
+constexpr int kBoxWidth = 32;
+constexpr int kBoxHeight = 5;
+constexpr int kBarAttr = 0x70;
+constexpr int kTextAttr = 0x20;
+constexpr int kFrameAttr = 0x04;
+
+}  // namespace
+
+void message_box(platform::Platform& p, int row, int col, std::string_view text) {
+  p.open_window(kMessageBarWindow, kBarAttr, 0, "", row + kBoxHeight, col, 1, kBoxWidth);
+  p.write_text("   Press any key   ");
+  p.open_window(kMessageWindow, kTextAttr, kFrameAttr, "", row, col, kBoxHeight, kBoxWidth);
+  p.write_window_text(text);
+  p.show_cursor(false);
+  p.select_input_keyboard();
+  read_key(p);
+  p.show_cursor(true);
+  p.remove_window();
+  p.remove_window();
+}
+
+}  // namespace formdraw
