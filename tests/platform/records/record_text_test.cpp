@@ -1,0 +1,156 @@
+#include "platform/records/record_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+const Vocabulary& vocabulary() {
+  static const Vocabulary v = {
+      {"field",
+       {text_field(), name_field({"int", "str", "real"}), integer_field(), integer_field(),
+        integer_field()}},
+      {"txtfield", {integer_field(), integer_field(), integer_field(), text_field()}},
+      {"windowsize", {integer_field(), integer_field()}},
+      {"separator", {text_field()}},
+      {"insmode", {}},
+      {"mailsys", {text_field(), integer_field(), text_list_field()}},
+  };
+  return v;
+}
+
+Record rec(std::string table, std::vector<Value> values = {}) {
+  return Record{std::move(table), std::move(values)};
+}
+Value I(int n) { return Value::integer(n); }
+Value T(std::string s) { return Value::text(std::move(s)); }
+Value N(std::string s) { return Value::name(std::move(s)); }
+Value L(std::vector<std::string> v) { return Value::text_list(std::move(v)); }
+
+struct WriteCase {
+  Record record;
+  std::string line;
+};
+
+TEST(RecordTextTest, WritesEachValueKindWithoutBlanks) {
+  const std::vector<WriteCase> cases = {
+      {rec("field", {T("MCI_id"), N("str"), I(2), I(14), I(30)}), R"(field("MCI_id",str,2,14,30))"},
+      {rec("txtfield", {I(0), I(60), I(8), T("Databank")}), R"(txtfield(0,60,8,"Databank"))"},
+      {rec("windowsize", {I(-32768), I(32767)}), "windowsize(-32768,32767)"},
+      {rec("insmode"), "insmode"},
+      {rec("separator", {T("")}), R"(separator(""))"},
+      {rec("separator", {T("say \"hi\" \\ bye")}), R"(separator("say \"hi\" \\ bye"))"},
+      {rec("separator", {T("two\nlines")}), R"(separator("two\nlines"))"},
+      {rec("separator", {T("c:\\mail\\")}), R"(separator("c:\\mail\\"))"},
+      {rec("separator", {T("a\rb")}), R"(separator("a b"))"},
+      {rec("separator", {T("\xAE\xAF\x01")}), "separator(\"\xAE\xAF\x01\")"},
+      {rec("mailsys", {T("a"), I(0), L({})}), R"(mailsys("a",0,[]))"},
+      {rec("mailsys", {T("a"), I(0), L({"x", "y\"z"})}), R"(mailsys("a",0,["x","y\"z"]))"},
+  };
+  for (const WriteCase& c : cases) EXPECT_EQ(write_record(c.record), c.line);
+}
+
+struct ReadCase {
+  std::string line;
+  Record record;
+};
+
+TEST(RecordTextTest, ReadsTheWrittenFormAndBlanksAroundTokens) {
+  const std::vector<ReadCase> cases = {
+      {R"(field("MCI_id",str,2,14,30))", rec("field", {T("MCI_id"), N("str"), I(2), I(14), I(30)})},
+      {"windowsize( 20, 77)", rec("windowsize", {I(20), I(77)})},
+      {" \twindowsize ( 20 ,\t-7 )  ", rec("windowsize", {I(20), I(-7)})},
+      {"windowsize(007,-0)", rec("windowsize", {I(7), I(0)})},
+      {"windowsize(-32768,32767)", rec("windowsize", {I(-32768), I(32767)})},
+      {"insmode", rec("insmode")},
+      {"insmode  ", rec("insmode")},
+      {R"(separator("\q\"\\\n"))", rec("separator", {T("\\q\"\\\n")})},
+      {"separator(\"a\rb\")", rec("separator", {T("a b")})},
+      {R"(mailsys("a",1,[ "x" , "y" ]))", rec("mailsys", {T("a"), I(1), L({"x", "y"})})},
+      {R"(mailsys("a",1,[]))", rec("mailsys", {T("a"), I(1), L({})})},
+  };
+  for (const ReadCase& c : cases) {
+    std::optional<Record> got = read_record(c.line, vocabulary());
+    ASSERT_TRUE(got) << c.line;
+    EXPECT_EQ(*got, c.record) << c.line;
+  }
+}
+
+TEST(RecordTextTest, RejectsLinesThatAreNotOneRecord) {
+  const std::vector<std::string> lines = {
+      "",
+      "   ",
+      "Windowsize(20,77)",    // table names are case-sensitive
+      "windowsiz(20,77)",     // unknown table
+      "windowsize(20)",       // too few fields
+      "windowsize(20,77,1)",  // too many
+      "windowsize",           // fields missing altogether
+      "windowsize()",
+      "insmode()",          // a flag is its bare name
+      "windowsize(20,77",   // no closing parenthesis
+      "windowsize 20,77)",  // no opening parenthesis
+      "windowsize(20 77)",  // no comma
+      "windowsize(,77)",
+      "windowsize(+20,77)",
+      "windowsize(2 0,77)",
+      "windowsize(32768,0)",  // outside the 16-bit range
+      "windowsize(-32769,0)",
+      "windowsize(99999999999,0)",
+      "windowsize(\"20\",77)",  // a text where an integer belongs
+      "windowsize(20,77) x",    // text after the record
+      "windowsize(20,77)windowsize(1,1)",
+      "separator(|)",    // no quotes
+      "separator(\"|)",  // no closing quote
+      "separator(\"abc",
+      R"(separator("a\"))",        // an escaped quote does not close the text
+      R"(field("a",Str,1,1,1))",   // names are case-sensitive
+      R"(field("a",char,1,1,1))",  // not an allowed name
+      R"(field("a",,1,1,1))",
+      R"(field("a","str",1,1,1))",  // a text where a name belongs
+      R"(mailsys("a",1,["x" "y"]))",
+      R"(mailsys("a",1,["x",]))",
+      R"(mailsys("a",1,"x"))",
+      R"(mailsys("a",1,["x"))",
+  };
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(read_record(line, vocabulary())) << "accepted: " << line;
+  }
+}
+
+TEST(RecordTextTest, WrittenRecordsReadBackUnchanged) {
+  std::string all_bytes;
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r') all_bytes.push_back(static_cast<char>(b));
+  }
+  const std::vector<Record> records = {
+      rec("separator", {T("quote \" and backslash \\")}),
+      rec("separator", {T("line\nfeed\n")}),
+      rec("separator", {T("dir\\")}),
+      rec("separator", {T("\\n is not a line feed here")}),
+      rec("separator", {T(all_bytes)}),
+      rec("separator", {T(std::string("nul\0inside", 10))}),
+      rec("txtfield", {I(-1), I(0), I(32767), T("")}),
+      rec("mailsys", {T(""), I(-32768), L({"", "\\", "\"", "\n"})}),
+      rec("insmode"),
+  };
+  for (const Record& r : records) {
+    std::optional<Record> back = read_record(write_record(r), vocabulary());
+    ASSERT_TRUE(back) << write_record(r);
+    EXPECT_EQ(*back, r) << write_record(r);
+  }
+}
+
+TEST(RecordTextTest, ReadingInPlaceReusesTheRecord) {
+  Record r;
+  ASSERT_TRUE(read_record(R"(field("long name over sixteen",str,1,2,3))", vocabulary(), &r));
+  ASSERT_TRUE(read_record("insmode", vocabulary(), &r));
+  EXPECT_EQ(r, rec("insmode"));
+  ASSERT_TRUE(read_record("windowsize(1,2)", vocabulary(), &r));
+  EXPECT_EQ(r, rec("windowsize", {I(1), I(2)}));
+}
+
+}  // namespace
+}  // namespace platform
