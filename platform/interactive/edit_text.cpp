@@ -1,0 +1,124 @@
+#include "platform/interactive/edit_text.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/interactive/bottom_line.h"
+#include "platform/interactive/key_help_line.h"
+#include "platform/interactive/key_press.h"
+#include "platform/interactive/service_window.h"
+#include "platform/interactive/text_editor.h"
+#include "platform/interactive/view_text.h"
+#include "platform/text/strings.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kTextAttr = 0x17;
+constexpr int kBarAttr = 0x70;
+constexpr int kMessageAttr = 0x4F;
+constexpr char kEditorKeys[] =
+    "F10:Accept Esc:Quit ^F:Find F3:Next ^G:Line ^Y:Del line ^Z:Undo ^R:Redo";
+constexpr char kEditorKeysWithHelp[] =
+    "F1:Help F10:Accept Esc:Quit ^F:Find F3:Next ^G:Line ^Y:Del line ^Z:Undo ^R:Redo";
+
+// A help file as text: CR LF line ends become "\n", a Ctrl-Z ends the text.
+bool read_help_file(std::string_view name, std::string* text) {
+  std::ifstream in{std::string(name), std::ios::binary};
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  std::string raw = bytes.str();
+  text->clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1A') break;
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text->push_back(raw[i]);
+  }
+  return true;
+}
+
+void show_help_file(Platform& p, std::string_view name) {
+  std::string text;
+  if (!read_help_file(name, &text)) {
+    show_notice(p, concat(concat("Help file ", name), " cannot be read"));
+    return;
+  }
+  CurrentWindowKeeper keep(p);
+  ServiceWindow window(p, kEditorHelpWindow, kTextAttr, kTextAttr, " Help ", 2, 4, 20, 72);
+  view_text(p, text);
+}
+
+// The top line: the header and the file name, then the message highlighted so
+// the reason the editor opened is seen at once. A message that does not fit
+// after the name covers the name's end.
+void draw_title(Platform& p, int width, std::string_view header, std::string_view file_name,
+                std::string_view message) {
+  std::string title = concat(" ", header);
+  if (!file_name.empty()) title = concat(concat(title, "  "), file_name);
+  p.write_field(0, 0, width, title);
+  if (message.empty()) return;
+  std::string shown = concat(concat(" ", message), " ");
+  int length = std::min(static_cast<int>(shown.size()), width);
+  int col = std::min(static_cast<int>(title.size()) + 2, width - length);
+  p.write_field(0, col, length, shown);
+  p.set_field_attr(0, col, length, kMessageAttr);
+}
+
+void draw_status(Platform& p, int row, int width, const TextEditor& editor) {
+  const TextPos at = editor.cursor();
+  std::string status = " Line " + std::to_string(at.line + 1) + "/" +
+                       std::to_string(editor.lines().line_count()) + "  Col " +
+                       std::to_string(at.col + 1) + "  " +
+                       (editor.insert_mode() ? "Insert" : "Overwrite");
+  if (editor.changed()) status += "  Changed";
+  p.write_field(row, 0, width, status);
+}
+
+}  // namespace
+
+bool edit_text(Platform& p, std::string_view text, std::string* edited, std::string_view header,
+               std::string_view file_name, std::string_view message, size_t start_offset,
+               std::string_view help_name, int* result) {
+  CurrentWindowKeeper keep(p);
+  CursorKeeper cursor(p);
+  KeyHelpLine help(p, help_name.empty() ? kEditorKeys : kEditorKeysWithHelp);
+  const Position screen = p.screen_size();
+  const int rows = screen.row - (help.shown() ? 1 : 0);
+  const int width = screen.col;
+  ServiceWindow window(p, kEditorWindow, kTextAttr, 0, "", 0, 0, rows, width);
+  p.set_field_attr(0, 0, width, kBarAttr);
+  p.set_field_attr(rows - 1, 0, width, kBarAttr);
+  draw_title(p, width, header, file_name, message);
+
+  TextEditor editor(p, text, /*read_only=*/false, {1, 0, rows - 2, width});
+  editor.move_to_offset(start_offset);
+  while (true) {
+    if (!p.key_waiting()) {
+      draw_status(p, rows - 1, width, editor);
+      editor.draw();
+    }
+    KeyPress key = read_key_press(p);
+    if (key.is_scan(kScanF10)) {
+      *edited = editor.lines().text();
+      *result = 0;
+      return true;
+    }
+    if (key.is_char(kCharEsc)) {
+      if (editor.changed() && !ask_yes_no(p, kLeaveQuestion)) continue;
+      *edited = std::string(text);
+      *result = 1;
+      return false;
+    }
+    if (key.is_scan(kScanF1)) {
+      if (!help_name.empty()) show_help_file(p, help_name);
+      continue;
+    }
+    editor.handle_key(key);
+  }
+}
+
+}  // namespace platform
