@@ -19,7 +19,7 @@ MenuWindow open_menu_window(platform::Platform& p, int row, int col, int rows, i
   for (const std::string& item : items) {
     menu.width = std::max(menu.width, platform::str_length(item));
   }
-  WindowSize size = framed_size(frame_attr, menu.rows, menu.width);
+  FramedSize size = framed_size(frame_attr, menu.rows, menu.width);
   platform::Position at = place_window(p, row, col, size.height, size.width);
   p.open_window(kMenuWindow, screen_attr, frame_attr, title, at.row, at.col, size.height,
                 size.width);

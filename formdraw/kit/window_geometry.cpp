@@ -6,7 +6,7 @@ int highlight_attribute(int attr) {
   return ((attr & 0x07) << 4) + ((attr & 0x70) >> 4) + (attr & 0x08);
 }
 
-WindowSize framed_size(int frame_attr, int height, int width) {
+FramedSize framed_size(int frame_attr, int height, int width) {
   if (frame_attr == 0) return {height, width};
   return {height + 2, width + 2};
 }

@@ -6,10 +6,10 @@
 namespace formdraw {
 
 // The size of a window, frame included.
-struct WindowSize {
+struct FramedSize {
   int height = 0;
   int width = 0;
-  bool operator==(const WindowSize&) const = default;
+  bool operator==(const FramedSize&) const = default;
 };
 
 // The attribute of a highlight bar over text in `attr`: foreground and
@@ -18,7 +18,7 @@ int highlight_attribute(int attr);
 
 // The size of a window whose interior is height x width: two rows and two
 // columns more when it has a frame (frame_attr != 0).
-WindowSize framed_size(int frame_attr, int height, int width);
+FramedSize framed_size(int frame_attr, int height, int width);
 
 // Where to open a window of that size requested at (row, col): moved up or
 // left, one coordinate at a time, so that it ends at the screen's edge when it

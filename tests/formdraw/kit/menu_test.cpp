@@ -47,9 +47,9 @@ TEST(WindowGeometryTest, HighlightAttributeSwapsColoursKeepsIntensityDropsBlink)
 }
 
 TEST(WindowGeometryTest, FramedSizeAddsTheFrame) {
-  EXPECT_EQ(framed_size(0, 4, 27), (WindowSize{4, 27}));
-  EXPECT_EQ(framed_size(0x17, 4, 27), (WindowSize{6, 29}));
-  EXPECT_EQ(framed_size(0x0F, 1, 40), (WindowSize{3, 42}));
+  EXPECT_EQ(framed_size(0, 4, 27), (FramedSize{4, 27}));
+  EXPECT_EQ(framed_size(0x17, 4, 27), (FramedSize{6, 29}));
+  EXPECT_EQ(framed_size(0x0F, 1, 40), (FramedSize{3, 42}));
 }
 
 TEST(WindowGeometryTest, PlaceWindowMovesAWindowThatWouldPassAnEdge) {
