@@ -1,0 +1,70 @@
+#ifndef PLATFORM_INPUT_BIOS_KEY_H_
+#define PLATFORM_INPUT_BIOS_KEY_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// What one key press gives in the PC BIOS keyboard stream: a character, or an
+// extended key, which the stream carries as 0 followed by its scan code.
+struct BiosKey {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+
+  static constexpr BiosKey character(uint8_t c) { return {c, 0}; }
+  static constexpr BiosKey extended(uint8_t s) { return {0, s}; }
+  constexpr bool is_extended() const { return ch == 0; }
+  // The bytes read_char gives for it, in order.
+  std::string bytes() const;
+  bool operator==(const BiosKey&) const = default;
+};
+
+// The keys that reach us as escape sequences, whatever the terminal spells
+// them as.
+enum class TermKey {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kInsert,
+  kDelete,
+  kPageUp,
+  kPageDown,
+  kBackTab,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+
+// Modifier bits, as xterm counts them in its "1;m" parameter (m - 1).
+inline constexpr int kShift = 1;
+inline constexpr int kAlt = 2;
+inline constexpr int kCtrl = 4;
+
+// The function key F1..F12 as a TermKey.
+TermKey function_key(int n);
+
+// What the PC gives for the key with those modifiers held. Ctrl wins over Alt,
+// Alt over Shift; a combination the PC has no code for gives the plain key.
+BiosKey bios_key(TermKey key, int modifiers);
+
+// Alt held with a key of the US layout, named by the ASCII character it types
+// (either case for letters): the extended key the PC gives, if it gives one.
+std::optional<BiosKey> alt_key(char c);
+
+}  // namespace platform
+
+#endif  // PLATFORM_INPUT_BIOS_KEY_H_
