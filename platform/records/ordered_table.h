@@ -138,6 +138,13 @@ class OrderedTable {
     for (const auto& [seq, record] : records_) visit(record);
   }
 
+  // Read-only iteration over the records of rows [first_row, last_row] in
+  // table order (every record when the table has no row function).
+  template <typename Visit>
+  void for_each_in_rows(int first_row, int last_row, Visit&& visit) const {
+    for (Seq seq : seqs_in_rows(first_row, last_row)) visit(records_.find(seq)->second);
+  }
+
   std::vector<T> records() const {
     std::vector<T> out;
     out.reserve(records_.size());
