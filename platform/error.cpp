@@ -14,6 +14,7 @@ const std::map<int, const char*>& error_texts() {
       {kNoSuchWindow, "no window with that number"},
       {kNoWindowToRemove, "no window to remove"},
       {1112, "disk full or short write"},
+      {kTableFileSyntax, "line of a table file is not a record"},
       {1302, "database selector already open"},
       {1303, "database selector not open"},
       {1304, "database place not supported"},

@@ -12,6 +12,8 @@ inline constexpr int kWindowOffScreen = 1201;
 inline constexpr int kCursorOutsideWindow = 1202;
 inline constexpr int kNoSuchWindow = 1203;
 inline constexpr int kNoWindowToRemove = 1209;
+// A line of a table file (load_table_file) that is not a record.
+inline constexpr int kTableFileSyntax = 1130;
 
 // A broken rule of a platform operation. Ordinary failure is a false result,
 // never this exception.
