@@ -1,0 +1,37 @@
+#ifndef PLATFORM_DB_DB_TYPES_H_
+#define PLATFORM_DB_DB_TYPES_H_
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The selector under which a program knows an open database.
+enum class database_id { dba };
+
+// Where an open database is kept. Only files are supported; the other places
+// are kept for the programs that name them.
+enum class place { in_memory = 1, in_ems = 2, in_file = 3 };
+
+// What a station does with a shared database, and what it denies the others
+// for as long as it has the database open.
+enum class access_mode { read = 1, readwrite = 2 };
+enum class deny_mode { denynone = 1, denywrite = 2, denyall = 3 };
+
+// An open index of one open database (a small number, valid until
+// close_index or close_database).
+using index_id = int;
+
+// A record's place in its database, stable for the life of the record.
+using record_ref = int64_t;
+
+// One key of an index: its text and the record it refers to.
+struct KeyEntry {
+  std::string key;
+  record_ref record = 0;
+  bool operator==(const KeyEntry&) const = default;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_DB_TYPES_H_

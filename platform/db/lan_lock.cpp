@@ -1,0 +1,108 @@
+#include "platform/db/lan_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/db/db_errors.h"
+#include "platform/db/failure_codes.h"
+#include "platform/error.h"
+
+namespace platform {
+
+namespace {
+
+// The descriptors of each file that the process may not close yet.
+struct FileUse {
+  int users = 0;
+  std::vector<int> closable;
+};
+
+std::mutex& uses_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::pair<dev_t, ino_t>, FileUse>& uses() {
+  static std::map<std::pair<dev_t, ino_t>, FileUse> table;
+  return table;
+}
+
+}  // namespace
+
+LanLock::LanLock(StorageEnv* env, const std::string& path, int flags) : env_(env) {
+  do {
+    fd_ = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) throw platform_error(code_for_errno(errno), path);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) {
+    int err = errno;
+    close(fd_);
+    throw platform_error(code_for_errno(err), path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd_);
+    throw platform_error(kDbNotADatabase, path);
+  }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  std::lock_guard<std::mutex> guard(uses_mutex());
+  uses()[{device_, inode_}].users++;
+}
+
+LanLock::~LanLock() {
+  if (level_ != LockLevel::none) env_->set_lock(fd_, LockLevel::none);
+  std::lock_guard<std::mutex> guard(uses_mutex());
+  auto it = uses().find({device_, inode_});
+  it->second.closable.push_back(fd_);
+  if (--it->second.users == 0) {
+    for (int fd : it->second.closable) close(fd);
+    uses().erase(it);
+  }
+}
+
+LanLock::Result LanLock::take(LockLevel level) {
+  if (level <= level_) return Result::obtained;
+  const LockRetry retry = env_->lock_retry();
+  const auto give_up = std::chrono::steady_clock::now() + retry.limit;
+  for (;;) {
+    int err = env_->set_lock(fd_, level);
+    if (err == 0) {
+      level_ = level;
+      return Result::obtained;
+    }
+    if (is_no_locking_errno(err)) return Result::no_locking;
+    if (!is_lock_held_errno(err)) throw platform_error(code_for_errno(err), "locking");
+    if (std::chrono::steady_clock::now() >= give_up) throw platform_error(kDbLockNotObtained);
+    std::this_thread::sleep_for(retry.interval);
+  }
+}
+
+void LanLock::lower(LockLevel level) {
+  if (level >= level_) return;
+  // Lowering a lock never conflicts; should it fail all the same, holding
+  // more than asked only makes other stations wait.
+  if (env_->set_lock(fd_, level) == 0) level_ = level;
+}
+
+size_t LanLock::read_start(uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(fd_, buffer + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw platform_error(code_for_errno(errno), "reading the header");
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace platform

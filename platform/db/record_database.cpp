@@ -1,0 +1,111 @@
+#include "platform/db/record_database.h"
+
+#include "platform/error.h"
+
+namespace platform {
+
+RecordDatabase::RecordDatabase(StorageEnv* env) : env_(env ? env : system_storage_env()) {}
+
+RecordDatabase::~RecordDatabase() = default;
+
+DatabaseFile& RecordDatabase::file(database_id db) {
+  auto it = open_.find(db);
+  if (it == open_.end()) throw platform_error(kDbSelectorNotOpen);
+  return *it->second;
+}
+
+void RecordDatabase::check_can_open(database_id db, place where) const {
+  if (open_.count(db) != 0) throw platform_error(kDbSelectorOpen);
+  if (where != place::in_file) throw platform_error(kDbPlaceNotSupported);
+}
+
+void RecordDatabase::open_database(database_id db, const std::string& file, place where) {
+  check_can_open(db, where);
+  open_[db] = DatabaseFile::open_exclusive(env_, file, false);
+}
+
+void RecordDatabase::open_database_repair(database_id db, const std::string& file, place where) {
+  check_can_open(db, where);
+  open_[db] = DatabaseFile::open_exclusive(env_, file, true);
+}
+
+void RecordDatabase::open_database_shared(database_id db, const std::string& file,
+                                          access_mode access, deny_mode deny) {
+  check_can_open(db, place::in_file);
+  open_[db] = DatabaseFile::open_shared(env_, file, DatabaseFile::Sharing{access, deny});
+}
+
+void RecordDatabase::create_database(database_id db, const std::string& file, place where) {
+  check_can_open(db, where);
+  open_[db] = DatabaseFile::create(env_, file);
+}
+
+void RecordDatabase::close_database(database_id db) {
+  auto it = open_.find(db);
+  if (it == open_.end()) return;
+  std::unique_ptr<DatabaseFile> closing = std::move(it->second);
+  open_.erase(it);
+  closing->close();
+}
+
+void RecordDatabase::abandon_database(database_id db) { open_.erase(db); }
+
+void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
+  file(db).begin_transaction(mode);
+}
+
+void RecordDatabase::end_transaction(database_id db) { file(db).end_transaction(); }
+
+index_id RecordDatabase::open_index(database_id db, const std::string& name) {
+  return file(db).open_index(name);
+}
+
+void RecordDatabase::close_index(database_id db, index_id index) { file(db).close_index(index); }
+
+bool RecordDatabase::first_key(database_id db, index_id index) { return file(db).first_key(index); }
+
+bool RecordDatabase::find_key(database_id db, index_id index, const std::string& key) {
+  return file(db).find_key(index, key);
+}
+
+bool RecordDatabase::next_key(database_id db, index_id index) { return file(db).next_key(index); }
+
+std::optional<KeyEntry> RecordDatabase::current_key(database_id db, index_id index) {
+  return file(db).current_key(index);
+}
+
+int64_t RecordDatabase::count_keys(database_id db, index_id index) {
+  return file(db).count_keys(index);
+}
+
+void RecordDatabase::create_index(database_id db, const std::string& name) {
+  file(db).create_index(name);
+}
+
+record_ref RecordDatabase::add_record(database_id db, const std::string& chain,
+                                      const std::string& record_text) {
+  return file(db).add_record(chain, record_text);
+}
+
+void RecordDatabase::add_key(database_id db, index_id index, const std::string& key,
+                             record_ref record) {
+  file(db).add_key(index, key, record);
+}
+
+std::optional<std::string> RecordDatabase::get_record(database_id db, record_ref record) {
+  return file(db).get_record(record);
+}
+
+std::vector<std::string> RecordDatabase::index_names(database_id db) {
+  return file(db).index_names();
+}
+
+std::vector<std::pair<std::string, int64_t>> RecordDatabase::record_counts(database_id db) {
+  return file(db).record_counts();
+}
+
+std::vector<std::string> RecordDatabase::check_database(database_id db) { return file(db).check(); }
+
+bool RecordDatabase::update_mark_set(database_id db) { return file(db).update_mark_set(); }
+
+}  // namespace platform

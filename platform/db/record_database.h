@@ -1,0 +1,131 @@
+#ifndef PLATFORM_DB_RECORD_DATABASE_H_
+#define PLATFORM_DB_RECORD_DATABASE_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/database_file.h"
+#include "platform/db/db_errors.h"
+#include "platform/db/db_types.h"
+#include "platform/db/storage_env.h"
+
+namespace platform {
+
+// The record database service: database files opened under selectors
+// (`database_id::dba`), records in named chains, named indexes with text
+// keys, and transactions that lock the file for stations sharing it.
+//
+// Results follow the platform's rule: an operation that merely fails (an
+// empty index, an absent key) returns false; a broken rule or a failing
+// file raises platform_error with a code of db_errors.h:
+//   1302 selector already open        1303 selector not open
+//   1304 place other than in_file     1317 update mark set
+//   1321 no index of that name        1322 not an open index selector
+//   1323 index name taken             1324 key for a record not stored
+//   1326 not a database file          1332 lock not obtained in time
+//   1333 no transaction to end        1334 transaction already begun
+//   1335 opened for reading only      1336 shared file changed outside
+//                                          an update transaction
+//   1340 damaged file   1341 I/O error   1342 other engine failure
+//   1112 short write or full disk     7001 file system without locking
+//   7002 no such file   7005 access denied   7080 file to create exists
+//
+// Each RecordDatabase is a station of its own: two of them on one file, in
+// one process or two, lock each other out as two stations on a LAN do.
+// Databases still open when the object goes are abandoned, as by a process
+// that dies: an unfinished transaction rolls back, an update mark stays.
+class RecordDatabase {
+ public:
+  // `env` (not owned; nullptr for the real file system) supplies the locks
+  // and how long they are waited for.
+  explicit RecordDatabase(StorageEnv* env = nullptr);
+  ~RecordDatabase();
+
+  RecordDatabase(const RecordDatabase&) = delete;
+  RecordDatabase& operator=(const RecordDatabase&) = delete;
+
+  // Opens an existing database for this station alone, holding the
+  // exclusive lock until it is closed (1332 while a station works in it;
+  // on a file system without locking it goes without). 1317 when the file
+  // carries the update mark of a change that did not complete.
+  void open_database(database_id db, const std::string& file, place where);
+  // As open_database, but a set update mark is accepted (closing clears it).
+  void open_database_repair(database_id db, const std::string& file, place where);
+  // Opens an existing database shared with other stations; the update mark
+  // is not looked at, as it may belong to a station at work. Deny modes:
+  // denynone takes nothing from the others, denywrite keeps their update
+  // transactions out and denyall all their transactions, until closed.
+  void open_database_shared(database_id db, const std::string& file, access_mode access,
+                            deny_mode deny);
+  // Creates a new, empty database, open as by open_database.
+  void create_database(database_id db, const std::string& file, place where);
+  // Ends a transaction still open (as end_transaction), clears the update
+  // mark of this station's changes, releases the locks. Closing a selector
+  // that is not open does nothing. The selector is free afterwards even
+  // when closing raises (1112 when the last write did not go through).
+  void close_database(database_id db);
+  // Lets go of the database as a dying process would (see above); for
+  // drills of interrupted updates.
+  void abandon_database(database_id db);
+
+  // On a shared database, takes the shared (read) or exclusive (readwrite)
+  // lock, trying again every LockRetry::interval while another station
+  // holds it, 1332 after LockRetry::limit; 7001 where the file system has no
+  // locking. Then begins an SQLite transaction inside it; an update
+  // transaction first writes the update mark to disk (1112 if it cannot).
+  // On a database open without sharing, only the transaction is begun.
+  void begin_transaction(database_id db, access_mode mode);
+  // Commits, clearing the mark of an update transaction in the same write,
+  // and releases the transaction's lock. A commit that fails is rolled back
+  // (nothing of the transaction is stored) and raises.
+  void end_transaction(database_id db);
+
+  index_id open_index(database_id db, const std::string& name);
+  void close_index(database_id db, index_id index);
+  // Positions on the index's first key (key, then record order).
+  bool first_key(database_id db, index_id index);
+  // Positions on the first key equal to `key`.
+  bool find_key(database_id db, index_id index, const std::string& key);
+  // Moves to the key after the current one; false at the end or when the
+  // index is not positioned.
+  bool next_key(database_id db, index_id index);
+  // The key the index is positioned on.
+  std::optional<KeyEntry> current_key(database_id db, index_id index);
+  int64_t count_keys(database_id db, index_id index);
+
+  // Changes. On a shared database they belong in an update transaction
+  // (else 1336); without sharing, the first change sets the update mark,
+  // which stays until the database is closed. Each change is whole or not
+  // at all, even when the process dies in the middle of it.
+  void create_index(database_id db, const std::string& name);
+  // Adds a record, given as its record text, to a chain; returns its place.
+  record_ref add_record(database_id db, const std::string& chain, const std::string& record_text);
+  void add_key(database_id db, index_id index, const std::string& key, record_ref record);
+
+  std::optional<std::string> get_record(database_id db, record_ref record);
+  // Index names in the order they were created.
+  std::vector<std::string> index_names(database_id db);
+  // Each chain with its record count, in name order.
+  std::vector<std::pair<std::string, int64_t>> record_counts(database_id db);
+  // SQLite's integrity check and ours (every key refers to a stored record
+  // of an existing index): one line per problem, none when the file is sound.
+  std::vector<std::string> check_database(database_id db);
+  bool update_mark_set(database_id db);
+
+ private:
+  DatabaseFile& file(database_id db);
+  // Raises 1302 when `db` is open, 1304 for a place other than in_file.
+  void check_can_open(database_id db, place where) const;
+
+  StorageEnv* env_;
+  std::map<database_id, std::unique_ptr<DatabaseFile>> open_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_RECORD_DATABASE_H_

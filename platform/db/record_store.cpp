@@ -1,0 +1,139 @@
+#include "platform/db/record_store.h"
+
+#include "platform/db/db_errors.h"
+#include "platform/db/schema.h"
+#include "platform/error.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<KeyEntry> key_row(SqliteConnection::Query& q) {
+  if (!q.step()) return std::nullopt;
+  return KeyEntry{q.text(0), q.integer(1)};
+}
+
+}  // namespace
+
+void RecordStore::create_schema() { connection_->exec(kCreateSchema); }
+
+bool RecordStore::schema_present() { return connection_->query_integer(kCountSchemaTables) == 3; }
+
+bool RecordStore::update_mark_set() {
+  return connection_->query_integer("PRAGMA user_version") != 0;
+}
+
+void RecordStore::set_update_mark(bool set) {
+  static_assert(kUpdateMarkSet == 1, "the statement below writes the mark");
+  connection_->exec(set ? "PRAGMA user_version = 1" : "PRAGMA user_version = 0");
+}
+
+std::optional<int64_t> RecordStore::find_index(std::string_view name) {
+  auto q = connection_->query("SELECT id FROM indexes WHERE name = ?1");
+  q.bind(1, name);
+  if (!q.step()) return std::nullopt;
+  return q.integer(0);
+}
+
+int64_t RecordStore::create_index(std::string_view name) {
+  if (find_index(name)) throw platform_error(kDbIndexExists, std::string(name));
+  auto q = connection_->query("INSERT INTO indexes (name) VALUES (?1) RETURNING id");
+  q.bind(1, name);
+  q.step();
+  int64_t id = q.integer(0);
+  while (q.step()) {
+  }
+  return id;
+}
+
+std::vector<std::string> RecordStore::index_names() {
+  std::vector<std::string> names;
+  auto q = connection_->query("SELECT name FROM indexes ORDER BY id");
+  while (q.step()) names.push_back(q.text(0));
+  return names;
+}
+
+int64_t RecordStore::count_keys(int64_t index) {
+  auto q = connection_->query("SELECT count(*) FROM keys WHERE idx = ?1");
+  q.bind(1, index);
+  q.step();
+  return q.integer(0);
+}
+
+record_ref RecordStore::add_record(std::string_view chain, std::string_view record_text) {
+  auto q = connection_->query("INSERT INTO records (chain, record) VALUES (?1, ?2) RETURNING id");
+  q.bind(1, chain).bind(2, record_text);
+  q.step();
+  record_ref id = q.integer(0);
+  while (q.step()) {
+  }
+  return id;
+}
+
+std::optional<std::string> RecordStore::get_record(record_ref record) {
+  auto q = connection_->query("SELECT record FROM records WHERE id = ?1");
+  q.bind(1, record);
+  if (!q.step()) return std::nullopt;
+  return q.text(0);
+}
+
+std::vector<std::pair<std::string, int64_t>> RecordStore::record_counts() {
+  std::vector<std::pair<std::string, int64_t>> counts;
+  auto q = connection_->query("SELECT chain, count(*) FROM records GROUP BY chain ORDER BY chain");
+  while (q.step()) counts.emplace_back(q.text(0), q.integer(1));
+  return counts;
+}
+
+void RecordStore::add_key(int64_t index, std::string_view key, record_ref record) {
+  auto q = connection_->query("INSERT OR IGNORE INTO keys (idx, key, record) VALUES (?1, ?2, ?3)");
+  q.bind(1, index).bind(2, key).bind(3, record);
+  q.step();
+}
+
+std::optional<KeyEntry> RecordStore::first_key(int64_t index) {
+  auto q = connection_->query(
+      "SELECT key, record FROM keys WHERE idx = ?1 ORDER BY key, record LIMIT 1");
+  q.bind(1, index);
+  return key_row(q);
+}
+
+std::optional<KeyEntry> RecordStore::find_key(int64_t index, std::string_view key) {
+  auto q = connection_->query(
+      "SELECT key, record FROM keys WHERE idx = ?1 AND key = ?2 ORDER BY record LIMIT 1");
+  q.bind(1, index).bind(2, key);
+  return key_row(q);
+}
+
+std::optional<KeyEntry> RecordStore::next_key(int64_t index, const KeyEntry& after) {
+  auto q = connection_->query(
+      "SELECT key, record FROM keys WHERE idx = ?1 AND (key, record) > (?2, ?3)"
+      " ORDER BY key, record LIMIT 1");
+  q.bind(1, index).bind(2, after.key).bind(3, after.record);
+  return key_row(q);
+}
+
+std::vector<std::string> RecordStore::check() {
+  std::vector<std::string> problems;
+  {
+    auto q = connection_->query("PRAGMA integrity_check");
+    while (q.step()) {
+      std::string line = q.text(0);
+      if (line != "ok") problems.push_back(line);
+    }
+  }
+  auto q = connection_->query(
+      "SELECT coalesce(i.name, '#' || k.idx), k.key, k.record,"
+      " i.id IS NULL, r.id IS NULL FROM keys k"
+      " LEFT JOIN indexes i ON i.id = k.idx LEFT JOIN records r ON r.id = k.record"
+      " WHERE i.id IS NULL OR r.id IS NULL ORDER BY k.idx, k.key, k.record");
+  while (q.step()) {
+    std::string where = "key \"" + q.text(1) + "\" of index \"" + q.text(0) + "\"";
+    if (q.integer(3) != 0) problems.push_back(where + " belongs to no index");
+    if (q.integer(4) != 0) {
+      problems.push_back(where + " refers to missing record " + std::to_string(q.integer(2)));
+    }
+  }
+  return problems;
+}
+
+}  // namespace platform

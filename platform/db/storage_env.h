@@ -1,0 +1,72 @@
+#ifndef PLATFORM_DB_STORAGE_ENV_H_
+#define PLATFORM_DB_STORAGE_ENV_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace platform {
+
+// The lock a station holds on a database file's LAN lock byte.
+enum class LockLevel { none, shared, exclusive };
+
+// How often, and for how long, a lock that another station holds is tried
+// again before the database gives up with 1332. A station updating the
+// mailbox holds the lock for a fraction of a second, so 50 ms steps keep the
+// waiter quick, and 5 s outlasts any sound update while still answering a
+// user at a station whose neighbour hangs.
+struct LockRetry {
+  std::chrono::milliseconds interval{50};
+  std::chrono::milliseconds limit{5000};
+};
+
+// The byte the stations lock for LAN transactions. SQLite locks the bytes
+// from 0x40000000 to 0x400001FF; this one lies clear of them, and below 2 GiB
+// for lock managers that only know 32-bit offsets. Nothing is ever written
+// there: a lock on a byte past the end of a file is allowed.
+inline constexpr off_t kLanLockOffset = 0x60000000;
+
+// What the record database asks of the file system beyond plain files: the
+// byte-range locks, and the SQLite VFS through which it reads and writes.
+// Tests stand in a file system without locking or with a full disk here.
+class StorageEnv {
+ public:
+  virtual ~StorageEnv() = default;
+
+  // Sets the lock that the open file description of `fd` holds on the LAN
+  // lock byte to `level`, without waiting. Returns 0 or the errno of the
+  // failure: EAGAIN or EACCES while another description holds a conflicting
+  // lock; EINVAL, ENOLCK, EOPNOTSUPP or ENOSYS where the file system has no
+  // locking.
+  virtual int set_lock(int fd, LockLevel level) = 0;
+
+  // The name of the SQLite VFS for a file on a file system with (`locking`)
+  // or without locking; nullptr for SQLite's default.
+  virtual const char* vfs_name(bool locking) = 0;
+
+  virtual LockRetry lock_retry() const = 0;
+};
+
+// The real file system: Linux open-file-description locks, which belong to
+// one open() of the file. Closing another descriptor of the file (SQLite's
+// own, for instance) never drops them, and two opens in one process exclude
+// each other just as two stations do.
+class SystemStorageEnv : public StorageEnv {
+ public:
+  int set_lock(int fd, LockLevel level) override;
+  const char* vfs_name(bool locking) override;
+  LockRetry lock_retry() const override { return {}; }
+};
+
+// The environment of the programs.
+StorageEnv* system_storage_env();
+
+// Whether a set_lock failure means that the file system has no locking.
+bool is_no_locking_errno(int err);
+
+// Whether a set_lock failure means that another description holds the lock.
+bool is_lock_held_errno(int err);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_STORAGE_ENV_H_

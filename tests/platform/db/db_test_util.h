@@ -1,0 +1,69 @@
+#ifndef TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
+#define TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/record_database.h"
+#include "platform/error.h"
+
+namespace platform {
+
+// The code that `action` raises, or nullopt when it raises nothing.
+inline std::optional<int> raised(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform_error& e) {
+    return e.code();
+  }
+  return std::nullopt;
+}
+
+// Creates a database with one index "To ID" holding `keys`, one mailitem
+// record per key, and closes it.
+inline void make_database(const std::string& path, const std::vector<std::string>& keys) {
+  RecordDatabase db;
+  db.create_database(database_id::dba, path, place::in_file);
+  db.begin_transaction(database_id::dba, access_mode::readwrite);
+  db.create_index(database_id::dba, "To ID");
+  index_id to = db.open_index(database_id::dba, "To ID");
+  for (const std::string& key : keys) {
+    record_ref r = db.add_record(database_id::dba, "mailitem",
+                                 "mailitem(\"" + key + "\",\"a\",\"b\",\"c\",\"d\",\"e\")");
+    db.add_key(database_id::dba, to, key, r);
+  }
+  db.end_transaction(database_id::dba);
+  db.close_database(database_id::dba);
+}
+
+// The keys of an index, in order, read through a shared read transaction.
+inline std::vector<std::string> keys_of(const std::string& path, const std::string& index) {
+  RecordDatabase db;
+  db.open_database_shared(database_id::dba, path, access_mode::read, deny_mode::denynone);
+  db.begin_transaction(database_id::dba, access_mode::read);
+  index_id i = db.open_index(database_id::dba, index);
+  std::vector<std::string> keys;
+  for (bool at = db.first_key(database_id::dba, i); at; at = db.next_key(database_id::dba, i)) {
+    keys.push_back(db.current_key(database_id::dba, i)->key);
+  }
+  db.end_transaction(database_id::dba);
+  db.close_database(database_id::dba);
+  return keys;
+}
+
+// Whether the file's update mark is set (read without judging it).
+inline bool marked(const std::string& path) {
+  RecordDatabase db;
+  db.open_database_shared(database_id::dba, path, access_mode::read, deny_mode::denynone);
+  bool set = db.update_mark_set(database_id::dba);
+  db.close_database(database_id::dba);
+  return set;
+}
+
+}  // namespace platform
+
+#endif  // TESTS_PLATFORM_DB_DB_TEST_UTIL_H_

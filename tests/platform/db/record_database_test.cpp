@@ -1,0 +1,351 @@
+#include "platform/db/record_database.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/db/db_errors.h"
+#include "tests/platform/db/db_test_util.h"
+#include "tests/platform/db/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+constexpr database_id dba = database_id::dba;
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs SQL on a file directly, as another program could.
+void raw_sql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+class RecordDatabaseTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> all_keys(index_id index) {
+    std::vector<std::string> keys;
+    for (bool at = db_.first_key(dba, index); at; at = db_.next_key(dba, index)) {
+      keys.push_back(db_.current_key(dba, index)->key);
+    }
+    return keys;
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.file("mail.mbx");
+  RecordDatabase db_;
+};
+
+TEST_F(RecordDatabaseTest, RecordsIndexesAndKeysOutliveClosing) {
+  db_.create_database(dba, path_, place::in_file);
+  db_.create_index(dba, "User ID");
+  db_.create_index(dba, "To ID");
+  index_id to = db_.open_index(dba, "To ID");
+  record_ref m1 = db_.add_record(dba, "mailitem", "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")");
+  record_ref m2 = db_.add_record(dba, "mailitem", "mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\")");
+  record_ref u =
+      db_.add_record(dba, "mailuser", "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",1,\"\")");
+  db_.add_key(dba, to, "R897", m2);
+  db_.add_key(dba, to, "B100", m1);
+  db_.add_key(dba, to, "R897", m1);
+  db_.add_key(dba, to, "R897", m1);  // again: no second key
+  db_.close_database(dba);
+
+  db_.open_database(dba, path_, place::in_file);
+  EXPECT_THAT(db_.index_names(dba), ElementsAre("User ID", "To ID"));
+  EXPECT_THAT(db_.record_counts(dba), ElementsAre(Pair("mailitem", 2), Pair("mailuser", 1)));
+  to = db_.open_index(dba, "To ID");
+  EXPECT_EQ(db_.count_keys(dba, to), 3);
+  EXPECT_THAT(all_keys(to), ElementsAre("B100", "R897", "R897"));
+  ASSERT_TRUE(db_.find_key(dba, to, "R897"));
+  EXPECT_EQ(db_.current_key(dba, to), (KeyEntry{"R897", m1}));  // the first of equal keys
+  ASSERT_TRUE(db_.next_key(dba, to));
+  EXPECT_EQ(db_.current_key(dba, to), (KeyEntry{"R897", m2}));
+  EXPECT_FALSE(db_.next_key(dba, to));
+  EXPECT_EQ(db_.get_record(dba, u), "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",1,\"\")");
+  EXPECT_EQ(db_.get_record(dba, 999), std::nullopt);
+  EXPECT_THAT(db_.check_database(dba), IsEmpty());
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, EmptyIndexAndAbsentKeyFailWithoutRaising) {
+  make_database(path_, {"B100"});
+  db_.open_database(dba, path_, place::in_file);
+  db_.create_index(dba, "Surname");
+  index_id surname = db_.open_index(dba, "Surname");
+  EXPECT_FALSE(db_.first_key(dba, surname));
+  EXPECT_FALSE(db_.next_key(dba, surname));
+  index_id to = db_.open_index(dba, "To ID");
+  ASSERT_TRUE(db_.first_key(dba, to));
+  EXPECT_FALSE(db_.find_key(dba, to, "B10"));   // a prefix is no match
+  EXPECT_FALSE(db_.find_key(dba, to, "b100"));  // nor another letter case
+  EXPECT_FALSE(db_.find_key(dba, to, ""));
+  EXPECT_EQ(db_.current_key(dba, to), std::nullopt);  // a failed search leaves no position
+  EXPECT_FALSE(db_.next_key(dba, to));
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, IndexSelectors) {
+  make_database(path_, {"a", "b"});
+  db_.open_database(dba, path_, place::in_file);
+  EXPECT_EQ(raised([&] { db_.open_index(dba, "Mail Items"); }), kDbNoSuchIndex);
+  EXPECT_EQ(raised([&] { db_.close_index(dba, 99); }), kDbInvalidIndex);
+  index_id first = db_.open_index(dba, "To ID");
+  index_id second = db_.open_index(dba, "To ID");
+  EXPECT_NE(first, second);
+  // Each open index keeps a position of its own.
+  ASSERT_TRUE(db_.find_key(dba, first, "b"));
+  ASSERT_TRUE(db_.first_key(dba, second));
+  EXPECT_EQ(db_.current_key(dba, first)->key, "b");
+  db_.close_index(dba, first);
+  EXPECT_EQ(raised([&] { db_.close_index(dba, first); }), kDbInvalidIndex);
+  EXPECT_EQ(raised([&] { db_.first_key(dba, first); }), kDbInvalidIndex);
+  EXPECT_EQ(raised([&] { db_.add_key(dba, first, "c", 1); }), kDbInvalidIndex);
+  EXPECT_EQ(db_.open_index(dba, "To ID"), first);  // a freed selector is used again
+  db_.close_database(dba);
+  db_.open_database(dba, path_, place::in_file);
+  EXPECT_EQ(raised([&] { db_.first_key(dba, second); }), kDbInvalidIndex);  // gone with closing
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, SelectorRules) {
+  make_database(path_, {});
+  EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
+  EXPECT_EQ(raised([&] { db_.open_index(dba, "To ID"); }), kDbSelectorNotOpen);
+  EXPECT_EQ(raised([&] { db_.close_database(dba); }), std::nullopt);
+  for (place where : {place::in_memory, place::in_ems}) {
+    EXPECT_EQ(raised([&] { db_.open_database(dba, path_, where); }), kDbPlaceNotSupported);
+  }
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbSelectorOpen);
+  EXPECT_EQ(
+      raised([&] { db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone); }),
+      kDbSelectorOpen);
+  db_.close_database(dba);
+  db_.open_database(dba, path_, place::in_file);  // free again
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
+  std::string random(4096, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  dir_.write("random.mbx", random);
+  dir_.write("empty.mbx", "");
+  dir_.write("text.mbx", "miscell_vars(1,78,1,\"c:\\\\\",\"R897\",\"\")\r\n");
+  raw_sql(dir_.file("other.mbx"), "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+  make_database(dir_.file("wal.mbx"), {"a"});
+  raw_sql(dir_.file("wal.mbx"), "PRAGMA journal_mode = WAL");
+  const std::vector<std::string> names = {"random.mbx", "empty.mbx", "text.mbx", "other.mbx",
+                                          "wal.mbx"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string file = dir_.file(name);
+    std::string before = read_bytes(file);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, file, place::in_file); }), kDbNotADatabase);
+    EXPECT_EQ(raised([&] { db_.open_database_repair(dba, file, place::in_file); }),
+              kDbNotADatabase);
+    EXPECT_EQ(raised([&] {
+                db_.open_database_shared(dba, file, access_mode::readwrite, deny_mode::denynone);
+              }),
+              kDbNotADatabase);
+    EXPECT_EQ(read_bytes(file), before);
+    EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
+  }
+  std::string missing = dir_.file("missing.mbx");
+  EXPECT_EQ(raised([&] { db_.open_database(dba, missing, place::in_file); }), kDbFileNotFound);
+  EXPECT_EQ(raised([&] {
+              db_.open_database_shared(dba, missing, access_mode::read, deny_mode::denynone);
+            }),
+            kDbFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(RecordDatabaseTest, OurFileWithoutItsTablesIsDamaged) {
+  make_database(path_, {"a"});
+  raw_sql(path_, "DROP TABLE keys");
+  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbDamaged);
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbDamaged);
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, CreatingOverAnExistingFileKeepsIt) {
+  make_database(path_, {"a"});
+  std::string before = read_bytes(path_);
+  EXPECT_EQ(raised([&] { db_.create_database(dba, path_, place::in_file); }), kDbFileExists);
+  EXPECT_EQ(read_bytes(path_), before);
+  EXPECT_EQ(raised([&] { db_.create_database(dba, dir_.file("no/such/dir.mbx"), place::in_file); }),
+            kDbFileNotFound);
+}
+
+TEST_F(RecordDatabaseTest, ChangeWithoutSharingMarksTheFileUntilClosed) {
+  make_database(path_, {"a"});
+  db_.open_database(dba, path_, place::in_file);
+  EXPECT_FALSE(marked(path_));  // opening alone changes nothing
+  db_.add_record(dba, "mailitem", "mailitem(\"x\",\"\",\"\",\"\",\"\",\"\")");
+  EXPECT_TRUE(marked(path_));
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.end_transaction(dba);
+  EXPECT_TRUE(marked(path_));  // the change outside a transaction is not complete yet
+  db_.close_database(dba);
+  EXPECT_FALSE(marked(path_));
+  db_.open_database(dba, path_, place::in_file);
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, AbandonedChangeLeavesTheMarkAndWholeRecords) {
+  make_database(path_, {"a"});
+  db_.open_database(dba, path_, place::in_file);
+  index_id to = db_.open_index(dba, "To ID");
+  record_ref r = db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")");
+  db_.add_key(dba, to, "b", r);
+  db_.abandon_database(dba);
+
+  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);  // not refused
+  db_.close_database(dba);
+  EXPECT_TRUE(marked(path_));  // nor cleared by a station that changed nothing
+  db_.open_database_repair(dba, path_, place::in_file);
+  EXPECT_THAT(db_.check_database(dba), IsEmpty());
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.end_transaction(dba);
+  EXPECT_TRUE(marked(path_));  // the repair completes only with closing
+  db_.close_database(dba);
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+  db_.open_database(dba, path_, place::in_file);
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
+  make_database(path_, {"a"});
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_FALSE(marked(path_));  // reading marks nothing
+  db_.end_transaction(dba);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  EXPECT_TRUE(marked(path_));
+  index_id to = db_.open_index(dba, "To ID");
+  db_.add_key(dba, to, "b",
+              db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")"));
+  db_.end_transaction(dba);
+  EXPECT_FALSE(marked(path_));
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+
+  // A station gone in the middle: its change is rolled back, the mark stays.
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.add_key(dba, to, "c",
+              db_.add_record(dba, "mailitem", "mailitem(\"c\",\"\",\"\",\"\",\"\",\"\")"));
+  db_.abandon_database(dba);
+  EXPECT_TRUE(marked(path_));
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
+}
+
+TEST_F(RecordDatabaseTest, ClosingCompletesAnOpenUpdate) {
+  make_database(path_, {"a"});
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.add_key(dba, db_.open_index(dba, "To ID"), "b", 1);
+  db_.close_database(dba);
+  EXPECT_FALSE(marked(path_));
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+}
+
+TEST_F(RecordDatabaseTest, TransactionAndChangeRules) {
+  make_database(path_, {"a"});
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), kDbNoTransaction);
+  EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::readwrite); }), kDbReadOnly);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbTransactionOpen);
+  EXPECT_EQ(raised([&] { db_.add_record(dba, "mailitem", "x"); }), kDbReadOnly);
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.add_record(dba, "mailitem", "x"); }), kDbChangeOutsideUpdate);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(raised([&] { db_.create_index(dba, "Surname"); }), kDbChangeOutsideUpdate);
+  db_.end_transaction(dba);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  EXPECT_EQ(raised([&] { db_.create_index(dba, "To ID"); }), kDbIndexExists);
+  index_id to = db_.open_index(dba, "To ID");
+  EXPECT_EQ(raised([&] { db_.add_key(dba, to, "z", 12345); }), kDbNoSuchRecord);
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
+  EXPECT_FALSE(marked(path_));
+}
+
+TEST_F(RecordDatabaseTest, TextsAreStoredAndFoundByteForByte) {
+  // Quotes, SQL and code-page-437 letters are data, never statement text.
+  const std::vector<std::string> keys = {
+      "O'Brien", "x\"); DROP TABLE keys; --", "\x8e\x99\x9a", "a%", "a_", "with\nbreak"};
+  const std::string index = "Index 'quoted\"";
+  db_.create_database(dba, path_, place::in_file);
+  db_.create_index(dba, index);
+  index_id i = db_.open_index(dba, index);
+  for (const std::string& key : keys) {
+    db_.add_key(dba, i, key, db_.add_record(dba, "kind'", "rec(\"" + key + "\")"));
+  }
+  db_.close_database(dba);
+  db_.open_database(dba, path_, place::in_file);
+  i = db_.open_index(dba, index);
+  EXPECT_EQ(db_.count_keys(dba, i), static_cast<int64_t>(keys.size()));
+  for (const std::string& key : keys) {
+    ASSERT_TRUE(db_.find_key(dba, i, key)) << key;
+    EXPECT_EQ(db_.get_record(dba, db_.current_key(dba, i)->record), "rec(\"" + key + "\")");
+  }
+  EXPECT_FALSE(db_.find_key(dba, i, "a"));  // no pattern matching
+  EXPECT_THAT(db_.record_counts(dba), ElementsAre(Pair("kind'", 6)));
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, CheckFindsKeysWithoutRecords) {
+  make_database(path_, {"a", "b"});
+  raw_sql(path_,
+          "DELETE FROM records WHERE id = 2;"
+          "INSERT INTO keys VALUES (77, 'lost', 1);");
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_THAT(db_.check_database(dba),
+              ElementsAre("key \"b\" of index \"To ID\" refers to missing record 2",
+                          "key \"lost\" of index \"#77\" belongs to no index"));
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
+TEST_F(RecordDatabaseTest, CheckReportsDamagedPages) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 2000; ++i) keys.push_back("key" + std::to_string(i));
+  make_database(path_, keys);
+  {
+    // Scribble over the middle of the file, past the header and the schema.
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(path_) / 2));
+    f << std::string(3000, '\x55');
+  }
+  db_.open_database_repair(dba, path_, place::in_file);
+  std::vector<std::string> problems;
+  std::optional<int> code = raised([&] { problems = db_.check_database(dba); });
+  EXPECT_TRUE(!problems.empty() || code == kDbDamaged);
+  db_.close_database(dba);
+}
+
+}  // namespace
+}  // namespace platform
