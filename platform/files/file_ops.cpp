@@ -1,0 +1,152 @@
+#include "platform/files/file_ops.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/error.h"
+#include "platform/files/dos_errors.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/open_file.h"
+#include "platform/files/pc_names.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kAccessDenied = 7005;
+
+std::string existing_or_raise(std::string_view name) {
+  ResolvedName resolved = resolve_name(name);
+  if (!resolved.exists) raise_file_error(ENOENT, resolved.path);
+  return resolved.path;
+}
+
+// rename(2) that fails instead of replacing an existing new name.
+int rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+  long r = syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (r == 0 || (errno != ENOSYS && errno != EINVAL)) return static_cast<int>(r);
+#endif
+  // File systems without it: a link cannot replace either.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
+}
+
+}  // namespace
+
+bool file_exists(std::string_view name) {
+  std::optional<std::string> path = find_existing(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void delete_file(std::string_view name) {
+  std::string path = existing_or_raise(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw platform_error(kAccessDenied, path);
+  if (::unlink(path.c_str()) != 0) raise_file_error(errno, path);
+}
+
+void rename_file(std::string_view old_name, std::string_view new_name) {
+  std::string from = existing_or_raise(old_name);
+  std::string to = name_for_writing(new_name);
+  struct stat a, b;
+  if (lstat(to.c_str(), &b) == 0) {
+    bool same = lstat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (!same) throw platform_error(kAccessDenied, to);
+    // Only the letter case changes.
+    std::string given = resolve_name(new_name).exists ? posix_name(new_name) : to;
+    if (::rename(from.c_str(), given.c_str()) != 0) raise_file_error(errno, given);
+    return;
+  }
+  if (rename_no_replace(from, to) != 0) {
+    if (errno == EEXIST) throw platform_error(kAccessDenied, to);
+    raise_file_error(errno, to);
+  }
+}
+
+std::string read_file_text(std::string_view name) {
+  std::string path = resolve_name(name).path;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) raise_file_error(errno, path);
+  std::string raw;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      raise_file_error(err, path);
+    }
+    if (n == 0) break;
+    raw.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  size_t ctrl_z = raw.find('\x1A');
+  if (ctrl_z != std::string::npos) raw.resize(ctrl_z);
+  std::string text;
+  text.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  return text;
+}
+
+void write_file_text(std::string_view name, std::string_view text) {
+  FileReplacement replacement(name);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      replacement.file().write_text(text.substr(start));
+      break;
+    }
+    replacement.file().write_text(text.substr(start, lf - start));
+    replacement.file().new_line();
+    start = lf + 1;
+  }
+  replacement.commit();
+}
+
+std::optional<std::string> search_file(std::string_view directories, std::string_view name) {
+  size_t start = 0;
+  while (start <= directories.size()) {
+    size_t semi = directories.find(';', start);
+    if (semi == std::string_view::npos) semi = directories.size();
+    std::string dir(directories.substr(start, semi - start));
+    start = semi + 1;
+    if (dir.empty()) continue;
+    std::string candidate = dir;
+    if (candidate.back() != '/' && candidate.back() != '\\') candidate += '/';
+    candidate += name;
+    if (file_exists(candidate)) return full_path(candidate);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> program_path() {
+  char buffer[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::nullopt;
+  std::string path(buffer, static_cast<size_t>(n));
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return path.substr(0, slash + 1);
+}
+
+std::string current_directory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) raise_file_error(errno, ".");
+  return buffer;
+}
+
+}  // namespace platform

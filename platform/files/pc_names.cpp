@@ -1,0 +1,191 @@
+#include "platform/files/pc_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/files/dos_errors.h"
+
+namespace platform {
+
+namespace {
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (slash > start) parts.emplace_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals `name` up to letter case; the first in
+// byte order when several do.
+std::optional<std::string> case_variant_in(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (same_name_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  }
+  closedir(d);
+  return best;
+}
+
+// Wildcard match with "*" and "?"; after a mismatch it goes back to the
+// last "*" only, which keeps it linear in practice.
+bool wildcard_match(std::string_view mask, std::string_view name) {
+  size_t m = 0, n = 0;
+  size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (m < mask.size() && (mask[m] == '?' || fold(mask[m]) == fold(name[n]))) {
+      ++m;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// Where the extension's dot stands in a name, if it has one.
+std::optional<size_t> ext_dot(std::string_view name) {
+  size_t last_sep = name.find_last_of("/\\");
+  size_t start = last_sep == std::string_view::npos ? 0 : last_sep + 1;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return std::nullopt;
+  return dot;
+}
+
+}  // namespace
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::string posix_name(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  bool drive = out.size() >= 2 && out[1] == ':' &&
+               ((out[0] >= 'a' && out[0] <= 'z') || (out[0] >= 'A' && out[0] <= 'Z'));
+  if (drive) out.erase(0, 2);
+  return out;
+}
+
+ResolvedName resolve_name(std::string_view name) {
+  std::string given = posix_name(name);
+  ResolvedName out;
+  out.path = !given.empty() && given[0] == '/' ? "/" : "";
+  bool exists = true;
+  for (const std::string& part : components(given)) {
+    if (part == "." || part == "..") {
+      out.path = join(out.path, part);
+      if (exists) exists = entry_exists(out.path);
+      continue;
+    }
+    std::string exact = join(out.path, part);
+    if (exists && !entry_exists(exact)) {
+      std::optional<std::string> variant = case_variant_in(out.path, part);
+      if (variant) {
+        exact = join(out.path, *variant);
+      } else {
+        exists = false;
+      }
+    }
+    out.path = exact;
+  }
+  if (out.path.empty()) out.path = ".";
+  out.exists = exists;
+  return out;
+}
+
+std::optional<std::string> find_existing(std::string_view name) {
+  ResolvedName resolved = resolve_name(name);
+  if (!resolved.exists) return std::nullopt;
+  return resolved.path;
+}
+
+std::string name_for_writing(std::string_view name) { return resolve_name(name).path; }
+
+std::string full_path(std::string_view name) {
+  std::string given = posix_name(name);
+  if (given.empty() || given[0] != '/') {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) raise_file_error(errno, ".");
+    given = join(buffer, given);
+  }
+  std::vector<std::string> kept;
+  for (const std::string& part : components(given)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string normal = "/";
+  for (const std::string& part : kept) normal = join(normal, part);
+  return resolve_name(normal).path;
+}
+
+NameAndExt split_ext(std::string_view name) {
+  std::optional<size_t> dot = ext_dot(name);
+  if (!dot) return {std::string(name), ""};
+  return {std::string(name.substr(0, *dot)), std::string(name.substr(*dot + 1))};
+}
+
+std::string set_ext(std::string_view name, std::string_view ext) {
+  if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
+  std::string out = split_ext(name).name;
+  if (!ext.empty()) {
+    out += '.';
+    out += ext;
+  }
+  return out;
+}
+
+bool mask_matches(std::string_view mask, std::string_view name) {
+  if (mask == "*.*") return true;
+  if (wildcard_match(mask, name)) return true;
+  // "NAME.*" also finds NAME itself.
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return wildcard_match(mask.substr(0, mask.size() - 2), name);
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#ifndef PLATFORM_FILES_TABLE_FILE_H_
+#define PLATFORM_FILES_TABLE_FILE_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/file_replacement.h"
+#include "platform/records/record.h"
+#include "platform/records/vocabulary.h"
+
+// Whole tables in files: one record a line in the record text format
+// (platform/records/record_text.h), CR LF line ends.
+namespace platform {
+
+// Reads every line of the file as a record of the vocabulary. Lines that
+// are empty or blank are passed over; any other line that is not a record
+// raises platform_error(kTableFileSyntax, "FILE:LINE"); file failures raise
+// 7000 + DOS error.
+std::vector<Record> load_table_file(std::string_view name, const Vocabulary& vocabulary);
+
+// Writes records one a line into a crash-safe replacement of the file
+// (file_replacement.h): until commit() the old file stays as it was.
+class TableFileWriter {
+ public:
+  explicit TableFileWriter(std::string_view name) : replacement_(name) {}
+
+  void put(const Record& record);
+  void commit() { replacement_.commit(); }
+
+ private:
+  FileReplacement replacement_;
+  std::string line_;
+};
+
+// Replaces the file with the records, one a line.
+void save_table_file(std::string_view name, const std::vector<Record>& records);
+
+// Replaces the file with the records that `fill` puts, one a line, in the
+// order it puts them (for tables too large to gather first).
+void save_table_file(std::string_view name, const std::function<void(TableFileWriter&)>& fill);
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILES_TABLE_FILE_H_
