@@ -1,0 +1,11 @@
+# Makes TARGET and copies into it every file of SOURCE that it does not hold yet.
+file(MAKE_DIRECTORY ${TARGET})
+if(EXISTS ${SOURCE})
+  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+  foreach(f ${files})
+    if(NOT EXISTS ${TARGET}/${f})
+      get_filename_component(dir ${TARGET}/${f} DIRECTORY)
+      file(COPY ${SOURCE}/${f} DESTINATION ${dir})
+    endif()
+  endforeach()
+endif()
