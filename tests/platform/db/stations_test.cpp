@@ -1,0 +1,246 @@
+// Stations sharing one database file within one process: each
+// RecordDatabase locks as a station of its own.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/db/db_errors.h"
+#include "platform/db/record_database.h"
+#include "platform/db/stand_in_storage_env.h"
+#include "tests/platform/db/db_test_util.h"
+#include "tests/platform/db/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+
+constexpr database_id dba = database_id::dba;
+
+class StationsTest : public ::testing::Test {
+ protected:
+  StationsTest() {
+    env_.set_lock_retry({milliseconds(10), milliseconds(150)});
+    make_database(path_, {"a"});
+  }
+
+  void open_shared(RecordDatabase& db, access_mode access = access_mode::readwrite,
+                   deny_mode deny = deny_mode::denynone) {
+    db.open_database_shared(dba, path_, access, deny);
+  }
+
+  // The code a transaction of `db` ends with (nullopt: begun and ended).
+  std::optional<int> try_transaction(RecordDatabase& db, access_mode mode) {
+    return raised([&] {
+      db.begin_transaction(dba, mode);
+      db.end_transaction(dba);
+    });
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.file("mail.mbx");
+  StandInStorageEnv env_;
+  RecordDatabase one_{&env_};
+  RecordDatabase two_{&env_};
+};
+
+TEST_F(StationsTest, AnUpdateKeepsEveryOtherTransactionOutUntilTheRetryTimeEnds) {
+  open_shared(one_);
+  open_shared(two_);
+  one_.begin_transaction(dba, access_mode::readwrite);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+  EXPECT_EQ(raised([&] { RecordDatabase(&env_).open_database(dba, path_, place::in_file); }),
+            kDbLockNotObtained);
+  one_.end_transaction(dba);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+}
+
+TEST_F(StationsTest, ReadersShareAndKeepAnUpdateOut) {
+  open_shared(one_);
+  open_shared(two_);
+  one_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(try_transaction(two_, access_mode::read), std::nullopt);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+  one_.end_transaction(dba);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+}
+
+TEST_F(StationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
+  env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  open_shared(one_);
+  open_shared(two_);
+  one_.begin_transaction(dba, access_mode::readwrite);
+  one_.add_key(dba, one_.open_index(dba, "To ID"), "b", 1);
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(milliseconds(100));
+    one_.end_transaction(dba);
+  });
+  two_.begin_transaction(dba, access_mode::read);  // waits for the update, then sees it
+  index_id to = two_.open_index(dba, "To ID");
+  EXPECT_TRUE(two_.find_key(dba, to, "b"));
+  two_.end_transaction(dba);
+  finisher.join();
+}
+
+TEST_F(StationsTest, AnExclusiveOpenHoldsTheLockUntilClosed) {
+  one_.open_database(dba, path_, place::in_file);
+  open_shared(two_);  // opening takes nothing from the holder
+  EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
+  EXPECT_EQ(try_transaction(one_, access_mode::readwrite), std::nullopt);
+  one_.close_database(dba);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+  two_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(raised([&] { one_.open_database(dba, path_, place::in_file); }), kDbLockNotObtained);
+  two_.end_transaction(dba);
+}
+
+TEST_F(StationsTest, DenyModesKeepTheOthersOutWhileOpen) {
+  struct Case {
+    deny_mode deny;
+    std::optional<int> others_read;
+    std::optional<int> others_update;
+  };
+  const Case cases[] = {
+      {deny_mode::denynone, std::nullopt, std::nullopt},
+      {deny_mode::denywrite, std::nullopt, kDbLockNotObtained},
+      {deny_mode::denyall, kDbLockNotObtained, kDbLockNotObtained},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.deny));
+    open_shared(one_, access_mode::readwrite, c.deny);
+    open_shared(two_);
+    EXPECT_EQ(try_transaction(two_, access_mode::read), c.others_read);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), c.others_update);
+    // The denying station itself works as usual, and keeps its deny mode.
+    EXPECT_EQ(try_transaction(one_, access_mode::readwrite), std::nullopt);
+    EXPECT_EQ(try_transaction(two_, access_mode::read), c.others_read);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), c.others_update);
+    one_.close_database(dba);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+    two_.close_database(dba);
+  }
+}
+
+// Closing any descriptor of a file drops every POSIX lock the process holds
+// on it. A station closing its database must not take SQLite's locks away
+// from another station of the same process.
+TEST_F(StationsTest, ClosingOneStationKeepsTheOthersSqliteLocks) {
+  open_shared(one_);
+  one_.begin_transaction(dba, access_mode::readwrite);  // holds SQLite's reserved byte
+  open_shared(two_);
+  two_.close_database(dba);
+  RecordDatabase(&env_).open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = open(path_.c_str(), O_RDWR);
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000001;  // SQLite's reserved byte
+    probe.l_len = 1;
+    bool held = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    _exit(held ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SQLite's lock was dropped";
+  one_.end_transaction(dba);
+}
+
+class NoLockingTest : public StationsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoLockingTest, SharedTransactionsRaise7001AndAnExclusiveOpenWorksWithout) {
+  env_.fail_locks_with(GetParam());
+  open_shared(one_);
+  EXPECT_EQ(try_transaction(one_, access_mode::read), kDbNoLocking);
+  EXPECT_EQ(try_transaction(one_, access_mode::readwrite), kDbNoLocking);
+  one_.close_database(dba);
+  EXPECT_EQ(raised([&] { open_shared(one_, access_mode::read, deny_mode::denywrite); }),
+            kDbNoLocking);
+
+  one_.open_database(dba, path_, place::in_file);
+  index_id to = one_.open_index(dba, "To ID");
+  one_.add_key(dba, to, "b", 1);
+  EXPECT_TRUE(marked(path_));
+  EXPECT_EQ(try_transaction(one_, access_mode::readwrite), std::nullopt);
+  one_.close_database(dba);
+  EXPECT_FALSE(marked(path_));
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errnos, NoLockingTest,
+                         ::testing::Values(EINVAL, ENOLCK, EOPNOTSUPP, ENOSYS));
+
+TEST_F(StationsTest, OtherLockFailuresAreNotMistakenForMissingLocking) {
+  const std::pair<int, int> cases[] = {{EIO, kDbIoError}, {EBADF, 7006}};
+  for (auto [err, code] : cases) {
+    env_.fail_locks_with(err);
+    open_shared(one_);
+    EXPECT_EQ(try_transaction(one_, access_mode::read), code);
+    one_.close_database(dba);
+    EXPECT_EQ(raised([&] { one_.open_database(dba, path_, place::in_file); }), code);
+  }
+}
+
+TEST_F(StationsTest, FullDiskRefusesAnUpdateAndKeepsWhatIsStored) {
+  open_shared(one_);
+  env_.set_disk_full(true);
+  EXPECT_EQ(try_transaction(one_, access_mode::readwrite), kDbDiskFull);
+  EXPECT_EQ(try_transaction(one_, access_mode::read), std::nullopt);  // reading writes nothing
+  env_.set_disk_full(false);
+  EXPECT_FALSE(marked(path_));
+  open_shared(two_);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);  // lock let go
+
+  // Full while the change is committed: none of it is stored, and the mark
+  // that could not be cleared tells of it.
+  one_.begin_transaction(dba, access_mode::readwrite);
+  index_id to = one_.open_index(dba, "To ID");
+  one_.add_key(dba, to, "b", one_.add_record(dba, "mailitem", "mailitem(\"b\")"));
+  env_.set_disk_full(true);
+  EXPECT_EQ(raised([&] { one_.end_transaction(dba); }), kDbDiskFull);
+  env_.set_disk_full(false);
+  EXPECT_TRUE(marked(path_));
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
+  one_.close_database(dba);
+  two_.close_database(dba);
+  RecordDatabase check;
+  check.open_database_repair(dba, path_, place::in_file);
+  EXPECT_TRUE(check.check_database(dba).empty());
+  check.close_database(dba);
+}
+
+TEST_F(StationsTest, FullDiskWithoutSharing) {
+  one_.open_database(dba, path_, place::in_file);
+  env_.set_disk_full(true);
+  EXPECT_EQ(raised([&] { one_.add_record(dba, "mailitem", "mailitem(\"b\")"); }), kDbDiskFull);
+  env_.set_disk_full(false);
+  one_.add_record(dba, "mailitem", "mailitem(\"b\")");
+  env_.set_disk_full(true);
+  // Closing cannot clear the mark; the database is closed all the same.
+  EXPECT_EQ(raised([&] { one_.close_database(dba); }), kDbDiskFull);
+  env_.set_disk_full(false);
+  EXPECT_EQ(raised([&] { one_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
+  EXPECT_EQ(raised([&] { one_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
+  one_.open_database_repair(dba, path_, place::in_file);
+  EXPECT_EQ(one_.record_counts(dba),
+            (std::vector<std::pair<std::string, int64_t>>{{"mailitem", 2}}));
+  one_.close_database(dba);
+  EXPECT_FALSE(marked(path_));
+}
+
+}  // namespace
+}  // namespace platform
