@@ -1,9 +1,9 @@
 #include "platform/interactive/edit_text.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/error.h"
+#include "platform/files/file_ops.h"
 #include "platform/interactive/bottom_line.h"
 #include "platform/interactive/key_help_line.h"
 #include "platform/interactive/key_press.h"
@@ -24,26 +24,11 @@ constexpr char kEditorKeys[] =
 constexpr char kEditorKeysWithHelp[] =
     "F1:Help F10:Accept Esc:Quit ^F:Find F3:Next ^G:Line ^Y:Del line ^Z:Undo ^R:Redo";
 
-// A help file as text: CR LF line ends become "\n", a Ctrl-Z ends the text.
-bool read_help_file(std::string_view name, std::string* text) {
-  std::ifstream in{std::string(name), std::ios::binary};
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  std::string raw = bytes.str();
-  text->clear();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x1A') break;
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text->push_back(raw[i]);
-  }
-  return true;
-}
-
 void show_help_file(Platform& p, std::string_view name) {
   std::string text;
-  if (!read_help_file(name, &text)) {
+  try {
+    text = read_file_text(name);
+  } catch (const platform_error&) {
     show_notice(p, concat(concat("Help file ", name), " cannot be read"));
     return;
   }
