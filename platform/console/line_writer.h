@@ -1,0 +1,31 @@
+#ifndef PLATFORM_CONSOLE_LINE_WRITER_H_
+#define PLATFORM_CONSOLE_LINE_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Turns a console program's code-page-437 line output into UTF-8 text: a line
+// feed ends the line (as CR LF for a terminal), a carriage return goes back to
+// the line's start, a tab moves to the next multiple of 8; every other byte
+// shows as its glyph, so no control character of the text reaches the
+// terminal.
+class LineWriter {
+ public:
+  explicit LineWriter(bool crlf) : crlf_(crlf) {}
+
+  std::string convert(std::string_view text);
+  // The line ending, for a caller that must start a fresh line.
+  std::string_view newline() const { return crlf_ ? "\r\n" : "\n"; }
+  int column() const { return column_; }
+  void at_line_start() { column_ = 0; }
+
+ private:
+  bool crlf_;
+  int column_ = 0;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_LINE_WRITER_H_

@@ -1,0 +1,87 @@
+#include "platform/console/program_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/console/line_console.h"
+#include "platform/console/plain_console.h"
+#include "platform/console/terminal_console.h"
+#include "platform/program.h"
+
+namespace platform {
+
+namespace {
+
+// A fault of our own (not a platform error) still gives the terminal back
+// before it is reported.
+template <typename CloseFn>
+int run_guarded(std::string_view program, Platform& platform,
+                const std::function<bool(Platform&)>& main_sequence, CloseFn close) {
+  int status;
+  try {
+    status = run_main_sequence(platform, [&] { return main_sequence(platform); });
+  } catch (const std::exception& e) {
+    close();
+    std::fprintf(stderr, "%.*s: internal error: %s\n", static_cast<int>(program.size()),
+                 program.data(), e.what());
+    return kExitError;
+  }
+  close();
+  return status;
+}
+
+}  // namespace
+
+std::string needs_terminal_message(std::string_view program) {
+  return std::string(program) +
+         " needs a terminal: start it in a terminal window, without redirecting its input or "
+         "output.";
+}
+
+bool on_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::vector<std::string> program_args(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+int run_full_screen_program(std::string_view program, std::vector<std::string> args,
+                            const std::function<bool(Platform&)>& main_sequence) {
+  if (!on_terminal()) {
+    std::fprintf(stderr, "%s\n", needs_terminal_message(program).c_str());
+    return kExitFailed;
+  }
+  std::string error;
+  std::unique_ptr<TerminalConsole> console = TerminalConsole::open(
+      STDIN_FILENO, STDOUT_FILENO, ConsoleSettings::from_environment(), &error);
+  if (console == nullptr) {
+    std::fprintf(stderr, "%.*s cannot use this terminal: %s\n", static_cast<int>(program.size()),
+                 program.data(), error.c_str());
+    return kExitFailed;
+  }
+  Platform platform(*console, std::move(args));
+  return run_guarded(program, platform, main_sequence, [&] { console->close(); });
+}
+
+int run_console_program(std::string_view program, std::vector<std::string> args,
+                        const std::function<bool(Platform&)>& main_sequence) {
+  std::unique_ptr<LineConsole> line;
+  if (on_terminal()) {
+    std::string error;
+    line =
+        LineConsole::open(STDIN_FILENO, STDOUT_FILENO, ConsoleSettings::from_environment(), &error);
+  }
+  if (line != nullptr) {
+    Platform platform(*line, std::move(args));
+    return run_guarded(program, platform, main_sequence, [&] { line->close(); });
+  }
+  PlainConsole plain(STDOUT_FILENO);
+  Platform platform(plain, std::move(args));
+  return run_guarded(program, platform, main_sequence, [] {});
+}
+
+}  // namespace platform

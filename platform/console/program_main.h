@@ -1,0 +1,37 @@
+#ifndef PLATFORM_CONSOLE_PROGRAM_MAIN_H_
+#define PLATFORM_CONSOLE_PROGRAM_MAIN_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// What a full-screen program says when started without a terminal.
+std::string needs_terminal_message(std::string_view program);
+
+// True when standard input and standard output are both terminals.
+bool on_terminal();
+
+// The program's arguments without its name.
+std::vector<std::string> program_args(int argc, char** argv);
+
+// Runs a full-screen program (formdraw, keyshow) on the terminal console and
+// returns its exit status (run_main_sequence's). Without a terminal, or on a
+// terminal type we cannot drive, it says so on standard error and returns 1.
+// The terminal is given back before the final message is shown, whether the
+// program ends normally, by a platform error or by SIGTERM or SIGHUP.
+int run_full_screen_program(std::string_view program, std::vector<std::string> args,
+                            const std::function<bool(Platform&)>& main_sequence);
+
+// Runs a console program (mailcheck, boxclear): on a terminal with the line
+// console, otherwise with plain output that never waits for a key.
+int run_console_program(std::string_view program, std::vector<std::string> args,
+                        const std::function<bool(Platform&)>& main_sequence);
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_PROGRAM_MAIN_H_

@@ -1,0 +1,161 @@
+#include "platform/console/terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/console/terminal_guard.h"
+#include "platform/console/terminfo.h"
+#include "platform/text/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// Any-motion tracking in the SGR encoding, and its end.
+constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l";
+// A polling program that finds nothing new waits this long per poll.
+constexpr int kIdlePollMs = 15;
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(int in_fd, int out_fd,
+                                                       const ConsoleSettings& settings,
+                                                       std::string* error) {
+  terminal_guard::arm(out_fd, "");  // the shell's modes, saved before we change them
+  std::unique_ptr<CursesScreen> screen = CursesScreen::start(in_fd, out_fd, settings.color, error);
+  if (screen == nullptr) {
+    terminal_guard::disarm();
+    return nullptr;
+  }
+  bool mouse = settings.mouse && terminfo::has_mouse();
+  return std::unique_ptr<TerminalConsole>(
+      new TerminalConsole(std::move(screen), in_fd, out_fd, settings, mouse));
+}
+
+TerminalConsole::TerminalConsole(std::unique_ptr<CursesScreen> screen, int in_fd, int out_fd,
+                                 const ConsoleSettings& settings, bool mouse)
+    : screen_(std::move(screen)),
+      out_fd_(out_fd),
+      settings_(settings),
+      mouse_(mouse),
+      input_(in_fd, terminfo::backspace_byte()) {
+  terminfo::add_keys(&input_.decoder());
+  std::string leave = screen_->leave_sequence();
+  if (mouse_) {
+    screen_->send(kMouseOn);
+    leave = std::string(kMouseOff) + leave;
+  }
+  terminal_guard::set_restore_sequence(leave);
+}
+
+TerminalConsole::~TerminalConsole() { close(); }
+
+void TerminalConsole::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (mouse_) screen_->send(kMouseOff);
+  screen_.reset();  // ends full-screen mode and gives the shell's modes back
+  terminal_guard::disarm();
+  if (!after_.empty()) write_all(out_fd_, after_);
+}
+
+void TerminalConsole::present(const Screen& screen) {
+  screen_->draw(screen);
+  discard_input_while_too_small();
+}
+
+void TerminalConsole::handle(TerminalInput::Event event) {
+  switch (event) {
+    case TerminalInput::Event::kResize:
+      screen_->resized();
+      break;
+    case TerminalInput::Event::kHangup:
+      terminal_guard::hang_up();
+    case TerminalInput::Event::kInput:
+    case TerminalInput::Event::kTimeout:
+      break;
+  }
+  discard_input_while_too_small();
+}
+
+// Keys pressed while the notice asks for a larger terminal are not meant for
+// a screen the user cannot see.
+void TerminalConsole::discard_input_while_too_small() {
+  if (!screen_->too_small()) return;
+  KeyDecoder& d = input_.decoder();
+  while (d.byte_ready()) d.pop_byte();
+  while (d.mouse_ready()) d.pop_mouse();
+}
+
+bool TerminalConsole::byte_waiting() {
+  if (!input_.decoder().byte_ready()) handle(input_.check());
+  return input_.decoder().byte_ready();
+}
+
+uint8_t TerminalConsole::read_byte() {
+  while (!input_.decoder().byte_ready()) handle(input_.wait(-1));
+  return input_.decoder().pop_byte();
+}
+
+bool TerminalConsole::mouse_reset() {
+  driver_.reset();
+  return mouse_;
+}
+
+MouseState TerminalConsole::mouse_read() {
+  KeyDecoder& d = input_.decoder();
+  if (!d.mouse_ready() && !d.byte_ready()) {
+    // Nothing new: this is where a polling program idles.
+    handle(input_.wait(kIdlePollMs));
+  }
+  // One report per read, so a press and its release are both seen.
+  if (d.mouse_ready()) driver_.report(d.pop_mouse());
+  return driver_.state();
+}
+
+void TerminalConsole::mouse_move(int x, int y) { driver_.move(x, y); }
+
+void TerminalConsole::sleep_ms(long ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    // Only a resize interrupts the wait; keys stay queued for later.
+    pollfd fd = {terminal_guard::resize_fd(), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) > 0 && terminal_guard::take_resize()) {
+      screen_->resized();
+    }
+  }
+}
+
+void TerminalConsole::sound(int hundredths, int /*hz*/) {
+  if (settings_.bell) screen_->bell();
+  sleep_ms(hundredths * 10L);
+}
+
+void TerminalConsole::delay(int hundredths) { sleep_ms(hundredths * 10L); }
+
+void TerminalConsole::write_line_output(std::string_view text) {
+  after_ += cp437_to_utf8(text, true);
+}
+
+void TerminalConsole::final_message(std::string_view text) {
+  after_ += cp437_to_utf8(text, true);
+  if (!after_.empty() && after_.back() != '\n') after_ += '\n';
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#ifndef PLATFORM_CONSOLE_TERMINAL_GUARD_H_
+#define PLATFORM_CONSOLE_TERMINAL_GUARD_H_
+
+#include <string_view>
+
+namespace platform {
+
+// Gives the terminal back however the program ends. While armed, SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and SIGABRT write the restore sequence, put back the
+// terminal modes saved at arm(), and then end the program by that signal as
+// usual. Everything the handler needs is prepared beforehand, since a signal
+// handler may only make async-signal-safe calls.
+namespace terminal_guard {
+
+// Saves the terminal modes of fd (as the shell left them) and installs the
+// handlers. Safe to call again to change the sequence.
+void arm(int fd, std::string_view restore_sequence);
+// The sequence that leaves the current screen mode (full screen, mouse, ...).
+void set_restore_sequence(std::string_view restore_sequence);
+// The program gave the terminal back itself.
+void disarm();
+
+// A descriptor that becomes readable when the terminal was resized
+// (SIGWINCH), for poll(); take_resize() tells whether it was and clears it.
+int resize_fd();
+bool take_resize();
+
+// Restores the terminal as the handler would and ends the program with the
+// hang-up signal: for when the terminal has gone away under us.
+[[noreturn]] void hang_up();
+
+}  // namespace terminal_guard
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_TERMINAL_GUARD_H_

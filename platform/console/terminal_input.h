@@ -1,0 +1,45 @@
+#ifndef PLATFORM_CONSOLE_TERMINAL_INPUT_H_
+#define PLATFORM_CONSOLE_TERMINAL_INPUT_H_
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/input/key_decoder.h"
+
+namespace platform {
+
+// The terminal's input side: reads what the terminal sends, without blocking
+// longer than asked, into the key decoder, and keeps the escape delay.
+class TerminalInput {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::chrono::milliseconds kEscapeDelay{25};
+
+  enum class Event { kInput, kResize, kTimeout, kHangup };
+
+  TerminalInput(int fd, uint8_t backspace);
+
+  KeyDecoder& decoder() { return decoder_; }
+
+  // Waits up to timeout_ms (-1: no limit) for the terminal to send something
+  // or be resized, and takes what it sent. A held escape sequence is expired
+  // once the delay has passed, which counts as input.
+  Event wait(int timeout_ms);
+  // Takes what the terminal has sent without waiting; looks at the terminal at
+  // most once a millisecond, so it can be asked between drawing steps.
+  Event check();
+
+ private:
+  Event take();  // reads what is there (the descriptor is ready)
+  bool expire_if_due();
+
+  int fd_;
+  KeyDecoder decoder_;
+  Clock::time_point last_byte_{};
+  Clock::time_point last_check_{};
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_TERMINAL_INPUT_H_

@@ -1,0 +1,59 @@
+#include "platform/console/terminfo.h"
+
+// term.h defines capability names as macros; it stays in this file.
+#include <curses.h>
+#include <term.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/input/terminfo_keys.h"
+
+namespace platform {
+namespace terminfo {
+
+std::string string_cap(const char* name) {
+  if (cur_term == nullptr) return "";
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
+}
+
+uint8_t backspace_byte() { return string_cap("kbs") == "\b" ? 0x08 : 0x7f; }
+
+void add_keys(KeyDecoder* decoder) {
+  for (const TerminfoKey& key : terminfo_keys()) {
+    std::string sequence = string_cap(std::string(key.name).c_str());
+    if (sequence.empty() || decoder->knows(sequence)) continue;
+    decoder->add_sequence(sequence, key.key);
+  }
+}
+
+bool has_mouse() {
+  if (!string_cap("kmous").empty()) return true;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  std::string_view t(term);
+  for (std::string_view family : {"xterm", "tmux", "screen", "rxvt", "vte", "gnome", "konsole",
+                                  "alacritty", "kitty", "foot", "wezterm", "putty", "st-"}) {
+    if (t.starts_with(family)) return true;
+  }
+  return false;
+}
+
+}  // namespace terminfo
+
+TerminfoEntry::TerminfoEntry(int fd) {
+  int status = 0;
+  ok_ = setupterm(nullptr, fd, &status) == OK;
+}
+
+TerminfoEntry::~TerminfoEntry() {
+  if (ok_ && cur_term != nullptr) {
+    TERMINAL* entry = cur_term;
+    set_curterm(nullptr);
+    del_curterm(entry);
+  }
+}
+
+}  // namespace platform
