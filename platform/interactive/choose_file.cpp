@@ -241,6 +241,7 @@ class Chooser {
 
 bool choose_file(Platform& p, std::string_view directory, std::string_view mask,
                  std::string* name) {
+  p.windows().current();  // 1203 when there is none
   CurrentWindowKeeper keep(p);
   CursorKeeper cursor(p, /*shown=*/false);
   KeyHelpLine help(p, kChooserKeys);

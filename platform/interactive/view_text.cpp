@@ -14,10 +14,10 @@ constexpr char kViewerKeys[] = "Arrows PgUp PgDn Home End:Move  ^F:Find  F3:Find
 }  // namespace
 
 void view_text(Platform& p, std::string_view text) {
+  const Window& window = p.windows().current();  // 1203 when there is none
   CurrentWindowKeeper keep(p);
   CursorKeeper cursor(p);
   KeyHelpLine help(p, kViewerKeys);
-  const Window& window = p.windows().current();
   p.clear_window();
   TextEditor viewer(p, text, /*read_only=*/true, {0, 0, window.inner_rows(), window.inner_cols()});
   while (true) {
