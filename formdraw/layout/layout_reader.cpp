@@ -1,0 +1,91 @@
+#include "formdraw/layout/layout_reader.h"
+
+#include "formdraw/layout/layout_check.h"
+#include "platform/error.h"
+#include "platform/records/record_text.h"
+
+namespace formdraw {
+
+namespace {
+
+// N, the number of lines taken so far; dblineno becomes N + 1.
+int take_line_number(LayoutModel& model) {
+  const LineCount* count = model.dblineno.first();
+  int n = count == nullptr ? 0 : count->line;
+  model.dblineno.replace({n + 1});
+  return n;
+}
+
+}  // namespace
+
+void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
+                       const CorrectAndRetry& correct_and_retry) {
+  const platform::Vocabulary& vocabulary = layout_vocabulary();
+  LayoutCheck check(model);
+  platform::Record record;
+  std::string_view line;
+  try {
+    // The first pass reads a line without testing for the end, so an empty
+    // file is a syntax error at its first line.
+    for (bool first = true;; first = false) {
+      if (!first && (model.continue_.empty() || file.at_end_of_file())) break;
+      int64_t position = file.file_position();
+      // Lines that ended in LF alone count one character each, as CR LF does.
+      int64_t cursor = position - file.cr_lf_line_ends();
+      int n = take_line_number(model);
+
+      std::optional<std::string> message;
+      if (!file.read_line(&line) || !platform::read_record(line, vocabulary, &record)) {
+        message = kSyntaxErrorMessage;
+      } else {
+        message = check.check_record(record);
+      }
+      if (!message) continue;
+
+      model.continue_.remove_all();
+      switch (correct_and_retry({*message, n, cursor})) {
+        case Correction::stop:
+          file.close_file();
+          break;
+        case Correction::retry:
+          // Like every further pass, the new one starts by testing for the
+          // end of the (corrected) file.
+          file.close_file();
+          file = platform::OpenFile::open_read(model.current_file());
+          model.continue_.append({});
+          model.dblineno.replace({0});
+          model.clear_layout();
+          check.reset();
+          break;
+        case Correction::skip:
+          model.continue_.append({});
+          break;
+      }
+    }
+  } catch (...) {
+    model.continue_.remove_all();
+    throw;
+  }
+  file.close_file();
+  model.continue_.remove_all();
+}
+
+bool load_layout_file(LayoutModel& model, std::string_view name,
+                      const CorrectAndRetry& correct_and_retry) {
+  model.set_current_file(std::string(name));
+  model.clear_layout();
+  model.continue_.remove_all();
+  model.dblineno.remove_all();
+  model.continue_.append({});
+  model.dblineno.append({0});
+  try {
+    platform::OpenFile file = platform::OpenFile::open_read(name);
+    read_layout_lines(model, file, correct_and_retry);
+  } catch (const platform::platform_error&) {
+    model.continue_.remove_all();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace formdraw

@@ -1,0 +1,192 @@
+#include "formdraw/layout/layout_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "formdraw/layout/layout_check.h"
+#include "platform/files/file_ops.h"
+#include "tests/platform/files/temp_dir.h"
+
+namespace formdraw {
+namespace {
+
+using testing_files::TempDir;
+
+struct Seen {
+  std::string message;
+  int line;
+  int64_t cursor;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+  return os << "{" << s.message << ", " << s.line << ", " << s.cursor << "}";
+}
+
+// Loads the bytes as a layout file, recording each problem and answering it.
+std::vector<Seen> load(LayoutModel& model, const TempDir& tmp, const std::string& bytes,
+                       Correction answer = Correction::stop) {
+  tmp.write("L.SCR", bytes);
+  std::vector<Seen> seen;
+  EXPECT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    seen.push_back({p.message, p.line, p.cursor});
+    return answer;
+  }));
+  EXPECT_TRUE(model.continue_.empty());
+  return seen;
+}
+
+struct LoadCase {
+  std::string name;
+  std::string bytes;
+  std::vector<Seen> problems;
+};
+
+TEST(LayoutReaderTest, TheLoadCheckReportsTheFirstProblem) {
+  const std::string s = "field(\"Surname\",str,2,10,5)\r\n";  // cells 10 to 14, 29 bytes
+  const std::string t = "txtfield(2,10,5,\"hello\")\r\n";     // 26 bytes
+  const std::vector<LoadCase> cases = {
+      {"clean", s + t + "windowsize(20,77)\r\n", {}},
+      {"no line end at the end", s + "windowsize(20,77)", {}},
+      {"same name twice",
+       s + "field(\"Surname\",str,5,0,1)\r\n",
+       {{kFieldnameDefinedMessage, 1, 28}}},
+      {"touching fields",
+       s + "field(\"Telex\",str,2,15,3)\r\n",
+       {{"This field overlaps with Surname", 1, 28}}},
+      {"one free cell", s + "field(\"Telex\",str,2,16,3)\r\n", {}},
+      {"overlap from the left",
+       s + "field(\"Telex\",str,2,0,10)\r\n",
+       {{"This field overlaps with Surname", 1, 28}}},
+      {"fields of other rows", s + "field(\"Telex\",str,3,10,5)\r\n", {}},
+      {"touching texts", t + "txtfield(2,15,1,\"x\")\r\n", {}},
+      {"overlapping texts", t + "txtfield(2,14,1,\"x\")\r\n", {{kOverlappingTextsMessage, 1, 25}}},
+      {"text before a text",
+       t + "txtfield(2,5,6,\"abcdef\")\r\n",
+       {{kOverlappingTextsMessage, 1, 25}}},
+      {"field over text", t + s, {}},
+      {"text length from the text",
+       "txtfield(2,10,3,\"12345678\")\r\ntxtfield(2,17,1,\"x\")\r\n",
+       {{kOverlappingTextsMessage, 1, 28}}},
+      {"written length checks", "txtfield(2,10,8,\"a\")\r\ntxtfield(2,11,1,\"x\")\r\n", {}},
+      {"bad third line",
+       s + t + "windowsize(20 77)\r\nwindowpos(1,0)\r\n",
+       {{kSyntaxErrorMessage, 2, 53}}},
+      {"empty file", "", {{kSyntaxErrorMessage, 0, 0}}},
+      {"empty last line", s + "\r\n", {{kSyntaxErrorMessage, 1, 28}}},
+      {"unknown kind", "windowsise(20,77)\r\n", {{kSyntaxErrorMessage, 0, 0}}},
+      {"bad field type", "field(\"a\",char,1,1,1)\r\n", {{kSyntaxErrorMessage, 0, 0}}},
+      {"LF line ends",
+       "windowsize(1,1)\nwindowpos(1,1)\nbad\n",
+       {{kSyntaxErrorMessage, 2, 31}}},  // its offset in the file's text
+      {"Ctrl-Z ends the file",
+       s + "\x1A"
+           "junk",
+       {}},
+      {"negative and empty are stored",
+       "field(\"a\",str,-1,-5,0)\r\ntxtfield(0,0,0,\"\")\r\ntxtfield(0,0,0,\"\")\r\n",
+       {}},
+  };
+  TempDir tmp;
+  for (const LoadCase& c : cases) {
+    LayoutModel model;
+    EXPECT_EQ(load(model, tmp, c.bytes), c.problems) << c.name;
+  }
+}
+
+TEST(LayoutReaderTest, StoredRecordsAndLineCount) {
+  TempDir tmp;
+  LayoutModel model;
+  model.field.append({"old", FieldType::str, 0, 0, 1});
+  model.txtfield.append({0, 0, 1, "o"});
+  model.insmode.remove_all();
+  model.mycursord.replace({4, 4});
+  std::vector<Seen> seen = load(model, tmp,
+                                "txtfield(2,10,3,\"12345678\")\r\n"
+                                "windowsize(5,6)\r\n"
+                                "windowsize(7,8)\r\n"
+                                "types(4,int,\"more\")\r\n"
+                                "field(\"MCI_id\",real,0,60,3)\r\n");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{2, 10, 8, "12345678"}}));
+  EXPECT_EQ(model.field.records(), (std::vector<Field>{{"MCI_id", FieldType::real, 0, 60, 3}}));
+  EXPECT_EQ(model.windowsize.records(), (std::vector<WindowSize>{{5, 6}, {7, 8}}));
+  EXPECT_EQ(model.types.size(), 4u);
+  EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{5}}));
+  EXPECT_EQ(model.current_file(), tmp / "L.SCR");
+  // Tables outside the layout stay as they were.
+  EXPECT_TRUE(model.insmode.empty());
+  EXPECT_EQ(model.mycursord.records(), (std::vector<RowCol>{{4, 4}}));
+
+  // A file without windowsize leaves that table empty.
+  LayoutModel other;
+  EXPECT_TRUE(load(other, tmp, "windowpos(1,0)\r\n").empty());
+  EXPECT_TRUE(other.windowsize.empty());
+}
+
+TEST(LayoutReaderTest, AStoppedLoadKeepsTheLinesBeforeTheProblem) {
+  TempDir tmp;
+  LayoutModel model;
+  std::vector<Seen> seen =
+      load(model, tmp, "windowsize(1,2)\r\nwindowpos(3,4)\r\nwindowpos(\r\nseparator(\"|\")\r\n");
+  EXPECT_EQ(seen, (std::vector<Seen>{{kSyntaxErrorMessage, 2, 31}}));
+  EXPECT_EQ(model.windowsize.size(), 1u);
+  EXPECT_EQ(model.windowpos.size(), 1u);
+  EXPECT_TRUE(model.separator.empty());
+  EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{3}}));
+}
+
+TEST(LayoutReaderTest, SkippingReportsEveryProblemLine) {
+  TempDir tmp;
+  LayoutModel model;
+  std::vector<Seen> seen = load(model, tmp,
+                                "field(\"a\",str,0,0,5)\r\n"
+                                "field(\"a\",str,1,0,5)\r\n"
+                                "oops\r\n"
+                                "field(\"b\",str,0,3,5)\r\n"
+                                "field(\"b\",str,0,7,5)\r\n"
+                                "\r\n",
+                                Correction::skip);
+  EXPECT_EQ(seen, (std::vector<Seen>{{kFieldnameDefinedMessage, 1, 21},
+                                     {kSyntaxErrorMessage, 2, 42},
+                                     {"This field overlaps with a", 3, 47},
+                                     {kSyntaxErrorMessage, 5, 89}}));
+  EXPECT_EQ(model.field.size(), 2u);
+}
+
+TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
+  TempDir tmp;
+  LayoutModel model;
+  tmp.write("L.SCR", "windowsize(1,2)\r\ntxtfield(0,0,1,\"a\")\r\nbad\r\nwindowpos(0,0)\r\n");
+  std::vector<Seen> seen;
+  ASSERT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    seen.push_back({p.message, p.line, p.cursor});
+    EXPECT_TRUE(model.continue_.empty());
+    // The editor: the bad line becomes a good one.
+    std::string text = platform::read_file_text(model.current_file());
+    EXPECT_EQ(text.substr(p.cursor, 3), "bad");
+    text.replace(p.cursor, 3, "separator(\",\")");
+    platform::write_file_text(model.current_file(), text);
+    return Correction::retry;
+  }));
+  EXPECT_EQ(seen, (std::vector<Seen>{{kSyntaxErrorMessage, 2, 36}}));
+  // Nothing from the first pass is there twice.
+  EXPECT_EQ(model.windowsize.size(), 1u);
+  EXPECT_EQ(model.txtfield.size(), 1u);
+  EXPECT_EQ(model.separator.records(), (std::vector<OneText>{{","}}));
+  EXPECT_EQ(model.windowpos.size(), 1u);
+  EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{4}}));
+  EXPECT_TRUE(model.continue_.empty());
+}
+
+TEST(LayoutReaderTest, AMissingFileFailsWithTheTablesEmptied) {
+  TempDir tmp;
+  LayoutModel model;
+  EXPECT_FALSE(load_layout_file(model, tmp / "missing.scr",
+                                [](const LayoutProblem&) { return Correction::stop; }));
+  EXPECT_TRUE(model.windowsize.empty());
+  EXPECT_TRUE(model.continue_.empty());
+  EXPECT_EQ(model.current_file(), tmp / "missing.scr");
+}
+
+}  // namespace
+}  // namespace formdraw
