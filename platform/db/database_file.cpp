@@ -214,6 +214,15 @@ void DatabaseFile::end_transaction() {
   lock_->lower(base_lock_);
 }
 
+void DatabaseFile::cancel_transaction() {
+  if (!transaction_) throw platform_error(kDbNoTransaction);
+  access_mode mode = *transaction_;
+  transaction_.reset();
+  connection_->rollback_quietly();
+  if (mode == access_mode::readwrite) clear_mark_quietly();
+  lock_->lower(base_lock_);
+}
+
 // After a failed update the file holds what it held before, so the mark
 // may go; should that write fail as well, the mark stays for the mailbox
 // reset to clear.

@@ -59,6 +59,7 @@ class DatabaseFile {
 
   void begin_transaction(access_mode mode);
   void end_transaction();
+  void cancel_transaction();
   bool in_transaction() const { return transaction_.has_value(); }
 
   index_id open_index(const std::string& name);

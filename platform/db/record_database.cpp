@@ -56,6 +56,8 @@ void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
 
 void RecordDatabase::end_transaction(database_id db) { file(db).end_transaction(); }
 
+void RecordDatabase::cancel_transaction(database_id db) { file(db).cancel_transaction(); }
+
 index_id RecordDatabase::open_index(database_id db, const std::string& name) {
   return file(db).open_index(name);
 }

@@ -84,6 +84,10 @@ class RecordDatabase {
   // and releases the transaction's lock. A commit that fails is rolled back
   // (nothing of the transaction is stored) and raises.
   void end_transaction(database_id db);
+  // Rolls the transaction back and releases its lock; nothing of it is
+  // stored, and an update's mark is cleared again (unless a change outside
+  // the transaction keeps it until closing).
+  void cancel_transaction(database_id db);
 
   index_id open_index(database_id db, const std::string& name);
   void close_index(database_id db, index_id index);

@@ -256,6 +256,20 @@ TEST_F(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
   EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
 }
 
+TEST_F(RecordDatabaseTest, CancellingAnUpdateStoresNothingAndClearsTheMark) {
+  make_database(path_, {"a"});
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.cancel_transaction(dba); }), kDbNoTransaction);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.add_key(dba, db_.open_index(dba, "To ID"), "b", 1);
+  db_.cancel_transaction(dba);
+  EXPECT_FALSE(marked(path_));
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
+  db_.begin_transaction(dba, access_mode::readwrite);  // the lock was let go
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
 TEST_F(RecordDatabaseTest, ClosingCompletesAnOpenUpdate) {
   make_database(path_, {"a"});
   db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
