@@ -1,0 +1,256 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/db/db_errors.h"
+#include "platform/db/record_database.h"
+#include "platform/db/stand_in_storage_env.h"
+#include "tests/platform/db/db_test_util.h"
+#include "tests/platform/db/temp_dir.h"
+#include "tests/tools/mbxtool/run_program.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr database_id dba = database_id::dba;
+
+ProgramResult mbxtool(const std::vector<std::string>& args) { return run_program("mbxtool", args); }
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    result.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) result.push_back(text.substr(start));
+  return result;
+}
+
+class MbxtoolTest : public ::testing::Test {
+ protected:
+  // Runs a command that must succeed; its standard output.
+  std::string ok(const std::vector<std::string>& args) {
+    ProgramResult r = mbxtool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  }
+
+  // Expects an error: status 2, one line on standard error, none on output.
+  std::string fails(const std::vector<std::string>& args) {
+    ProgramResult r = mbxtool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+    return r.err;
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.file("mail.mbx");
+};
+
+TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> index_lines;
+  };
+  const Case cases[] = {
+      {{},
+       {"index \"MailSystem\": 0 keys", "index \"User ID\": 0 keys", "index \"Surname\": 0 keys",
+        "index \"From ID\": 0 keys", "index \"MailName\": 0 keys", "index \"To ID\": 0 keys"}},
+      {{"--index", "To ID", "--index", "Surname"},
+       {"index \"To ID\": 0 keys", "index \"Surname\": 0 keys"}},
+      {{"--no-indexes"}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string file = dir_.file("m" + std::to_string(n++) + ".mbx");
+    std::vector<std::string> args = {"create", file};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(ok(args), "");
+    std::vector<std::string> expected = {"update mark: clear"};
+    expected.insert(expected.end(), c.index_lines.begin(), c.index_lines.end());
+    for (const char* kind : {"mailsys", "mailuser", "mailitem"}) {
+      expected.push_back(std::string(kind) + ": 0 records");
+    }
+    EXPECT_EQ(lines(ok({"info", file})), expected);
+    EXPECT_EQ(ok({"check", file}), "ok\n");
+  }
+  EXPECT_THAT(fails({"create", dir_.file("m0.mbx")}), HasSubstr("file exists (error 7080)"));
+  EXPECT_THAT(fails({"create", dir_.file("dup.mbx"), "--index", "A", "--index", "A"}),
+              HasSubstr("error 1323"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("dup.mbx")));  // no half-made mailbox
+}
+
+TEST_F(MbxtoolTest, AddStoresTheRecordAndItsKeys) {
+  ok({"create", path_});
+  ok({"add", path_, "mailitem( \"m2\" ,\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897",
+      "From ID=B100"});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=B100", "To ID=R897"});
+  ok({"add", path_, "mailsys(\"a\",\"b\",\"c\",1,-2,3,[\"x\",\"y\"])", "MailSystem=sys"});
+  ok({"add", path_, "mailuser(\"Müller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")", "Surname=Müller",
+      "User ID=key=with=equals"});
+  EXPECT_EQ(ok({"keys", path_, "To ID"}), "B100\nR897\nR897\n");
+  EXPECT_EQ(ok({"keys", path_, "Surname"}), "Müller\n");
+  EXPECT_EQ(ok({"keys", path_, "User ID"}), "key=with=equals\n");
+  EXPECT_THAT(
+      lines(ok({"info", path_})),
+      ElementsAre("update mark: clear", "index \"MailSystem\": 1 key", "index \"User ID\": 1 key",
+                  "index \"Surname\": 1 key", "index \"From ID\": 1 key",
+                  "index \"MailName\": 0 keys", "index \"To ID\": 3 keys", "mailsys: 1 record",
+                  "mailuser: 1 record", "mailitem: 2 records"));
+  EXPECT_EQ(ok({"check", path_}), "ok\n");
+
+  // Stored in code page 437 and in the record text the writer writes.
+  RecordDatabase db;
+  db.open_database(dba, path_, place::in_file);
+  index_id surname = db.open_index(dba, "Surname");
+  ASSERT_TRUE(db.find_key(dba, surname, "M\x81ller"));
+  EXPECT_EQ(db.get_record(dba, db.current_key(dba, surname)->record),
+            "mailuser(\"M\x81ller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")");
+  index_id to = db.open_index(dba, "To ID");
+  ASSERT_TRUE(db.find_key(dba, to, "R897"));
+  EXPECT_EQ(db.get_record(dba, db.current_key(dba, to)->record),
+            "mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\")");
+  db.close_database(dba);
+}
+
+TEST_F(MbxtoolTest, AFailedAddStoresNothing) {
+  ok({"create", path_});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
+  const std::string before = ok({"info", path_});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string item = "mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\")";
+  const Case cases[] = {
+      {{"mailbox(\"m2\")"}, "not a mailsys, mailuser or mailitem record"},
+      {{"mailitem(\"m2\",\"a\")"}, "not a mailsys, mailuser or mailitem record"},
+      {{"mailuser(\"a\",\"\",\"\",\"\",\"\",\"\",\"\",\"5\",\"\")"}, "not a mailsys"},
+      {{"mailsys(\"a\",\"b\",\"c\",1,2,3,[\"x\")"}, "not a mailsys"},
+      {{"mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\") trailing"}, "not a mailsys"},
+      {{item, "To ID=R1", "Nope=x"}, "no index of that name (error 1321)"},
+      {{item, "To ID"}, "usage: mbxtool add FILE RECORD [INDEX=KEY]..."},
+      {{item, "To ID=日本"}, "not a text of code page 437"},
+      {{item, "To ID=\xff"}, "not a text of code page 437"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"add", path_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.back());
+    EXPECT_THAT(fails(args), HasSubstr(c.message));
+    EXPECT_EQ(ok({"info", path_}), before);  // nor is the mark left set
+  }
+}
+
+TEST_F(MbxtoolTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
+  ok({"create", path_});
+  ok({"mark", path_});
+  EXPECT_THAT(ok({"info", path_}), StartsWith("update mark: set\n"));
+  EXPECT_EQ(ok({"check", path_}), "ok\n");  // the records are sound all the same
+  RecordDatabase db;
+  EXPECT_EQ(raised([&] { db.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
+  db.open_database_repair(dba, path_, place::in_file);
+  db.close_database(dba);
+  EXPECT_THAT(ok({"info", path_}), StartsWith("update mark: clear\n"));
+}
+
+TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
+  ok({"create", path_});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM records", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  ProgramResult r = mbxtool({"check", path_});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "key \"R897\" of index \"To ID\" refers to missing record 1\n");
+
+  dir_.write("text.mbx", "not a mailbox\n");
+  for (const char* command : {"check", "info", "mark"}) {
+    EXPECT_THAT(fails({command, dir_.file("text.mbx")}),
+                HasSubstr("not a database file (error 1326)"));
+    EXPECT_THAT(fails({command, dir_.file("none.mbx")}), HasSubstr("file not found (error 7002)"));
+  }
+  EXPECT_THAT(fails({"keys", path_, "Nope"}), HasSubstr("no index of that name (error 1321)"));
+}
+
+TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frob", path_},
+      {"info"},
+      {"info", path_, "extra"},
+      {"keys", path_},
+      {"add", path_},
+      {"create", path_, "--index"},
+      {"create", path_, "--index", "A", "--no-indexes"},
+      {"create", path_, "--frob"},
+      {"hold", path_},
+      {"hold", path_, "soon"},
+      {"hold", path_, "-1"},
+      {"hold", path_, "1", "--write"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args[0] + " ... " + args.back());
+    EXPECT_THAT(fails(args), StartsWith("mbxtool: usage: mbxtool "));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
+  ok({"create", path_});
+  StandInStorageEnv env;
+  env.set_lock_retry({milliseconds(10), milliseconds(100)});
+  RecordDatabase station(&env);
+  station.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  auto transaction = [&](access_mode mode) {
+    return raised([&] {
+      station.begin_transaction(dba, mode);
+      station.end_transaction(dba);
+    });
+  };
+
+  {
+    RunningProgram reader("mbxtool", {"hold", path_, "30", "--read"});
+    ASSERT_EQ(reader.read_line(), "holding\n");
+    EXPECT_EQ(transaction(access_mode::read), std::nullopt);
+    EXPECT_EQ(transaction(access_mode::readwrite), kDbLockNotObtained);
+  }  // killed
+  EXPECT_EQ(transaction(access_mode::readwrite), std::nullopt);
+  EXPECT_FALSE(marked(path_));
+
+  {
+    RunningProgram writer("mbxtool", {"hold", path_, "0.3"});
+    ASSERT_EQ(writer.read_line(), "holding\n");
+    EXPECT_EQ(transaction(access_mode::read), kDbLockNotObtained);
+    EXPECT_EQ(writer.wait(), 0);
+  }
+  EXPECT_EQ(transaction(access_mode::read), std::nullopt);
+  EXPECT_FALSE(marked(path_));
+
+  // A writer killed in the middle of its update: the mark stays, the lock
+  // goes with the process.
+  RunningProgram writer("mbxtool", {"hold", path_, "30"});
+  ASSERT_EQ(writer.read_line(), "holding\n");
+  writer.kill_now();
+  writer.wait();
+  EXPECT_TRUE(marked(path_));
+  EXPECT_EQ(transaction(access_mode::read), std::nullopt);
+  station.close_database(dba);
+  EXPECT_EQ(ok({"check", path_}), "ok\n");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,239 @@
+#include "tools/mbxtool/commands.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/db/db_errors.h"
+#include "platform/db/record_database.h"
+#include "platform/error.h"
+#include "platform/records/record_text.h"
+#include "platform/text/cp437.h"
+#include "tools/mbxtool/code_page.h"
+#include "tools/mbxtool/mailbox_kinds.h"
+#include "tools/mbxtool/session.h"
+
+namespace mbxtool {
+
+namespace {
+
+using platform::access_mode;
+using platform::database_id;
+using platform::RecordDatabase;
+
+constexpr database_id dba = database_id::dba;
+
+const char kUsage[] =
+    "create FILE [--index NAME]... [--no-indexes] | add FILE RECORD [INDEX=KEY]... "
+    "| keys FILE INDEX | info FILE | check FILE | mark FILE | hold FILE SECONDS [--read]";
+
+struct Command {
+  const char* name;
+  const char* usage;
+  size_t min_args;  // after the command name, FILE included
+  size_t max_args;
+  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+int usage_error(std::ostream& err, const std::string& usage) {
+  err << "mbxtool: usage: mbxtool " << usage << "\n";
+  return kError;
+}
+
+int error(std::ostream& err, const std::string& what) {
+  err << "mbxtool: " << what << "\n";
+  return kError;
+}
+
+std::string shown(const std::string& cp437_text) { return platform::cp437_to_utf8(cp437_text); }
+
+std::string plural(int64_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// A command-line text in the mailbox's code page.
+std::optional<std::string> argument(const std::string& text, std::ostream& err) {
+  std::optional<std::string> converted = utf8_to_cp437(text);
+  if (!converted) error(err, "not a text of code page 437: " + text);
+  return converted;
+}
+
+int create(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  const char* usage = "create FILE [--index NAME]... [--no-indexes]";
+  std::vector<std::string> indexes;
+  bool named = false;
+  bool none = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--no-indexes") {
+      none = true;
+    } else if (args[i] == "--index" && i + 1 < args.size()) {
+      std::optional<std::string> name = argument(args[++i], err);
+      if (!name) return kError;
+      indexes.push_back(*name);
+      named = true;
+    } else {
+      return usage_error(err, usage);
+    }
+  }
+  if (named && none) return usage_error(err, usage);
+  if (!named && !none) indexes = mailbox_index_names();
+  RecordDatabase db;
+  db.create_database(dba, args[0], platform::place::in_file);
+  try {
+    db.begin_transaction(dba, access_mode::readwrite);
+    for (const std::string& name : indexes) db.create_index(dba, name);
+    db.end_transaction(dba);
+    db.close_database(dba);
+  } catch (const platform::platform_error&) {
+    // The file is ours alone yet: a mailbox that is not whole goes again.
+    db.abandon_database(dba);
+    std::error_code ignored;
+    std::filesystem::remove(args[0], ignored);
+    std::filesystem::remove(args[0] + "-journal", ignored);
+    throw;
+  }
+  return kOk;
+}
+
+int add(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  std::optional<std::string> line = argument(args[1], err);
+  if (!line) return kError;
+  std::optional<platform::Record> record = platform::read_record(*line, mailbox_vocabulary());
+  if (!record) return error(err, "not a mailsys, mailuser or mailitem record: " + args[1]);
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (size_t i = 2; i < args.size(); ++i) {
+    size_t equals = args[i].find('=');
+    if (equals == std::string::npos) return usage_error(err, "add FILE RECORD [INDEX=KEY]...");
+    std::optional<std::string> index = argument(args[i].substr(0, equals), err);
+    std::optional<std::string> key = argument(args[i].substr(equals + 1), err);
+    if (!index || !key) return kError;
+    keys.emplace_back(*index, *key);
+  }
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::readwrite);
+  try {
+    std::map<std::string, platform::index_id> open;
+    for (const auto& [index, key] : keys) {
+      if (open.count(index) == 0) open[index] = db.open_index(dba, index);
+    }
+    platform::record_ref ref = db.add_record(dba, record->table, platform::write_record(*record));
+    for (const auto& [index, key] : keys) db.add_key(dba, open[index], key, ref);
+  } catch (const platform::platform_error&) {
+    session.cancel();
+    throw;
+  }
+  session.finish();
+  return kOk;
+}
+
+int keys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> name = argument(args[1], err);
+  if (!name) return kError;
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::read);
+  platform::index_id index = db.open_index(dba, *name);
+  for (bool at = db.first_key(dba, index); at; at = db.next_key(dba, index)) {
+    out << shown(db.current_key(dba, index)->key) << "\n";
+  }
+  session.finish();
+  return kOk;
+}
+
+int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::read);
+  out << "update mark: " << (db.update_mark_set(dba) ? "set" : "clear") << "\n";
+  for (const std::string& name : db.index_names(dba)) {
+    platform::index_id index = db.open_index(dba, name);
+    out << "index \"" << shown(name) << "\": " << plural(db.count_keys(dba, index), "key") << "\n";
+    db.close_index(dba, index);
+  }
+  std::map<std::string, int64_t> counts;
+  for (const std::string& kind : mailbox_record_kinds()) counts[kind] = 0;
+  for (const auto& [chain, count] : db.record_counts(dba)) counts[chain] = count;
+  for (const std::string& kind : mailbox_record_kinds()) {
+    out << kind << ": " << plural(counts[kind], "record") << "\n";
+    counts.erase(kind);
+  }
+  for (const auto& [chain, count] : counts) {
+    out << shown(chain) << ": " << plural(count, "record") << "\n";
+  }
+  session.finish();
+  return kOk;
+}
+
+int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::read);
+  std::vector<std::string> problems;
+  try {
+    problems = db.check_database(dba);
+  } catch (const platform::platform_error& e) {
+    if (e.code() != platform::kDbDamaged) throw;
+    problems.push_back(e.what());
+  }
+  session.finish();
+  for (const std::string& problem : problems) out << shown(problem) << "\n";
+  if (!problems.empty()) return kCheckFailed;
+  out << "ok\n";
+  return kOk;
+}
+
+int mark(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
+  // An update begun and never ended: the mark on disk, nothing changed.
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::readwrite);
+  return kOk;
+}
+
+int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const char* usage = "hold FILE SECONDS [--read]";
+  if (args.size() == 3 && args[2] != "--read") return usage_error(err, usage);
+  char* end = nullptr;
+  double seconds = std::strtod(args[1].c_str(), &end);
+  if (args[1].empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
+    return usage_error(err, usage);
+  }
+  RecordDatabase db;
+  Session session(&db, args[0], args.size() == 3 ? access_mode::read : access_mode::readwrite);
+  out << "holding" << std::endl;  // drills wait for this line
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  session.finish();
+  return kOk;
+}
+
+const Command kCommands[] = {
+    {"create", "create FILE [--index NAME]... [--no-indexes]", 1, SIZE_MAX, create},
+    {"add", "add FILE RECORD [INDEX=KEY]...", 2, SIZE_MAX, add},
+    {"keys", "keys FILE INDEX", 2, 2, keys},
+    {"info", "info FILE", 1, 1, info},
+    {"check", "check FILE", 1, 1, check},
+    {"mark", "mark FILE", 1, 1, mark},
+    {"hold", "hold FILE SECONDS [--read]", 2, 3, hold},
+};
+
+}  // namespace
+
+int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return usage_error(err, kUsage);
+  for (const Command& command : kCommands) {
+    if (args[0] != command.name) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (rest.size() < command.min_args || rest.size() > command.max_args) {
+      return usage_error(err, command.usage);
+    }
+    try {
+      return command.run(rest, out, err);
+    } catch (const platform::platform_error& e) {
+      std::string text = platform::error_text(e.code());
+      return error(err, rest[0] + ": " + (text.empty() ? "database failure" : text) + " (error " +
+                            std::to_string(e.code()) + ")");
+    }
+  }
+  return usage_error(err, kUsage);
+}
+
+}  // namespace mbxtool
