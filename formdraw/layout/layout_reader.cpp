@@ -71,7 +71,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
 }
 
 bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry) {
+                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
   model.set_current_file(std::string(name));
   model.clear_layout();
   model.continue_.remove_all();
@@ -81,8 +81,9 @@ bool load_layout_file(LayoutModel& model, std::string_view name,
   try {
     platform::OpenFile file = platform::OpenFile::open_read(name);
     read_layout_lines(model, file, correct_and_retry);
-  } catch (const platform::platform_error&) {
+  } catch (const platform::platform_error& e) {
     model.continue_.remove_all();
+    if (failure != nullptr) *failure = e.what();
     return false;
   }
   return true;

@@ -45,9 +45,10 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
 // empties the layout tables, sets `continue` and `dblineno` 0, opens the
 // file and runs read_layout_lines. False when the file cannot be opened or
 // read (the layout tables are then left as far as they got, `continue`
-// removed); true otherwise, whatever correct_and_retry decided.
+// removed; *failure, when given, gets the error's text); true otherwise,
+// whatever correct_and_retry decided.
 bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry);
+                      const CorrectAndRetry& correct_and_retry, std::string* failure = nullptr);
 
 }  // namespace formdraw
 

@@ -1,0 +1,155 @@
+// scrtool: layout definition files from the command line.
+//
+//   scrtool check [--all] FILE...   report the load check's problems
+//   scrtool fmt FILE                the file as Save would write it
+//   scrtool render FILE             draw the form as text
+//
+// Status 0 when all is well, 1 when a layout has a problem, 2 for usage
+// errors and files that cannot be read.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "formdraw/layout/layout_reader.h"
+#include "formdraw/layout/layout_writer.h"
+#include "platform/error.h"
+#include "platform/files/open_file.h"
+#include "platform/text/cp437.h"
+#include "tools/scrtool/layout_render.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kProblem = 1;
+constexpr int kTrouble = 2;
+
+constexpr const char* kUsage =
+    "usage: scrtool check [--all] FILE... | scrtool fmt FILE | scrtool render FILE";
+
+int usage_error(const std::string& why) {
+  std::cerr << "scrtool: " << why << " (" << kUsage << ")\n";
+  return kTrouble;
+}
+
+std::string problem_line(const std::string& file, const formdraw::LayoutProblem& problem) {
+  return file + ":" + std::to_string(problem.line + 1) + ": " +
+         platform::cp437_to_utf8(problem.message);
+}
+
+enum class Outcome { clean, problem, unreadable };
+
+// Loads the file as "Load screen layout" does, into a model fresh as at
+// program start; each problem goes to `report`, and stops the load unless
+// `all` is set.
+Outcome load(formdraw::LayoutModel& model, const std::string& file, bool all,
+             std::ostream& report) {
+  bool problems = false;
+  std::string failure;
+  bool read = formdraw::load_layout_file(
+      model, file,
+      [&](const formdraw::LayoutProblem& problem) {
+        report << problem_line(file, problem) << "\n";
+        problems = true;
+        return all ? formdraw::Correction::skip : formdraw::Correction::stop;
+      },
+      &failure);
+  if (!read) {
+    std::cerr << "scrtool: cannot read " << file << ": " << failure << "\n";
+    return Outcome::unreadable;
+  }
+  return problems ? Outcome::problem : Outcome::clean;
+}
+
+int check(const std::vector<std::string>& args) {
+  bool all = false;
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--all") {
+      all = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) return usage_error("check needs at least one file");
+  int status = kOk;
+  for (const std::string& file : files) {
+    formdraw::LayoutModel model;
+    switch (load(model, file, all, std::cout)) {
+      case Outcome::clean:
+        break;
+      case Outcome::problem:
+        if (status == kOk) status = kProblem;
+        break;
+      case Outcome::unreadable:
+        status = kTrouble;
+        break;
+    }
+  }
+  return status;
+}
+
+// fmt and render: one file that must load without a problem.
+bool load_one(const std::vector<std::string>& args, formdraw::LayoutModel& model, int* status) {
+  if (args.size() != 1) {
+    *status = usage_error("expected one file");
+    return false;
+  }
+  switch (load(model, args[0], false, std::cerr)) {
+    case Outcome::clean:
+      return true;
+    case Outcome::problem:
+      *status = kProblem;
+      return false;
+    case Outcome::unreadable:
+      *status = kTrouble;
+      return false;
+  }
+  return false;
+}
+
+int fmt(const std::vector<std::string>& args) {
+  formdraw::LayoutModel model;
+  int status = kOk;
+  if (!load_one(args, model, &status)) return status;
+  platform::OpenFile out = platform::OpenFile::adopt(STDOUT_FILENO, "standard output", false);
+  // As Save writes it, but without dd.dat: a look at a file changes no other.
+  formdraw::write_layout(model, out, [](formdraw::LayoutModel&) {});
+  out.close_file();
+  return kOk;
+}
+
+int render(const std::vector<std::string>& args) {
+  formdraw::LayoutModel model;
+  int status = kOk;
+  if (!load_one(args, model, &status)) return status;
+  scrtool::render_layout(model, isatty(STDOUT_FILENO) == 1, std::cout);
+  std::cout.flush();
+  return std::cout ? kOk : kTrouble;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage_error("no command");
+  std::string command = args[0];
+  args.erase(args.begin());
+  try {
+    if (command == "check") return check(args);
+    if (command == "fmt") return fmt(args);
+    if (command == "render") return render(args);
+    if (command == "-h" || command == "--help" || command == "help") {
+      std::cout << kUsage << "\n";
+      return kOk;
+    }
+  } catch (const platform::platform_error& e) {
+    std::cerr << "scrtool: " << e.what() << "\n";
+    return kTrouble;
+  }
+  return usage_error("unknown command " + command);
+}
