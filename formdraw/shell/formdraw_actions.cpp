@@ -1,0 +1,27 @@
+#include "formdraw/shell/formdraw_actions.h"
+
+namespace formdraw {
+
+// Each entry gives up at once (back to the menu) until its part is built.
+
+bool FormdrawActions::define_screen_layout(platform::Platform&) {
+  // The layout editor, then the telephone, paste-box and import/export setup.
+  return false;
+}
+
+bool FormdrawActions::save_screen_layout(platform::Platform&) {
+  // File-name dialog, set_current_file, keep a ".bak", write the layout.
+  return false;
+}
+
+bool FormdrawActions::load_screen_layout(platform::Platform&) {
+  // File-name dialog, set_current_file, clear_layout, read and check the file.
+  return false;
+}
+
+bool FormdrawActions::edit_layout_definition_file(platform::Platform&) {
+  // File-name dialog, then the file in the text editor.
+  return false;
+}
+
+}  // namespace formdraw

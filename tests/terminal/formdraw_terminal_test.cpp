@@ -1,0 +1,209 @@
+// The built formdraw in a real terminal (tmux), and started without one.
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/terminal/tmux_session.h"
+
+namespace terminal_test {
+namespace {
+
+std::string formdraw_path() {
+  const char* bin = getenv("TEST_BIN_DIR");
+  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
+}
+
+// An empty folder of its own for the program to run in.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/formdraw-term-XXXXXX";
+    path_ = mkdtemp(name) != nullptr ? name : "";
+  }
+  ~ScratchDir() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The rows of the main menu's items: 10 to 13, text from column 26.
+constexpr int kFirstItemRow = 10;
+const char* const kItems[] = {"Define screen layout", "Save screen layout", "Load screen layout",
+                              "Edit layout definition file"};
+
+std::string cells_text(const std::vector<StyledCell>& row, int col, int length) {
+  std::string text;
+  for (int c = col; c < col + length; ++c) text += row[c].text;
+  return text;
+}
+
+// The item rows whose whole bar (columns 26 to 52) is light grey.
+std::vector<int> highlighted_items(const TmuxSession& s) {
+  auto cells = s.styled();
+  std::vector<int> rows;
+  for (int i = 0; i < 4; ++i) {
+    const auto& row = cells[kFirstItemRow + i];
+    bool bar = true;
+    for (int c = 26; c <= 52; ++c) bar = bar && row[c].bg == 7;
+    if (bar) rows.push_back(i);
+  }
+  return rows;
+}
+
+bool wait_for_highlight(const TmuxSession& s, int item) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (highlighted_items(s) == std::vector<int>{item}) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+class FormdrawTerminalTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.path().empty());
+    TmuxOptions options;
+    options.term = GetParam();
+    options.directory = dir.path();
+    session = std::make_unique<TmuxSession>(std::vector<std::string>{formdraw_path()}, options);
+    ASSERT_TRUE(session->ok()) << session->error();
+    ASSERT_TRUE(session->wait_for_text("Screen definition")) << session->screen();
+    ASSERT_TRUE(wait_for_highlight(*session, 0)) << session->screen();
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<TmuxSession> session;
+};
+
+TEST_P(FormdrawTerminalTest, TheMenuStandsFramedAndTitledAtRowNineColumnTwentyFive) {
+  auto cells = session->styled();
+  EXPECT_EQ(cells[9][25].text, "\u250C");
+  EXPECT_EQ(cells[9][53].text, "\u2510");
+  EXPECT_EQ(cells[14][25].text, "\u2514");
+  EXPECT_EQ(cells[14][53].text, "\u2518");
+  EXPECT_EQ(cells[12][25].text, "\u2502");
+  EXPECT_EQ(cells[9][24].text, " ");
+  EXPECT_EQ(cells[9][54].text, " ");
+  EXPECT_EQ(cells_text(cells[9], 31, 17), "Screen definition");
+  EXPECT_EQ(cells[9][25].bg, 4);  // white on blue
+  EXPECT_EQ(cells[9][25].fg, 7);
+  for (int i = 0; i < 4; ++i) {
+    std::string item = kItems[i];
+    EXPECT_EQ(cells_text(cells[kFirstItemRow + i], 26, 27),
+              item + std::string(27 - item.size(), ' '));
+  }
+  EXPECT_EQ(cells[kFirstItemRow][26].fg, 0);  // black on light grey
+  EXPECT_EQ(highlighted_items(*session), std::vector<int>{0});
+  for (int r : {0, 8, 15, 24}) EXPECT_EQ(session->line(r), std::string(80, ' ')) << r;
+}
+
+TEST_P(FormdrawTerminalTest, ArrowsHomeEndAndHotLettersMoveAndChoose) {
+  struct Step {
+    std::vector<std::string> keys;
+    int item;  // highlighted afterwards
+  };
+  const Step steps[] = {
+      {{"Down"}, 1},
+      {{"Down"}, 2},
+      {{"Up"}, 1},
+      {{"End"}, 3},
+      {{"Down"}, 3},
+      {{"Home"}, 0},
+      {{"Up"}, 0},
+      {{"NPage"}, 3},
+      {{"PPage"}, 0},
+      // A hot letter chooses its entry at once; the entry returns to the menu,
+      // which starts again on the first item.
+      {{"End"}, 3},
+      {{"l"}, 0},
+      {{"End"}, 3},
+      {{"S"}, 0},
+      {{"End"}, 3},
+      {{"Enter"}, 0},
+  };
+  for (const Step& step : steps) {
+    session->send_keys(step.keys);
+    EXPECT_TRUE(wait_for_highlight(*session, step.item))
+        << step.keys[0] << " should highlight " << step.item << "\n"
+        << session->screen();
+  }
+  EXPECT_TRUE(session->running());
+}
+
+TEST_P(FormdrawTerminalTest, EscEndsWithStatusZeroAndWritesNoFile) {
+  session->send_keys({"Down", "Down"});
+  ASSERT_TRUE(wait_for_highlight(*session, 2));
+  session->send_keys({"Escape"});
+  EXPECT_EQ(session->wait_exit(), 0);
+  EXPECT_TRUE(dir.files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, FormdrawTerminalTest, ::testing::Values("tmux-256color", "screen"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+// The program started from a pipe: its output and exit status.
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+Outcome run_without_terminal(const std::string& args) {
+  Outcome outcome;
+  std::string command = formdraw_path() + " " + args + " </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
+  int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+TEST(FormdrawWithoutTerminalTest, SaysItNeedsOneAndFails) {
+  for (const char* args : {"", "some arguments that are ignored"}) {
+    Outcome outcome = run_without_terminal(args);
+    EXPECT_EQ(outcome.status, 1) << args;
+    EXPECT_NE(outcome.output.find("terminal"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos) << "no escape sequences";
+  }
+}
+
+TEST(FormdrawWithoutTerminalTest, HelpAndVersionPrintAndEnd) {
+  Outcome help = run_without_terminal("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("Usage: formdraw"), std::string::npos) << help.output;
+  Outcome version = run_without_terminal("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("formdraw ", 0), 0u) << version.output;
+}
+
+}  // namespace
+}  // namespace terminal_test
