@@ -75,7 +75,8 @@ TEST_F(ProcessesTest, AReaderWaitsForAnUpdateInAnotherProcess) {
     db.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
     add_update(db, 0, 5, false);
     self.signal_ready();
-    std::this_thread::sleep_for(milliseconds(400));
+    self.wait_for_go();
+    std::this_thread::sleep_for(milliseconds(100));  // while the reader waits
     db.end_transaction(dba);
     db.close_database(dba);
     return 0;
@@ -88,6 +89,7 @@ TEST_F(ProcessesTest, AReaderWaitsForAnUpdateInAnotherProcess) {
   reader.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
   EXPECT_EQ(raised([&] { reader.begin_transaction(dba, access_mode::read); }), kDbLockNotObtained);
   env.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  writer.go();
   reader.begin_transaction(dba, access_mode::read);
   index_id to = reader.open_index(dba, "To ID");
   EXPECT_EQ(reader.count_keys(dba, to), 6);  // the whole update, once it is done

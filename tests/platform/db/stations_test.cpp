@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Errnos, NoLockingTest,
                          ::testing::Values(EINVAL, ENOLCK, EOPNOTSUPP, ENOSYS));
 
 TEST_F(StationsTest, OtherLockFailuresAreNotMistakenForMissingLocking) {
-  const std::pair<int, int> cases[] = {{EIO, kDbIoError}, {EBADF, 7006}};
+  const std::pair<int, int> cases[] = {{EIO, kDbIoError}, {EBADF, 7006}, {ENOSPC, kDbDiskFull}};
   for (auto [err, code] : cases) {
     env_.fail_locks_with(err);
     open_shared(one_);

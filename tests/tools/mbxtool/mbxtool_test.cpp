@@ -232,7 +232,7 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
   EXPECT_FALSE(marked(path_));
 
   {
-    RunningProgram writer("mbxtool", {"hold", path_, "0.3"});
+    RunningProgram writer("mbxtool", {"hold", path_, "1"});
     ASSERT_EQ(writer.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), kDbLockNotObtained);
     EXPECT_EQ(writer.wait(), 0);
