@@ -10,7 +10,8 @@ namespace platform {
 
 // A StorageEnv for tests: the real files and locks, unless a test makes the
 // file system one without locking or with a full disk. Its retry figures
-// can be made short so that a test waits briefly.
+// can be made short so that a test waits briefly. It must outlive every
+// RecordDatabase that uses it (its SQLite VFS goes with it).
 class StandInStorageEnv : public StorageEnv {
  public:
   StandInStorageEnv();

@@ -19,8 +19,9 @@ int SystemStorageEnv::set_lock(int fd, LockLevel level) {
 }
 
 // SQLite's own locks fail on a file system without locking just as ours do;
-// there only its VFS without locks can open the file (see DatabaseFile::open
-// for why that is sound only for an exclusive open).
+// there only its VFS without locks can open the file (see
+// DatabaseFile::open_exclusive for why that is sound only for an exclusive
+// open).
 const char* SystemStorageEnv::vfs_name(bool locking) { return locking ? nullptr : "unix-none"; }
 
 StorageEnv* system_storage_env() {
