@@ -1,12 +1,15 @@
 #include "formdraw/shell/formdraw_actions.h"
 
+#include "formdraw/shell/layout_editor.h"
+
 namespace formdraw {
 
 // Each entry gives up at once (back to the menu) until its part is built.
 
-bool FormdrawActions::define_screen_layout(platform::Platform&) {
-  // The layout editor, then the telephone, paste-box and import/export setup.
-  return false;
+bool FormdrawActions::define_screen_layout(platform::Platform& p) {
+  // The setup dialogs and the help window are hooked in by their parts.
+  EditorHooks hooks;
+  return layout_editor(p, model_, hooks);
 }
 
 bool FormdrawActions::save_screen_layout(platform::Platform&) {
