@@ -1,0 +1,161 @@
+#include "formdraw/kit/file_name_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formdraw/kit/window_numbers.h"
+#include "platform/console/scripted_console.h"
+#include "platform/platform.h"
+#include "platform/text/strings.h"
+#include "tests/formdraw/kit/key_script.h"
+#include "tests/platform/files/temp_dir.h"
+
+namespace formdraw {
+namespace {
+
+using platform::Screen;
+using testing::ch;
+using testing::kDown;
+using testing::kEnter;
+using testing::kEsc;
+using testing::KeyScript;
+using testing::Press;
+using testing_files::InDirectory;
+using testing_files::TempDir;
+
+std::vector<Press> typed(const std::string& text) {
+  std::vector<Press> out;
+  for (char c : text) out.push_back(ch(c));
+  return out;
+}
+
+std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The prompt at row 10, column 10: its text starts at screen row 11, column 11.
+std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38); }
+
+class FileNameDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("a.scr", "a");
+    dir.write("b.SCR", "b");
+    dir.write("c.txt", "c");
+    dir.write("notes", "n");
+    dir.write("Forms/layout.scr", "l");
+    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+  }
+
+  std::optional<std::string> ask(std::vector<Press> presses, std::string_view default_name) {
+    const size_t count = presses.size();
+    script.emplace(console, std::move(presses));
+    std::optional<std::string> name =
+        ask_file_name(p, tables, 10, 10, 0x17, 0x17, "scr", default_name);
+    EXPECT_EQ(script->used(), count);
+    EXPECT_EQ(p.windows().count(), 1);
+    return name;
+  }
+
+  TempDir dir;
+  InDirectory in_dir{dir.path()};
+  platform::ScriptedConsole console;
+  platform::Platform p{console};
+  LineInputTables tables;
+  std::optional<KeyScript> script;
+};
+
+TEST_F(FileNameDialogTest, TypedNamesGetTheExtensionAndTheFullPath) {
+  struct Case {
+    const char* name;
+    const char* default_name;
+    std::vector<Press> presses;
+    std::optional<std::string> expected;  // under the directory
+  };
+  const Case cases[] = {
+      {"a name without extension", "", typed("layout\r"), "/layout.SCR"},
+      {"a name with its own extension", "", typed("layout.txt\r"), "/layout.txt"},
+      {"the default accepted, upper case", "new", {kEnter}, "/NEW.SCR"},
+      {"a typed character replaces the default", "old", typed("n\r"), "/n.SCR"},
+      {"an existing file keeps its spelling", "", typed("A.SCR\r"), "/a.scr"},
+      {"and so does its directory", "", typed("FORMS/LAYOUT\r"), "/Forms/layout.scr"},
+      {"a new file in an existing directory", "", typed("forms/New\r"), "/Forms/New.SCR"},
+      {"dots are resolved", "", typed("forms/../x\r"), "/x.SCR"},
+      {"Esc cancels", "old", typed("abc") + std::vector{kEsc}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> expected;
+    if (c.expected) expected = dir.path() + *c.expected;
+    EXPECT_EQ(ask(c.presses, c.default_name), expected) << c.name;
+  }
+}
+
+TEST_F(FileNameDialogTest, ASecondSaveOfferedInUpperCaseNamesTheFileOnDisk) {
+  const std::string saved = dir.path() + "/Forms/layout.scr";
+  EXPECT_EQ(ask({kEnter}, saved), saved);
+  EXPECT_EQ(prompt_line(script->shown()[0]).substr(0, 18), "File name (.SCR): ");
+  EXPECT_EQ(prompt_line(script->shown()[0]).substr(18, 20),
+            platform::to_upper(saved).substr(0, 20));
+}
+
+TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    std::string expected;
+    size_t browse_at;                 // the first key the chooser reads
+    std::vector<std::string> listed;  // the browse window's first rows
+  };
+  const Case cases[] = {
+      {"an empty answer lists *.scr",
+       {kEnter, ch('b'), kEnter},
+       "/b.SCR",
+       1,
+       {" ../", " Forms/", " a.scr", " b.SCR", ""}},
+      {"a wildcard answer is the mask",
+       typed("*.TXT\r") + std::vector{ch('c'), kEnter},
+       "/c.txt",
+       6,
+       {" ../", " Forms/", " c.txt", ""}},
+      {"a chosen file in a subdirectory",
+       std::vector{kEnter, ch('f'), kEnter, ch('l'), kEnter},
+       "/Forms/layout.scr",
+       1,
+       {" ../", " Forms/", " a.scr", " b.SCR", ""}},
+      {"a chosen name without extension gets one",
+       typed("n*\r") + std::vector{kDown, kDown, kEnter},
+       "/notes.SCR",
+       3,
+       {" ../", " Forms/", " notes", ""}},
+  };
+  for (const Case& c : cases) {
+    p.key_help_line(true);
+    EXPECT_EQ(ask(c.presses, ""), dir.path() + c.expected) << c.name;
+    // The browse window: three rows below the prompt, 10 by 50.
+    const Screen& browsing = script->shown()[c.browse_at];
+    EXPECT_EQ(browsing.at(13, 10).ch, 0xDA) << c.name;
+    EXPECT_EQ(browsing.at(22, 59).ch, 0xD9) << c.name;
+    for (size_t i = 0; i < c.listed.size(); ++i) {
+      EXPECT_EQ(browsing.row_text(14 + i).substr(11, 48),
+                c.listed[i] + std::string(48 - c.listed[i].size(), ' '))
+          << c.name << " row " << i;
+    }
+    EXPECT_FALSE(p.key_help_line_on()) << c.name;
+    // The prompt stays on the screen above the chooser.
+    EXPECT_EQ(prompt_line(browsing).substr(0, 18), "File name (.SCR): ") << c.name;
+  }
+}
+
+TEST_F(FileNameDialogTest, LeavingTheChooserAsksAgainWithTheDefaultNotTheWildcard) {
+  EXPECT_EQ(ask(typed("*.bak\r") + std::vector{kEsc, kEnter}, "form"), dir.path() + "/FORM.SCR");
+  const Screen& again = script->shown()[7];
+  EXPECT_EQ(prompt_line(again), "File name (.SCR): FORM                ");
+  EXPECT_EQ(again.at(13, 10).ch, ' ');  // the browse window is gone
+}
+
+}  // namespace
+}  // namespace formdraw
