@@ -38,6 +38,13 @@ class KeyMode {
   struct termios saved_;
 };
 
+// Whether the terminal itself turns a line feed into CR LF; if not, we do.
+bool needs_crlf(int fd) {
+  struct termios modes;
+  if (tcgetattr(fd, &modes) != 0) return true;
+  return !((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+}
+
 }  // namespace
 
 std::unique_ptr<LineConsole> LineConsole::open(int in_fd, int out_fd,
@@ -59,7 +66,11 @@ std::unique_ptr<LineConsole> LineConsole::open(int in_fd, int out_fd,
 }
 
 LineConsole::LineConsole(int in_fd, int out_fd, const ConsoleSettings& settings, uint8_t backspace)
-    : in_fd_(in_fd), out_fd_(out_fd), settings_(settings), input_(in_fd, backspace) {
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      settings_(settings),
+      input_(in_fd, backspace),
+      writer_(needs_crlf(out_fd)) {
   terminal_guard::arm(out_fd_, "");
 }
 
@@ -88,7 +99,7 @@ void LineConsole::present(const Screen& screen) {
   }
   if (screen_ == nullptr && !screen_failed_) {
     std::string error;
-    screen_ = CursesScreen::start(in_fd_, out_fd_, settings_.color, &error);
+    screen_ = TerminalScreen::start(in_fd_, out_fd_, settings_.color, &error);
     screen_failed_ = screen_ == nullptr;
   }
   if (screen_ == nullptr) return;

@@ -7,9 +7,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_settings.h"
-#include "platform/console/curses_screen.h"
 #include "platform/console/line_writer.h"
 #include "platform/console/terminal_input.h"
+#include "platform/console/terminal_screen.h"
 
 namespace platform {
 
@@ -51,9 +51,9 @@ class LineConsole : public Console {
   int out_fd_;
   ConsoleSettings settings_;
   TerminalInput input_;
-  std::unique_ptr<CursesScreen> screen_;  // made when the first window shows
+  std::unique_ptr<TerminalScreen> screen_;  // made when the first window shows
   bool screen_failed_ = false;
-  LineWriter writer_{true};
+  LineWriter writer_;
   bool closed_ = false;
 };
 

@@ -13,27 +13,23 @@
 
 namespace platform {
 
-namespace {
-
-// A fault of our own (not a platform error) still gives the terminal back
-// before it is reported.
-template <typename CloseFn>
-int run_guarded(std::string_view program, Platform& platform,
-                const std::function<bool(Platform&)>& main_sequence, CloseFn close) {
+int run_program_on(std::string_view program, Platform& platform,
+                   const std::function<bool(Platform&)>& main_sequence,
+                   const std::function<void()>& give_back) {
   int status;
   try {
     status = run_main_sequence(platform, [&] { return main_sequence(platform); });
   } catch (const std::exception& e) {
-    close();
+    // A fault of our own, not a platform error: the terminal still comes back
+    // before it is reported.
+    give_back();
     std::fprintf(stderr, "%.*s: internal error: %s\n", static_cast<int>(program.size()),
                  program.data(), e.what());
     return kExitError;
   }
-  close();
+  give_back();
   return status;
 }
-
-}  // namespace
 
 std::string needs_terminal_message(std::string_view program) {
   return std::string(program) +
@@ -49,11 +45,10 @@ std::vector<std::string> program_args(int argc, char** argv) {
   return args;
 }
 
-int run_full_screen_program(std::string_view program, std::vector<std::string> args,
-                            const std::function<bool(Platform&)>& main_sequence) {
+std::unique_ptr<TerminalConsole> open_full_screen_console(std::string_view program) {
   if (!on_terminal()) {
     std::fprintf(stderr, "%s\n", needs_terminal_message(program).c_str());
-    return kExitFailed;
+    return nullptr;
   }
   std::string error;
   std::unique_ptr<TerminalConsole> console = TerminalConsole::open(
@@ -61,10 +56,16 @@ int run_full_screen_program(std::string_view program, std::vector<std::string> a
   if (console == nullptr) {
     std::fprintf(stderr, "%.*s cannot use this terminal: %s\n", static_cast<int>(program.size()),
                  program.data(), error.c_str());
-    return kExitFailed;
   }
+  return console;
+}
+
+int run_full_screen_program(std::string_view program, std::vector<std::string> args,
+                            const std::function<bool(Platform&)>& main_sequence) {
+  std::unique_ptr<TerminalConsole> console = open_full_screen_console(program);
+  if (console == nullptr) return kExitFailed;
   Platform platform(*console, std::move(args));
-  return run_guarded(program, platform, main_sequence, [&] { console->close(); });
+  return run_program_on(program, platform, main_sequence, [&] { console->close(); });
 }
 
 int run_console_program(std::string_view program, std::vector<std::string> args,
@@ -77,11 +78,11 @@ int run_console_program(std::string_view program, std::vector<std::string> args,
   }
   if (line != nullptr) {
     Platform platform(*line, std::move(args));
-    return run_guarded(program, platform, main_sequence, [&] { line->close(); });
+    return run_program_on(program, platform, main_sequence, [&] { line->close(); });
   }
   PlainConsole plain(STDOUT_FILENO);
   Platform platform(plain, std::move(args));
-  return run_guarded(program, platform, main_sequence, [] {});
+  return run_program_on(program, platform, main_sequence, [] {});
 }
 
 }  // namespace platform

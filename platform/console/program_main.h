@@ -2,10 +2,12 @@
 #define PLATFORM_CONSOLE_PROGRAM_MAIN_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console/terminal_console.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -26,6 +28,14 @@ std::vector<std::string> program_args(int argc, char** argv);
 // program ends normally, by a platform error or by SIGTERM or SIGHUP.
 int run_full_screen_program(std::string_view program, std::vector<std::string> args,
                             const std::function<bool(Platform&)>& main_sequence);
+
+// The pieces of run_full_screen_program, for a program that puts something
+// between the console and its Platform (keyshow records the bytes read). The
+// first says on standard error why there is no console when it returns nullptr.
+std::unique_ptr<TerminalConsole> open_full_screen_console(std::string_view program);
+int run_program_on(std::string_view program, Platform& platform,
+                   const std::function<bool(Platform&)>& main_sequence,
+                   const std::function<void()>& give_back);
 
 // Runs a console program (mailcheck, boxclear): on a terminal with the line
 // console, otherwise with plain output that never waits for a key.

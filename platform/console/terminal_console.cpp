@@ -35,7 +35,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(int in_fd, int out_fd,
                                                        const ConsoleSettings& settings,
                                                        std::string* error) {
   terminal_guard::arm(out_fd, "");  // the shell's modes, saved before we change them
-  std::unique_ptr<CursesScreen> screen = CursesScreen::start(in_fd, out_fd, settings.color, error);
+  std::unique_ptr<TerminalScreen> screen =
+      TerminalScreen::start(in_fd, out_fd, settings.color, error);
   if (screen == nullptr) {
     terminal_guard::disarm();
     return nullptr;
@@ -45,7 +46,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(int in_fd, int out_fd,
       new TerminalConsole(std::move(screen), in_fd, out_fd, settings, mouse));
 }
 
-TerminalConsole::TerminalConsole(std::unique_ptr<CursesScreen> screen, int in_fd, int out_fd,
+TerminalConsole::TerminalConsole(std::unique_ptr<TerminalScreen> screen, int in_fd, int out_fd,
                                  const ConsoleSettings& settings, bool mouse)
     : screen_(std::move(screen)),
       out_fd_(out_fd),
@@ -53,6 +54,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<CursesScreen> screen, int in_fd
       mouse_(mouse),
       input_(in_fd, terminfo::backspace_byte()) {
   terminfo::add_keys(&input_.decoder());
+  screen_->resume();
   std::string leave = screen_->leave_sequence();
   if (mouse_) {
     screen_->send(kMouseOn);

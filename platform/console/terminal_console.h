@@ -7,14 +7,15 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_settings.h"
-#include "platform/console/curses_screen.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/terminal_input.h"
+#include "platform/console/terminal_screen.h"
 
 namespace platform {
 
-// The console of a full-screen program on a real terminal: the screen through
-// ncursesw, the keyboard and the xterm mouse through our own decoder. The
+// The console of a full-screen program on a real terminal: the screen drawn
+// from the terminal's terminfo entry, the keyboard and the xterm mouse read
+// through our own decoder. The
 // terminal is given back by close(), by the destructor, and (through the
 // terminal guard) when a signal ends the program.
 class TerminalConsole : public Console {
@@ -41,14 +42,14 @@ class TerminalConsole : public Console {
   void final_message(std::string_view text) override;
 
  private:
-  TerminalConsole(std::unique_ptr<CursesScreen> screen, int in_fd, int out_fd,
+  TerminalConsole(std::unique_ptr<TerminalScreen> screen, int in_fd, int out_fd,
                   const ConsoleSettings& settings, bool mouse);
   // Handles what an input wait brought; false when it was nothing.
   void handle(TerminalInput::Event event);
   void discard_input_while_too_small();
   void sleep_ms(long ms);
 
-  std::unique_ptr<CursesScreen> screen_;
+  std::unique_ptr<TerminalScreen> screen_;
   int out_fd_;
   ConsoleSettings settings_;
   bool mouse_ = false;

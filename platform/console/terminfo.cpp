@@ -19,6 +19,23 @@ std::string string_cap(const char* name) {
   return value;
 }
 
+std::string format_cap(const char* name, int p1, int p2) {
+  std::string cap = string_cap(name);
+  if (cap.empty()) return "";
+  const char* text = tiparm(cap.c_str(), p1, p2);
+  return text == nullptr ? "" : text;
+}
+
+bool flag_cap(const char* name) {
+  return cur_term != nullptr && tigetflag(const_cast<char*>(name)) > 0;
+}
+
+int number_cap(const char* name) {
+  if (cur_term == nullptr) return -1;
+  int n = tigetnum(const_cast<char*>(name));
+  return n < 0 ? -1 : n;
+}
+
 uint8_t backspace_byte() { return string_cap("kbs") == "\b" ? 0x08 : 0x7f; }
 
 void add_keys(KeyDecoder* decoder) {
@@ -43,17 +60,16 @@ bool has_mouse() {
 
 }  // namespace terminfo
 
-TerminfoEntry::TerminfoEntry(int fd) {
+TerminfoEntry::TerminfoEntry(int fd) : previous_(cur_term) {
   int status = 0;
   ok_ = setupterm(nullptr, fd, &status) == OK;
+  if (ok_) entry_ = cur_term;
 }
 
 TerminfoEntry::~TerminfoEntry() {
-  if (ok_ && cur_term != nullptr) {
-    TERMINAL* entry = cur_term;
-    set_curterm(nullptr);
-    del_curterm(entry);
-  }
+  if (!ok_) return;
+  set_curterm(static_cast<TERMINAL*>(previous_));
+  del_curterm(static_cast<TERMINAL*>(entry_));
 }
 
 }  // namespace platform

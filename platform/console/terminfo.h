@@ -14,6 +14,10 @@ namespace terminfo {
 
 // A string capability ("smcup", "kbs", ...); "" when the terminal has none.
 std::string string_cap(const char* name);
+// A string capability with its parameters filled in ("cup", "setaf").
+std::string format_cap(const char* name, int p1, int p2 = 0);
+bool flag_cap(const char* name);
+int number_cap(const char* name);  // -1 when absent
 
 // The byte the terminal's Backspace key sends: the one kbs names, 127 when it
 // names neither 8 nor 127.
@@ -34,13 +38,15 @@ bool has_mouse();
 class TerminfoEntry {
  public:
   explicit TerminfoEntry(int fd);
-  ~TerminfoEntry();
+  ~TerminfoEntry();  // the entry loaded before becomes current again
   TerminfoEntry(const TerminfoEntry&) = delete;
   TerminfoEntry& operator=(const TerminfoEntry&) = delete;
   bool ok() const { return ok_; }
 
  private:
   bool ok_ = false;
+  void* previous_ = nullptr;  // TERMINAL*
+  void* entry_ = nullptr;
 };
 
 }  // namespace platform

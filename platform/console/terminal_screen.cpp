@@ -1,0 +1,315 @@
+#include "platform/console/terminal_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/text/cp437.h"
+
+namespace platform {
+
+namespace {
+
+int ansi_fg(int color) { return color < 8 ? 30 + color : 90 + color - 8; }
+int ansi_bg(int color) { return color < 8 ? 40 + color : 100 + color - 8; }
+
+std::string sgr(std::string_view params) { return "\x1b[" + std::string(params) + "m"; }
+
+}  // namespace
+
+std::unique_ptr<TerminalScreen> TerminalScreen::start(int in_fd, int out_fd, bool color,
+                                                      std::string* error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *error = "TERM is not set, so the terminal type is not known.";
+    return nullptr;
+  }
+  auto entry = std::make_unique<TerminfoEntry>(out_fd);
+  if (!entry->ok()) {
+    *error = std::string("the terminal type \"") + term + "\" is not known (no terminfo entry).";
+    return nullptr;
+  }
+  if (terminfo::string_cap("cup").empty()) {
+    *error = std::string("the terminal type \"") + term + "\" cannot place the cursor.";
+    return nullptr;
+  }
+  return std::unique_ptr<TerminalScreen>(
+      new TerminalScreen(in_fd, out_fd, std::move(entry), color));
+}
+
+TerminalScreen::TerminalScreen(int in_fd, int out_fd, std::unique_ptr<TerminfoEntry> entry,
+                               bool color)
+    : in_fd_(in_fd), out_fd_(out_fd), entry_(std::move(entry)) {
+  read_capabilities(color);
+  read_size();
+  for (int b = 0; b < 256; ++b) append_utf8(cp437_glyph(static_cast<uint8_t>(b)), &glyphs_[b]);
+}
+
+TerminalScreen::~TerminalScreen() { suspend(); }
+
+void TerminalScreen::read_capabilities(bool color) {
+  using terminfo::format_cap;
+  using terminfo::string_cap;
+  enter_ = string_cap("smcup");
+  clear_ = string_cap("clear");
+  sgr0_ = string_cap("sgr0");
+  bold_ = string_cap("bold");
+  blink_ = string_cap("blink");
+  reverse_ = string_cap("rev");
+  cursor_hidden_ = string_cap("civis");
+  cursor_normal_ = string_cap("cnorm");
+  cursor_block_ = string_cap("cvvis");
+  bell_ = string_cap("bel");
+  if (bell_.empty()) bell_ = "\a";
+  auto_margin_glitch_ = terminfo::flag_cap("am") && !terminfo::flag_cap("xenl");
+
+  const int colors = terminfo::number_cap("colors");
+  const bool can_color = color && !string_cap("setaf").empty() && !string_cap("setab").empty();
+  if (can_color && colors >= 16) {
+    mode_ = ColorMode::kSixteen;
+  } else if (can_color && colors >= 8) {
+    mode_ = ColorMode::kEight;
+  }
+  const int palette = mode_ == ColorMode::kSixteen ? 16 : mode_ == ColorMode::kEight ? 8 : 0;
+  for (int n = 0; n < palette; ++n) {
+    setaf_[n] = format_cap("setaf", n);
+    setab_[n] = format_cap("setab", n);
+  }
+
+  // Where the terminal spells these the ANSI way, one sequence can carry a
+  // whole change of style.
+  ansi_ = sgr0_.starts_with("\x1b[m") || sgr0_.starts_with("\x1b[0m");
+  ansi_ = ansi_ && (bold_.empty() || bold_ == sgr("1"));
+  ansi_ = ansi_ && (blink_.empty() || blink_ == sgr("5"));
+  ansi_ = ansi_ && (reverse_.empty() || reverse_ == sgr("7"));
+  for (int n = 0; n < palette; ++n) {
+    ansi_ = ansi_ && setaf_[n] == sgr(std::to_string(ansi_fg(n))) &&
+            setab_[n] == sgr(std::to_string(ansi_bg(n)));
+  }
+}
+
+void TerminalScreen::read_size() {
+  struct winsize size;
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    cols_ = size.ws_col;
+  } else {
+    rows_ = std::max(terminfo::number_cap("lines"), 0);
+    cols_ = std::max(terminfo::number_cap("cols"), 0);
+  }
+  std::string rmcup = terminfo::string_cap("rmcup");
+  leave_ =
+      sgr0_ + cursor_normal_ +
+      (rmcup.empty() ? terminfo::format_cap("cup", std::max(rows_ - 1, 0), 0) + "\r\n" : rmcup);
+}
+
+void TerminalScreen::resume() {
+  if (!suspended_) return;
+  have_saved_modes_ = tcgetattr(in_fd_, &saved_modes_) == 0;
+  if (have_saved_modes_) {
+    struct termios raw = saved_modes_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(in_fd_, TCSAFLUSH, &raw);
+  }
+  suspended_ = false;
+  read_size();
+  out_ += enter_;
+  style_.known = false;
+  cursor_row_ = cursor_col_ = -1;
+  cursor_visibility_ = -1;
+  have_drawn_ = false;
+}
+
+void TerminalScreen::suspend() {
+  if (suspended_) return;
+  out_ += leave_;
+  flush();
+  if (have_saved_modes_) tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
+  suspended_ = true;
+}
+
+void TerminalScreen::draw(const Screen& screen) {
+  wanted_ = screen;
+  have_wanted_ = true;
+  resume();
+  if (too_small()) {
+    show_notice();
+    return;
+  }
+  paint(screen, !have_drawn_);
+}
+
+void TerminalScreen::resized() {
+  if (suspended_) return;  // the size is read again when full-screen mode resumes
+  read_size();
+  have_drawn_ = false;
+  if (!have_wanted_) return;
+  if (too_small()) {
+    show_notice();
+  } else {
+    paint(wanted_, true);
+  }
+}
+
+void TerminalScreen::move_to(int row, int col) {
+  if (row == cursor_row_ && col == cursor_col_) return;
+  out_ += terminfo::format_cap("cup", row, col);
+  cursor_row_ = row;
+  cursor_col_ = col;
+}
+
+void TerminalScreen::set_style(uint8_t attr) {
+  const CellStyle next = cell_style(attr, mode_);
+  if (style_.known && style_.look == next) return;
+  const CellStyle& now = style_.look;
+  const bool colors = mode_ != ColorMode::kMono;
+  const bool reset = !style_.known || (now.bold && !next.bold) || (now.blink && !next.blink) ||
+                     (now.reverse && !next.reverse);
+  const bool bold = next.bold && (reset || !now.bold);
+  const bool blink = next.blink && (reset || !now.blink);
+  const bool reverse = next.reverse && (reset || !now.reverse);
+  const bool fg = colors && (reset || now.fg != next.fg);
+  const bool bg = colors && (reset || now.bg != next.bg);
+  if (ansi_) {
+    std::string params;
+    auto add = [&params](int code) {
+      if (!params.empty()) params += ';';
+      params += std::to_string(code);
+    };
+    if (reset) add(0);
+    if (bold) add(1);
+    if (blink) add(5);
+    if (reverse) add(7);
+    if (fg) add(ansi_fg(next.fg));
+    if (bg) add(ansi_bg(next.bg));
+    out_ += sgr(params);
+  } else {
+    if (reset) out_ += sgr0_;
+    if (bold) out_ += bold_;
+    if (blink) out_ += blink_;
+    if (reverse) out_ += reverse_;
+    if (fg) out_ += setaf_[next.fg];
+    if (bg) out_ += setab_[next.bg];
+  }
+  style_.look = next;
+  style_.known = true;
+}
+
+void TerminalScreen::paint(const Screen& screen, bool full) {
+  if (full) {
+    out_ += sgr0_;  // so that clearing uses the terminal's own background
+    style_.known = false;
+    out_ += clear_;
+    cursor_row_ = cursor_col_ = clear_.empty() ? -1 : 0;
+  }
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const Cell& cell = screen.at(r, c);
+      if (!full && cell == drawn_.at(r, c)) continue;
+      if (auto_margin_glitch_ && r == rows_ - 1 && c == cols_ - 1) continue;  // would scroll
+      // A short gap of unchanged cells in the current style is cheaper to
+      // send again than to jump over.
+      if (cursor_row_ == r && cursor_col_ < c && c - cursor_col_ <= 3 && style_.known) {
+        bool same = true;
+        for (int k = cursor_col_; k < c && same; ++k) {
+          same = cell_style(screen.at(r, k).attr, mode_) == style_.look;
+        }
+        if (same) {
+          for (int k = cursor_col_; k < c; ++k) out_ += glyphs_[screen.at(r, k).ch];
+          cursor_col_ = c;
+        }
+      }
+      move_to(r, c);
+      set_style(cell.attr);
+      out_ += glyphs_[cell.ch];
+      // At the terminal's right edge the cursor waits to wrap: its place is
+      // not known for sure.
+      if (c + 1 >= cols_) {
+        cursor_row_ = cursor_col_ = -1;
+      } else {
+        ++cursor_col_;
+      }
+    }
+  }
+  drawn_ = screen;
+  have_drawn_ = true;
+  place_cursor(screen);
+  flush();
+}
+
+void TerminalScreen::set_cursor(int visibility) {
+  if (visibility == cursor_visibility_) return;
+  if (visibility == 0) {
+    out_ += cursor_hidden_;
+  } else {
+    out_ += cursor_normal_;
+    if (visibility == 2) out_ += cursor_block_;
+  }
+  cursor_visibility_ = visibility;
+}
+
+void TerminalScreen::place_cursor(const Screen& screen) {
+  const bool hidden = !screen.cursor_visible || screen.cursor_start > screen.cursor_end ||
+                      (screen.cursor_start & 0x20) != 0;
+  if (hidden) {
+    set_cursor(0);
+    return;
+  }
+  move_to(screen.cursor_row, screen.cursor_col);
+  // A cursor of half a cell or more is the PC's block cursor.
+  set_cursor(screen.cursor_end - screen.cursor_start >= 4 ? 2 : 1);
+}
+
+void TerminalScreen::show_notice() {
+  have_drawn_ = false;
+  out_ += sgr0_;
+  style_.known = false;
+  out_ += clear_;
+  const std::string lines[] = {
+      "This terminal is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ".",
+      "Please make it at least " + std::to_string(kScreenCols) + " x " +
+          std::to_string(kScreenRows) + ".",
+  };
+  const int top = std::max(0, rows_ / 2 - 1);
+  for (int i = 0; i < 2 && top + i < rows_; ++i) {
+    const int width = std::min(static_cast<int>(lines[i].size()), cols_);
+    out_ += terminfo::format_cap("cup", top + i, std::max(0, (cols_ - width) / 2));
+    out_ += lines[i].substr(0, width);
+  }
+  cursor_row_ = cursor_col_ = -1;
+  set_cursor(0);
+  flush();
+}
+
+void TerminalScreen::bell() {
+  out_ += bell_;
+  flush();
+}
+
+void TerminalScreen::send(std::string_view bytes) {
+  out_ += bytes;
+  flush();
+}
+
+void TerminalScreen::flush() {
+  std::string_view rest = out_;
+  while (!rest.empty()) {
+    ssize_t n = write(out_fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal is gone; the input side will notice
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  out_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/console/terminal_console.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text/cp437.h"
+#include "tests/platform/console/pty_fixture.h"
+
+namespace platform {
+namespace {
+
+class TerminalConsoleTest : public PtyFixture {
+ protected:
+  std::unique_ptr<TerminalConsole> open(bool mouse = true) {
+    ConsoleSettings settings;
+    settings.mouse = mouse;
+    std::string error;
+    auto console = TerminalConsole::open(terminal_, terminal_, settings, &error);
+    EXPECT_NE(console, nullptr) << error;
+    return console;
+  }
+
+  std::vector<int> read_bytes(Console& c, int n) {
+    std::vector<int> bytes;
+    for (int i = 0; i < n; ++i) bytes.push_back(c.read_byte());
+    return bytes;
+  }
+};
+
+TEST_F(TerminalConsoleTest, KeysArriveAsPcBytes) {
+  auto console = open();
+  type("\x1b[A\xc3\xa4\x1b[21;2~\r");
+  EXPECT_EQ(read_bytes(*console, 6), (std::vector<int>{0, 72, 0x84, 0, 93, 13}));
+  EXPECT_FALSE(console->byte_waiting());
+  type("\x1b");  // Esc alone: given once the escape delay has passed
+  EXPECT_EQ(console->read_byte(), 27);
+}
+
+TEST_F(TerminalConsoleTest, PresentSendsOnlyWhatChanged) {
+  auto console = open();
+  Screen screen;
+  for (int c = 0; c < kScreenCols; ++c) screen.at(3, c) = {'x', 0x17};
+  console->present(screen);
+  settle();
+  size_t first = output().size();
+  EXPECT_GT(first, 80u);
+
+  size_t before = mark();
+  screen.at(10, 40) = {0xC9, 0x4E};  // one cell: a box corner in yellow on red
+  console->present(screen);
+  settle();
+  std::string change = output_since(before);
+  EXPECT_NE(change.find("\u2554"), std::string::npos);
+  EXPECT_LT(change.size(), 40u) << change;
+
+  before = mark();
+  console->present(screen);
+  settle();
+  EXPECT_EQ(output_since(before), "");
+}
+
+TEST_F(TerminalConsoleTest, NoCellByteReachesTheTerminalAsAControlCharacter) {
+  auto console = open(false);
+  console->present(Screen{});  // the terminal's own set-up goes out first
+  settle();
+  size_t before = mark();
+  Screen screen;
+  for (int b = 0; b < 256; ++b) screen.at(b / 64, b % 64) = {static_cast<uint8_t>(b), 0x07};
+  console->present(screen);
+  settle();
+  std::string sent = output_since(before);
+  for (int b = 1; b < 256; ++b) {
+    std::string glyph;
+    append_utf8(cp437_glyph(static_cast<uint8_t>(b)), &glyph);
+    EXPECT_NE(sent.find(glyph), std::string::npos) << "no glyph for byte " << b;
+  }
+  // Besides the glyphs only ncurses' own controls go out: Esc sequences,
+  // cursor motion and the character-set shifts of the terminal's sgr0.
+  for (unsigned char c : sent) {
+    bool allowed = c >= 0x20 || c == 0x1b || c == '\r' || c == '\n' || c == '\b' || c == '\t' ||
+                   c == 0x0e || c == 0x0f;
+    ASSERT_TRUE(allowed && c != 0x7f) << "control byte " << int(c) << " sent";
+  }
+}
+
+TEST_F(TerminalConsoleTest, MouseReportsFeedTheDriver) {
+  auto console = open();
+  EXPECT_TRUE(wait_for_output(0, "\x1b[?1003h\x1b[?1006h"));
+  EXPECT_TRUE(console->mouse_reset());
+  type("\x1b[<0;41;13M");
+  MouseState pressed = console->mouse_read();
+  EXPECT_EQ(pressed.buttons, 1);
+  type("\x1b[<0;48;13m");  // released seven columns to the right
+  MouseState released = console->mouse_read();
+  EXPECT_EQ(released, (MouseState{0, pressed.x + 56, pressed.y}));
+  type("a");
+  EXPECT_EQ(console->read_byte(), 'a');
+}
+
+TEST_F(TerminalConsoleTest, WithTheMouseOffNothingIsAskedOfTheTerminal) {
+  auto console = open(false);
+  EXPECT_FALSE(console->mouse_reset());
+  console->present(Screen{});
+  settle();
+  EXPECT_EQ(output().find("\x1b[?1003h"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, CloseGivesTheTerminalBackThenShowsTheFinalMessage) {
+  struct termios shell;
+  ASSERT_EQ(tcgetattr(terminal_, &shell), 0);
+  auto console = open();
+  console->present(Screen{});
+  struct termios in_use;
+  tcgetattr(terminal_, &in_use);
+  EXPECT_EQ(in_use.c_lflag & (ICANON | ECHO), 0u);
+  console->final_message("\nProgram stopped by error 1203");
+  size_t before = mark();
+  console->close();
+  EXPECT_TRUE(wait_for_output(before, "Program stopped by error 1203"));
+  std::string tail = output_since(before);
+  size_t leave = tail.find("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos) << "alternate screen left";
+  EXPECT_LT(leave, tail.find("Program stopped"));
+  EXPECT_NE(tail.find("\x1b[?1003l"), std::string::npos) << "mouse reporting ended";
+  struct termios after;
+  tcgetattr(terminal_, &after);
+  EXPECT_EQ(after.c_lflag, shell.c_lflag);
+  EXPECT_EQ(after.c_iflag, shell.c_iflag);
+}
+
+TEST_F(TerminalConsoleTest, AClosedTerminalEndsTheProgramInsteadOfSpinning) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(far_);  // only the test holds the terminal's side
+    ConsoleSettings settings;
+    std::string error;
+    auto console = TerminalConsole::open(terminal_, terminal_, settings, &error);
+    if (console == nullptr) _exit(3);
+    console->read_byte();
+    _exit(4);  // not reached: reading from a terminal that is gone hangs up
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  close(terminal_);
+  terminal_ = -1;
+  hang_up();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+}  // namespace
+}  // namespace platform

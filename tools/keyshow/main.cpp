@@ -1,0 +1,59 @@
+// keyshow: shows what each key gives, for users whose keys misbehave in
+// formdraw. Every key adds a line at the bottom of the screen: the bytes the
+// keyboard gave and the key formdraw reads. Esc twice in a row ends it.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "formdraw/kit/read_key.h"
+#include "platform/console/program_main.h"
+#include "platform/program.h"
+#include "tools/keyshow/key_line.h"
+#include "tools/keyshow/recording_console.h"
+
+namespace {
+
+constexpr int kMainWindow = 11;
+constexpr int kLinesWindow = 12;
+
+bool show_keys(platform::Platform& p, keyshow::RecordingConsole& recorder) {
+  p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+  p.write_field(0, 0, 80, " keyshow: press keys to see what they give. Esc twice ends.");
+  p.set_field_attr(0, 0, 80, 0x70);
+  p.open_window(kLinesWindow, 0x07, 0, "", 1, 0, 24, 80);
+  p.set_cursor(23, 0);
+  bool first = true;
+  bool last_was_esc = false;
+  for (;;) {
+    recorder.take_bytes();
+    formdraw::Key key = formdraw::read_key(p);
+    std::string line = keyshow::key_line(recorder.take_bytes(), key);
+    if (!first) p.new_line();
+    first = false;
+    p.write_field(23, 0, 80, line);
+    const bool esc = key.is(formdraw::KeyKind::esc);
+    if (esc && last_was_esc) return true;
+    last_was_esc = esc;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = platform::program_args(argc, argv);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf(
+        "Usage: keyshow\n"
+        "Shows, for every key pressed, the bytes formdraw's keyboard gives and the\n"
+        "key formdraw reads. Esc twice in a row ends it.\n");
+    return 0;
+  }
+  std::unique_ptr<platform::TerminalConsole> console =
+      platform::open_full_screen_console("keyshow");
+  if (console == nullptr) return platform::kExitFailed;
+  keyshow::RecordingConsole recorder(*console);
+  platform::Platform platform(recorder, std::move(args));
+  return platform::run_program_on(
+      "keyshow", platform, [&](platform::Platform& p) { return show_keys(p, recorder); },
+      [&] { console->close(); });
+}
