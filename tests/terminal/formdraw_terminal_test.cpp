@@ -70,13 +70,17 @@ std::vector<int> highlighted_items(const TmuxSession& s) {
   return rows;
 }
 
-bool wait_for_highlight(const TmuxSession& s, int item) {
+::testing::AssertionResult wait_for_highlight(const TmuxSession& s, int item) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<int> rows;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (highlighted_items(s) == std::vector<int>{item}) return true;
+    rows = highlighted_items(s);
+    if (rows == std::vector<int>{item}) return ::testing::AssertionSuccess();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  auto failure = ::testing::AssertionFailure() << "highlighted items:";
+  for (int r : rows) failure << " " << r;
+  return failure;
 }
 
 class FormdrawTerminalTest : public ::testing::TestWithParam<const char*> {
@@ -118,35 +122,51 @@ TEST_P(FormdrawTerminalTest, TheMenuStandsFramedAndTitledAtRowNineColumnTwentyFi
   for (int r : {0, 8, 15, 24}) EXPECT_EQ(session->line(r), std::string(80, ' ')) << r;
 }
 
+// After a key that runs an entry: the menu is back on its first item, either
+// at once or after Esc has given up the entry's first question.
+::testing::AssertionResult comes_back_to_the_menu(TmuxSession& s) {
+  bool gone = false;
+  bool settled = s.wait_until([&](const std::vector<std::string>& lines) {
+    gone = lines[9].find("Screen definition") == std::string::npos;
+    return gone || highlighted_items(s) == std::vector<int>{0};
+  });
+  if (!settled) return ::testing::AssertionFailure() << "neither back nor gone";
+  if (gone) s.send_keys({"Escape"});
+  return wait_for_highlight(s, 0);
+}
+
 TEST_P(FormdrawTerminalTest, ArrowsHomeEndAndHotLettersMoveAndChoose) {
   struct Step {
-    std::vector<std::string> keys;
-    int item;  // highlighted afterwards
+    std::string key;
+    int item;  // highlighted afterwards; -1: the key runs an entry
   };
   const Step steps[] = {
-      {{"Down"}, 1},
-      {{"Down"}, 2},
-      {{"Up"}, 1},
-      {{"End"}, 3},
-      {{"Down"}, 3},
-      {{"Home"}, 0},
-      {{"Up"}, 0},
-      {{"NPage"}, 3},
-      {{"PPage"}, 0},
-      // A hot letter chooses its entry at once; the entry returns to the menu,
-      // which starts again on the first item.
-      {{"End"}, 3},
-      {{"l"}, 0},
-      {{"End"}, 3},
-      {{"S"}, 0},
-      {{"End"}, 3},
-      {{"Enter"}, 0},
+      {"Down", 1},
+      {"Down", 2},
+      {"Up", 1},
+      {"End", 3},
+      {"Down", 3},
+      {"Home", 0},
+      {"Up", 0},
+      {"NPage", 3},
+      {"PPage", 0},
+      // A hot letter runs its entry at once, as Enter does.
+      {"End", 3},
+      {"l", -1},
+      {"End", 3},
+      {"S", -1},
+      {"End", 3},
+      {"Enter", -1},
   };
   for (const Step& step : steps) {
-    session->send_keys(step.keys);
-    EXPECT_TRUE(wait_for_highlight(*session, step.item))
-        << step.keys[0] << " should highlight " << step.item << "\n"
-        << session->screen();
+    session->send_keys({step.key});
+    if (step.item < 0) {
+      EXPECT_TRUE(comes_back_to_the_menu(*session)) << step.key << "\n" << session->screen();
+    } else {
+      EXPECT_TRUE(wait_for_highlight(*session, step.item))
+          << step.key << " should highlight " << step.item << "\n"
+          << session->screen();
+    }
   }
   EXPECT_TRUE(session->running());
 }
