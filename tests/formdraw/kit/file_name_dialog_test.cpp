@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/text/strings.h"
 #include "tests/formdraw/kit/key_script.h"
+#include "tests/formdraw/kit/press_list.h"
 #include "tests/platform/files/temp_dir.h"
 
 namespace formdraw {
@@ -23,19 +24,10 @@ using testing::kEnter;
 using testing::kEsc;
 using testing::KeyScript;
 using testing::Press;
+using testing::typed;
+using testing::operator+;
 using testing_files::InDirectory;
 using testing_files::TempDir;
-
-std::vector<Press> typed(const std::string& text) {
-  std::vector<Press> out;
-  for (char c : text) out.push_back(ch(c));
-  return out;
-}
-
-std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // The prompt at row 10, column 10: its text starts at screen row 11, column 11.
 std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38); }

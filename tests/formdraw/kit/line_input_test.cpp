@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_printer.h"
 #include "tests/formdraw/kit/key_script.h"
+#include "tests/formdraw/kit/press_list.h"
 
 namespace formdraw {
 namespace {
@@ -27,6 +28,8 @@ using testing::kLeft;
 using testing::kRight;
 using testing::kTab;
 using testing::Press;
+using testing::typed;
+using testing::operator+;
 
 constexpr Press kIns{0, 82};
 constexpr Press kDel{0, 83};
@@ -42,17 +45,6 @@ constexpr int kRow = 2, kCol = 15, kWidth = 20;
 constexpr int kScreenAttr = 0x0F, kFrameAttr = 0x0C;
 constexpr char kPrompt[] = "Name: ";
 constexpr int kFieldRow = 3, kFieldCol = 22, kFieldLength = 14;
-
-std::vector<Press> presses_of(const std::string& typed) {
-  std::vector<Press> out;
-  for (char c : typed) out.push_back(ch(c));
-  return out;
-}
-
-std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 std::string field_text(const Screen& s) { return s.row_text(kFieldRow).substr(kFieldCol, 14); }
 
@@ -117,8 +109,7 @@ TEST_F(LineInputTest, KeysEditTheText) {
       {"F10 accepts like Enter", "ABC", false, {kF10}, "ABC"},
       {"Esc cancels", "ABC", false, {ch('x'), kEsc}, std::nullopt},
       {"a first character replaces the offer", "ABC", false, {ch('x'), kEnter}, "x"},
-      {"later characters go on typing", "ABC", false, presses_of("xyz") + std::vector{kEnter},
-       "xyz"},
+      {"later characters go on typing", "ABC", false, typed("xyz") + std::vector{kEnter}, "xyz"},
       {"Right then a character overwrites", "ABC", false, {kRight, ch('x'), kEnter}, "AxC"},
       {"Right then a character inserts", "ABC", true, {kRight, ch('x'), kEnter}, "AxBC"},
       {"Ins as first key keeps the offer and toggles",
@@ -152,8 +143,7 @@ TEST_F(LineInputTest, KeysEditTheText) {
       {"Left at the first column stays", "ABC", false, {kLeft, ch('x'), kEnter}, "xBC"},
       {"Home goes back to the start", "ABC", false, {kEnd, kHome, ch('x'), kEnter}, "xBC"},
       {"keys without a meaning are ignored", "ABC", false, {kTab, ch('x'), kEnter}, "xBC"},
-      {"the first key is a character after all", "", true, presses_of("ab") + std::vector{kEnter},
-       "ab"},
+      {"the first key is a character after all", "", true, typed("ab") + std::vector{kEnter}, "ab"},
   };
   for (const Case& c : cases) {
     tables.lineinpinsmode = c.insert_mode;
@@ -222,10 +212,9 @@ TEST_F(LineInputTest, ALongTextScrollsInTheField) {
 
 TEST_F(LineInputTest, TypingPastTheFieldsEndScrollsAndBackspaceAtItsStartDoesNothing) {
   // 16 characters typed: the field shows the last 13 and the cursor behind them.
-  std::optional<std::string> got =
-      input(presses_of("abcdefghijklmnop") +
-                std::vector{kCtrlLeft, kCtrlLeft, kCtrlLeft, kBackspace, kEnter},
-            "");
+  std::optional<std::string> got = input(
+      typed("abcdefghijklmnop") + std::vector{kCtrlLeft, kCtrlLeft, kCtrlLeft, kBackspace, kEnter},
+      "");
   EXPECT_EQ(got, "abcdefghijklmnop");
   const auto& shown = script->shown();
   EXPECT_EQ(field_text(shown[16]), "defghijklmnop ");

@@ -10,6 +10,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_script.h"
+#include "tests/formdraw/kit/press_list.h"
 
 namespace formdraw {
 
@@ -31,19 +32,10 @@ using testing::KeyScript;
 using testing::kRight;
 using testing::kUp;
 using testing::Press;
+using testing::typed;
+using testing::operator+;
 
 constexpr Press kCtrlBackspace{127, -1};
-
-std::vector<Press> typed(const std::string& text) {
-  std::vector<Press> out;
-  for (char c : text) out.push_back(ch(c));
-  return out;
-}
-
-std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 bool shows(const Screen& s, const std::string& text) {
   for (int r = 0; r < platform::kScreenRows; ++r) {

@@ -9,6 +9,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_script.h"
+#include "tests/formdraw/kit/press_list.h"
 
 namespace formdraw {
 
@@ -31,13 +32,10 @@ using testing::kRight;
 using testing::kTab;
 using testing::kUp;
 using testing::Press;
+using testing::typed;
+using testing::operator+;
 
 std::vector<Press> times(int n, Press press) { return std::vector<Press>(n, press); }
-
-std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class ScreenAreaTest : public ::testing::Test {
  protected:
