@@ -206,7 +206,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
     args.push_back("-e");
     args.push_back(env);
   }
+  // tmux does not always collect the status of a pane's process (it can be
+  // left a zombie), so a shell in front of the program writes it to a file.
+  status_file_ = dir_ + "/status";
   args.push_back("--");
+  args.push_back("sh");
+  args.push_back("-c");
+  args.push_back("\"$@\"; echo $? > '" + status_file_ + ".tmp'; mv '" + status_file_ + ".tmp' '" +
+                 status_file_ + "'");
+  args.push_back("sh");
   for (const auto& part : command) args.push_back(part);
   if (!run_captured(args)) {
     error_ = "tmux could not start the session";
@@ -315,23 +323,21 @@ std::string TmuxSession::pane_format(std::string_view format) const {
   return out;
 }
 
-bool TmuxSession::running() const { return pane_format("#{pane_dead}") == "0"; }
+std::optional<int> TmuxSession::exit_status() const {
+  std::ifstream in(status_file_);
+  int status;
+  if (in >> status) return status;
+  return std::nullopt;
+}
+
+bool TmuxSession::running() const { return !exit_status().has_value(); }
 
 int TmuxSession::pid() const { return std::atoi(pane_format("#{pane_pid}").c_str()); }
 
 std::optional<int> TmuxSession::wait_exit(std::chrono::milliseconds timeout) const {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::string state = pane_format("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}");
-    if (state.starts_with("1:")) {
-      std::string rest = state.substr(2);
-      size_t colon = rest.find(':');
-      std::string status = rest.substr(0, colon);
-      std::string signal = colon == std::string::npos ? "" : rest.substr(colon + 1);
-      if (!status.empty()) return std::atoi(status.c_str());
-      if (!signal.empty() && signal != "0") return 128 + std::atoi(signal.c_str());
-      return -1;
-    }
+    if (std::optional<int> status = exit_status()) return status;
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(20ms);
   }

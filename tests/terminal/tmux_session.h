@@ -74,6 +74,8 @@ class TmuxSession {
   // nullopt when it is still running at the timeout.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = 5s) const;
   bool running() const;
+  // The pane's process: the small shell that runs the program and keeps its
+  // exit status.
   int pid() const;
 
   void resize(int width, int height);
@@ -83,12 +85,14 @@ class TmuxSession {
   const std::string& scratch_dir() const { return dir_; }
 
  private:
+  std::optional<int> exit_status() const;
   // Runs tmux on this session's socket; its standard output, or nullopt when it failed.
   std::optional<std::string> tmux(std::vector<std::string> args) const;
 
   TmuxOptions options_;
   std::string dir_;
   std::string socket_;
+  std::string status_file_;
   bool ok_ = false;
   std::string error_;
 };
