@@ -1,6 +1,7 @@
 #ifndef FORMDRAW_SHELL_FORMDRAW_ACTIONS_H_
 #define FORMDRAW_SHELL_FORMDRAW_ACTIONS_H_
 
+#include "formdraw/kit/line_input.h"
 #include "formdraw/shell/layout_model.h"
 #include "formdraw/shell/main_menu.h"
 
@@ -23,6 +24,8 @@ class FormdrawActions : public MenuActions {
 
  private:
   LayoutModel& model_;
+  // The line editor's tables: its insert mode holds for the whole run.
+  LineInputTables line_input_;
 };
 
 }  // namespace formdraw
