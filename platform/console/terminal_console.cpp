@@ -104,11 +104,13 @@ void TerminalConsole::discard_input_while_too_small() {
 
 bool TerminalConsole::byte_waiting() {
   if (!input_.decoder().byte_ready()) handle(input_.check());
-  return input_.decoder().byte_ready();
+  polling_ = !input_.decoder().byte_ready();
+  return !polling_;
 }
 
 uint8_t TerminalConsole::read_byte() {
   while (!input_.decoder().byte_ready()) handle(input_.wait(-1));
+  polling_ = false;
   return input_.decoder().pop_byte();
 }
 
@@ -119,9 +121,16 @@ bool TerminalConsole::mouse_reset() {
 
 MouseState TerminalConsole::mouse_read() {
   KeyDecoder& d = input_.decoder();
-  if (!d.mouse_ready() && !d.byte_ready()) {
-    // Nothing new: this is where a polling program idles.
+  // A program that polls the mouse and finds nothing new idles here. Only a
+  // read that follows a look at the keyboard that found nothing is a poll
+  // (read_key's loop); the read that starts a new poll answers at once, so a
+  // click made just then is not absorbed into the state the poll starts from.
+  const bool polling = polling_;
+  polling_ = false;
+  if (polling && !d.mouse_ready() && !d.byte_ready()) {
     handle(input_.wait(kIdlePollMs));
+  } else if (!polling) {
+    handle(input_.check());
   }
   // One report per read, so a press and its release are both seen.
   if (d.mouse_ready()) driver_.report(d.pop_mouse());

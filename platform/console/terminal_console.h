@@ -55,6 +55,7 @@ class TerminalConsole : public Console {
   bool mouse_ = false;
   TerminalInput input_;
   MouseDriver driver_;
+  bool polling_ = false;  // the keyboard was just found empty
   std::string after_;  // text for the normal screen once we are done
   bool closed_ = false;
 };

@@ -94,11 +94,19 @@ TEST_F(TerminalConsoleTest, MouseReportsFeedTheDriver) {
   auto console = open();
   EXPECT_TRUE(wait_for_output(0, "\x1b[?1003h\x1b[?1006h"));
   EXPECT_TRUE(console->mouse_reset());
+  // Polled as read_key polls: a look at the keyboard, then the mouse.
+  auto poll_until = [&](int buttons) {
+    MouseState state{-1, 0, 0};
+    for (int i = 0; i < 200 && state.buttons != buttons; ++i) {
+      if (!console->byte_waiting()) state = console->mouse_read();
+    }
+    return state;
+  };
   type("\x1b[<0;41;13M");
-  MouseState pressed = console->mouse_read();
+  MouseState pressed = poll_until(1);
   EXPECT_EQ(pressed.buttons, 1);
   type("\x1b[<0;48;13m");  // released seven columns to the right
-  MouseState released = console->mouse_read();
+  MouseState released = poll_until(0);
   EXPECT_EQ(released, (MouseState{0, pressed.x + 56, pressed.y}));
   type("a");
   EXPECT_EQ(console->read_byte(), 'a');
