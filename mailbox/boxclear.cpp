@@ -1,0 +1,146 @@
+#include "mailbox/boxclear.h"
+
+#include <array>
+#include <utility>
+
+#include "mailbox/mailbox_schema.h"
+#include "platform/error.h"
+#include "platform/files/file_ops.h"
+
+namespace mailbox {
+
+namespace {
+
+using platform::platform_error;
+
+constexpr char kHelpName[] = "boxclear.hlp";
+constexpr char kFormFeed = '\f';
+
+// The text up to the first form feed, and what follows the form feed and
+// the character after it (the line end that closes the page). A form feed
+// with nothing after it does not end a page: it is shown with the rest.
+std::pair<std::string, std::string> split_page(const std::string& text) {
+  size_t ff = text.find(kFormFeed);
+  if (ff == std::string::npos || ff + 1 >= text.size()) return {text, ""};
+  return {text.substr(0, ff), text.substr(ff + 2)};
+}
+
+}  // namespace
+
+BoxClear::BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
+                   std::optional<std::string> program_dir, std::string current_dir)
+    : platform_(platform),
+      db_(db),
+      program_dir_(std::move(program_dir)),
+      current_dir_(std::move(current_dir)),
+      access_(platform, db, tables_, MailboxVariant::boxclear) {}
+
+bool BoxClear::main_sequence() {
+  tables_.remove_miscell(kSettingsKey);
+  tables_.miscell.append(miscell_vars{kSettingsKey, 78, 1, current_dir_, "R897", ""});
+  std::optional<std::string> path = access_.find_mailbox();
+  if (!path) return false;
+  if (!reset(*path)) return false;
+  close();  // makes sure the mailbox is closed whatever reset left
+  return help_pages(kHelpName);
+}
+
+bool BoxClear::reset(const std::string& path) {
+  if (!platform::file_exists(path)) {
+    access_.mailbox_message("\n Mailbox not found!", 42, 6);
+    return true;
+  }
+  try {
+    db_.open_database_repair(dba, MailboxAccess::database_file(path), platform::place::in_file);
+  } catch (const platform_error&) {
+    access_.mailbox_message("\nError in Mailbox!", 30, 6);
+    return false;
+  }
+  tables_.remove_dbindex(kNoLanKey);
+  if (!access_.lan_check(path)) return false;
+  if (!access_.begin_update()) return false;
+
+  std::array<int, kMailboxIndexes.size()> selectors;
+  for (size_t i = 0; i < kMailboxIndexes.size(); ++i) {
+    try {
+      selectors[i] = db_.open_index(dba, kMailboxIndexes[i].name);
+    } catch (const platform_error&) {
+      access_.mailbox_message(kMailboxIndexes[i].missing_message, 10, 3 + static_cast<int>(i));
+      selectors[i] = kNoIndex;
+    }
+  }
+  tables_.remove_dbindex(kFirstIndexesKey);
+  tables_.remove_dbindex(kLastIndexesKey);
+  tables_.dbindex.append(
+      {kFirstIndexesKey, selectors[0], selectors[1], selectors[2], kFirstIndexesMarker});
+  tables_.dbindex.append({kLastIndexesKey, selectors[3], selectors[4], selectors[5], kNoIndex});
+
+  if (!access_.end_trans()) return false;
+  close();
+  access_.mailbox_message("\n MailBox Reset.", 35, 5);
+  platform_.set_cursor_shape(1, 8);
+  return true;
+}
+
+void BoxClear::close() {
+  if (close_indexes_and_mailbox()) return;
+  tables_.forget_mailbox();
+  db_.close_database(dba);
+}
+
+bool BoxClear::close_indexes_and_mailbox() {
+  const dbindex_vars* first = tables_.find_dbindex(kFirstIndexesKey);
+  const dbindex_vars* last = tables_.find_dbindex(kLastIndexesKey);
+  if (first == nullptr || last == nullptr) return false;
+  const std::array<int, 6> selectors = {first->a, first->b, first->c, last->a, last->b, last->c};
+  if (!access_.end_trans()) return false;
+  if (!access_.begin_update()) return false;
+  for (auto it = selectors.rbegin(); it != selectors.rend(); ++it) {
+    try {
+      db_.close_index(dba, *it);
+    } catch (const platform_error&) {
+      platform_.delay(1);  // an index that never opened (99)
+    }
+  }
+  if (!access_.end_trans()) return false;
+  tables_.forget_mailbox();
+  db_.close_database(dba);  // clears the update mark
+  return true;
+}
+
+std::optional<std::string> BoxClear::read_help(std::string_view name) {
+  if (!program_dir_) return std::nullopt;
+  try {
+    return platform::read_file_text(*program_dir_ + std::string(name));
+  } catch (const platform_error&) {
+    return std::nullopt;
+  }
+}
+
+bool BoxClear::help_pages(std::string_view name) {
+  std::optional<std::string> text = read_help(name);
+  if (!text) {
+    platform_.beep();
+    access_.mailbox_message("\n " + std::string(name) + " missing!", 3, 2);
+    return false;
+  }
+  // The pages' window above the key bar.
+  platform_.open_window(22, 7, 0, "", 0, 0, 24, 80);
+  platform_.open_window(88, 0xF0, 0, "", 24, 0, 1, 80);
+  platform_.show_cursor(false);
+  platform_.write_text("\t\t\t\tPress any key");
+  while (!text->empty()) {
+    auto [page, rest] = split_page(*text);
+    platform_.select_window(22);
+    platform_.write_window_text(page);
+    platform_.select_window(88);
+    access_.wait_for_key();
+    *text = std::move(rest);
+  }
+  platform_.show_cursor(true);
+  platform_.remove_window();
+  platform_.remove_window();
+  return true;
+}
+
+}  // namespace mailbox

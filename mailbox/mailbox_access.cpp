@@ -1,0 +1,200 @@
+#include "mailbox/mailbox_access.h"
+
+#include "mailbox/mailbox_schema.h"
+#include "platform/db/db_errors.h"
+#include "platform/error.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/pc_names.h"
+
+namespace mailbox {
+
+namespace {
+
+using platform::access_mode;
+using platform::platform_error;
+
+// Texts of the boxes; 0xAE and 0xAF are the code page's guillemets.
+constexpr char kErrorBoxTitle[] = " \xAE\xAE\xAE Database Error \xAF\xAF\xAF ";
+constexpr char kErrorBoxKeyLine[] = "             \xAE\xAE\xAE  Press Any Key  \xAF\xAF\xAF ";
+constexpr char kPressAnyKey[] = "   Press any key   ";
+constexpr char kNotSetUp[] = "\n Mail System not setup!";
+
+// Whether one of the ";"-separated directories holds a plain file.
+bool holds_a_file(std::string_view directories) {
+  size_t start = 0;
+  while (start <= directories.size()) {
+    size_t semi = directories.find(';', start);
+    if (semi == std::string_view::npos) semi = directories.size();
+    std::string dir(directories.substr(start, semi - start));
+    start = semi + 1;
+    if (dir.empty()) continue;
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    try {
+      if (platform::dir_open(dir + "*.*", 0)) return true;
+    } catch (const platform_error&) {
+      // An unreadable directory holds nothing we could use.
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ensure_trailing_backslash(std::string_view directory) {
+  std::string out(directory);
+  if (!out.empty() && out.back() != '\\') out += '\\';
+  return out;
+}
+
+MailboxAccess::MailboxAccess(platform::Platform& platform, platform::RecordDatabase& db,
+                             MailboxTables& tables, MailboxVariant variant)
+    : platform_(platform), db_(db), tables_(tables), variant_(variant) {}
+
+std::string MailboxAccess::database_file(std::string_view path) {
+  return platform::resolve_name(path).path;
+}
+
+std::optional<std::string> MailboxAccess::find_mailbox() {
+  const miscell_vars* settings = tables_.find_miscell(kSettingsKey);
+  if (settings == nullptr) {
+    platform_.beep();
+    mailbox_message(kNotSetUp, 25, 5);
+    return std::nullopt;
+  }
+  const std::string dir = settings->mailbox_dir;
+  if (!dir.empty()) {
+    std::string directory = ensure_trailing_backslash(dir);
+    bool found = variant_ == MailboxVariant::mailcheck
+                     ? holds_a_file(directory)
+                     : platform::search_file(dir, kMailboxFileName).has_value();
+    if (found) return directory + kMailboxFileName;
+  }
+  platform_.beep();
+  if (!dir.empty()) {
+    const char* what =
+        variant_ == MailboxVariant::mailcheck ? " not found!" : " mailbox not found!";
+    mailbox_message("\n" + dir + what, 25, 5);
+    return std::nullopt;
+  }
+  platform_.beep();
+  mailbox_message(kNotSetUp, 25, 5);
+  return std::nullopt;
+}
+
+bool MailboxAccess::lan_check(const std::string& path) {
+  try {
+    db_.begin_transaction(dba, access_mode::read);
+  } catch (const platform_error& e) {
+    if (e.code() == platform::kDbNoLocking || e.code() == platform::kDbDiskFull) {
+      tables_.dbindex.append(kNoLanRecord);
+    } else {
+      database_error_box("LAN access problem!", e.code());
+    }
+    return reopen_alone(path);
+  }
+  try {
+    db_.end_transaction(dba);
+  } catch (const platform_error& e) {
+    database_error_box("End LAN check", e.code());
+    return reopen_alone(path);
+  }
+  return true;
+}
+
+bool MailboxAccess::reopen_alone(const std::string& path) {
+  db_.close_database(dba);
+  try {
+    db_.open_database(dba, database_file(path), platform::place::in_file);
+  } catch (const platform_error& e) {
+    return database_error_box("MailBox re-open failed!", e.code());
+  }
+  return true;
+}
+
+bool MailboxAccess::begin_work() {
+  return variant_ == MailboxVariant::mailcheck ? begin_read() : begin_update();
+}
+
+bool MailboxAccess::begin(access_mode mode, std::string_view operation) {
+  if (tables_.no_lan()) return true;
+  try {
+    db_.begin_transaction(dba, mode);
+  } catch (const platform_error& e) {
+    return database_error_box(operation, e.code());
+  }
+  tables_.set_abort_state(kTransactionBegun);
+  return true;
+}
+
+bool MailboxAccess::end_trans() {
+  if (tables_.no_lan()) return true;
+  std::optional<char> state = tables_.abort_state();
+  if (state != kTransactionBegun && state != kErrorReported) return true;
+  try {
+    db_.end_transaction(dba);
+  } catch (const platform_error& e) {
+    // After a reported error there is often no transaction left to end (the
+    // failed begin never made one, a failed end rolled it back): nothing is
+    // wrong then, and another box would only alarm the user.
+    if (state == kErrorReported && e.code() == platform::kDbNoTransaction) {
+      tables_.aborts.remove_all();
+      return true;
+    }
+    return database_error_box("End Trans", e.code());
+  }
+  tables_.aborts.remove_all();
+  return true;
+}
+
+bool MailboxAccess::database_error_box(std::string_view operation, int code) {
+  platform_.open_window(5, 15, 4, kErrorBoxTitle, 8, 10, 10, 60);
+  platform_.sound(45, 1200);
+  platform_.sound(25, 880);
+  platform_.write_text("\n\n  Database error code = ");
+  platform_.write_int(code);
+  platform_.set_text_attr(10);
+  platform_.write_text("\n\n  ERROR! ");
+  platform_.write_text(operation);
+  platform_.write_text(" failed, ");
+  platform_.write_text("\n\t database may be corrupted!");
+  platform_.new_line();
+  platform_.new_line();
+  platform_.write_text(kErrorBoxKeyLine);
+  tables_.set_abort_state(kErrorReported);
+  wait_for_key();
+  platform_.remove_window();
+  return false;
+}
+
+bool MailboxAccess::mailbox_message(std::string_view text, int column, int row) {
+  platform_.open_window(66, 0x70, 0, "", row + 5, column, 1, 32);
+  platform_.write_text(kPressAnyKey);
+  platform_.open_window(67, 0x20, 4, "", row, column, 5, 32);
+  platform_.write_window_text(text);
+  platform_.show_cursor(false);
+  platform_.select_input_keyboard();
+  wait_for_key();
+  platform_.show_cursor(true);
+  platform_.remove_window();
+  platform_.remove_window();
+  return true;
+}
+
+void MailboxAccess::wait_for_key() {
+  // An extended key comes as 0 and its scan code: both belong to this one
+  // key, or the scan code would dismiss the next box unread.
+  if (platform_.read_char() == 0) platform_.read_char();
+}
+
+bool MailboxAccess::close_mailbox() {
+  tables_.forget_mailbox();
+  try {
+    db_.close_database(dba);
+  } catch (const platform_error&) {
+    platform_.beep();
+  }
+  return true;
+}
+
+}  // namespace mailbox

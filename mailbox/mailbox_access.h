@@ -1,0 +1,91 @@
+#ifndef MAILBOX_MAILBOX_ACCESS_H_
+#define MAILBOX_MAILBOX_ACCESS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mailbox/mailbox_tables.h"
+#include "platform/db/record_database.h"
+#include "platform/platform.h"
+
+namespace mailbox {
+
+// The two programs that share this module differ in how they look for the
+// mailbox file and in the kind of transaction they work in.
+enum class MailboxVariant { mailcheck, boxclear };
+
+// The directory unchanged when it is empty or ends with "\", else with "\"
+// added. (The file services take "\" for a directory separator.)
+std::string ensure_trailing_backslash(std::string_view directory);
+
+// The mailbox as mailcheck and boxclear use it: found through the settings,
+// checked once per opening for working LAN transactions, worked in inside
+// transactions, and every database failure reported in one standard box.
+//
+// Calls into the database are guarded: a raised code goes to the database
+// error box (or a message), never further. Each operation that fails has
+// told the user why.
+class MailboxAccess {
+ public:
+  MailboxAccess(platform::Platform& platform, platform::RecordDatabase& db, MailboxTables& tables,
+                MailboxVariant variant);
+
+  MailboxAccess(const MailboxAccess&) = delete;
+  MailboxAccess& operator=(const MailboxAccess&) = delete;
+
+  // The full name of mail.mbx in the directory of settings key 1, or
+  // nothing after a message saying what is missing. mailcheck only asks
+  // that the directory hold some file; boxclear wants the mailbox itself.
+  std::optional<std::string> find_mailbox();
+
+  // Run right after the mailbox is opened: whether transactions work here.
+  // Where the file system has no locking (7001) or the disk is full (1112)
+  // the mailbox is silently re-opened for this station alone and marked to
+  // go without transactions; any other failure is shown, and the mailbox is
+  // re-opened alone without that mark. False only after the user has seen
+  // a database error box.
+  bool lan_check(const std::string& path);
+
+  // Begins the variant's transaction (read for mailcheck, update for
+  // boxclear) unless the mailbox goes without transactions.
+  bool begin_work();
+  bool begin_read() { return begin(platform::access_mode::read, "Begin Read"); }
+  bool begin_update() { return begin(platform::access_mode::readwrite, "Begin Update"); }
+
+  // Ends the transaction begun, or left open by a reported error.
+  bool end_trans();
+
+  // The " ««« Database Error »»» " box: the code, the operation that
+  // failed; waits for a key. Always false.
+  bool database_error_box(std::string_view operation, int code);
+
+  // A text in a small box with a "Press any key" bar under it, at that
+  // column and row; waits for a key. Always true.
+  bool mailbox_message(std::string_view text, int column, int row);
+
+  // Reads one key press; an extended key (0 and its scan code) whole.
+  void wait_for_key();
+
+  // mailcheck's closing: forgets the mailbox state and closes the mailbox;
+  // a failure to close only beeps.
+  bool close_mailbox();
+
+  // The name the database service opens for a mailbox name as the settings
+  // give it (DOS or POSIX style, letter case ignored).
+  static std::string database_file(std::string_view path);
+
+ private:
+  bool begin(platform::access_mode mode, std::string_view operation);
+  // The mailbox closed and opened again for this station alone.
+  bool reopen_alone(const std::string& path);
+
+  platform::Platform& platform_;
+  platform::RecordDatabase& db_;
+  MailboxTables& tables_;
+  MailboxVariant variant_;
+};
+
+}  // namespace mailbox
+
+#endif  // MAILBOX_MAILBOX_ACCESS_H_

@@ -1,0 +1,290 @@
+// boxclear's main sequence with the scripted console: the reset of a marked
+// mailbox, its messages, its help pages, and the failures that end it.
+#include "mailbox/boxclear.h"
+
+#include <errno.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mailbox/mailbox_schema.h"
+#include "platform/console/scripted_console.h"
+#include "platform/db/db_errors.h"
+#include "platform/db/stand_in_storage_env.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/temp_dir.h"
+
+namespace mailbox {
+namespace {
+
+using platform::ScriptedConsole;
+using std::chrono::milliseconds;
+using ::testing::HasSubstr;
+
+using Event = ScriptedConsole::Event;
+const Event kBeep{Event::kSound, 50, 1000};
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> to_id_keys(const std::string& path) {
+  platform::RecordDatabase db;
+  db.open_database_shared(dba, path, platform::access_mode::read, platform::deny_mode::denynone);
+  db.begin_transaction(dba, platform::access_mode::read);
+  platform::index_id to_id = db.open_index(dba, kToIdIndex);
+  std::vector<std::string> keys;
+  for (bool at = db.first_key(dba, to_id); at; at = db.next_key(dba, to_id)) {
+    keys.push_back(db.current_key(dba, to_id)->key);
+  }
+  EXPECT_THAT(db.check_database(dba), ::testing::IsEmpty());
+  db.end_transaction(dba);
+  db.close_database(dba);
+  return keys;
+}
+
+class BoxClearTest : public ::testing::Test {
+ protected:
+  BoxClearTest() {
+    std::filesystem::create_directory(bin_);
+    std::filesystem::create_directory(box_);
+    write_help("Page one.\n");
+    env_.set_lock_retry({milliseconds(10), milliseconds(100)});
+  }
+
+  void write_help(const std::string& text) { write_file(bin_ + "/boxclear.hlp", text); }
+
+  // Runs boxclear to its end; its exit status.
+  int run() {
+    return platform::run_main_sequence(platform_, [&] { return boxclear_.main_sequence(); });
+  }
+
+  // The text of the message box opened at (row, col) at wait i, inner row 1.
+  std::string message(size_t i, int row, int col) const {
+    return trimmed(waits_.text(i, row + 2, col + 1, 30));
+  }
+
+  platform::TempDir dir_;
+  std::string bin_ = dir_.file("bin");
+  std::string box_ = dir_.file("box");
+  std::string path_ = box_ + "/mail.mbx";
+  ScriptedConsole console_;
+  KeyWaits waits_{console_};
+  platform::Platform platform_{console_};
+  platform::StandInStorageEnv env_;
+  platform::RecordDatabase db_{&env_};
+  BoxClear boxclear_{platform_, db_, bin_ + "/", box_};
+};
+
+TEST_F(BoxClearTest, ResetsAMarkedMailboxAndShowsTheHelp) {
+  make_mailbox(path_, {"ANNA", "BEN"});
+  mark_mailbox(path_);
+  ASSERT_FALSE(opens_alone(path_));
+
+  EXPECT_EQ(run(), platform::kExitNormal);
+  ASSERT_EQ(waits_.count(), 2u);
+  EXPECT_EQ(message(0, 5, 35), " MailBox Reset.");
+  EXPECT_EQ(trimmed(waits_.text(1, 0, 0, 80)), "Page one.");
+  EXPECT_FALSE(mark_set(path_));
+  EXPECT_TRUE(opens_alone(path_));
+  EXPECT_EQ(to_id_keys(path_), (std::vector<std::string>{"ANNA", "BEN"}));
+  EXPECT_EQ(platform_.screen().cursor_start, 1);
+  EXPECT_EQ(platform_.screen().cursor_end, 8);
+  EXPECT_TRUE(boxclear_.tables().dbindex.empty());
+  EXPECT_TRUE(boxclear_.tables().aborts.empty());
+  EXPECT_EQ(console_.final_output(), "");
+}
+
+TEST_F(BoxClearTest, EachMissingIndexIsReportedAndTheResetGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> indexes;
+    std::vector<int> missing;  // positions in the opening order
+  } cases[] = {
+      {"none of the six", {}, {0, 1, 2, 3, 4, 5}},
+      {"no To ID", {"MailSystem", "User ID", "Surname", "From ID", "MailName"}, {5}},
+      {"only From ID", {"From ID"}, {0, 1, 2, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    make_mailbox(path_, {}, c.indexes);
+    mark_mailbox(path_);
+    ScriptedConsole console;
+    KeyWaits waits(console);
+    platform::Platform platform(console);
+    BoxClear boxclear(platform, db_, bin_ + "/", box_);
+
+    EXPECT_TRUE(boxclear.main_sequence());
+    ASSERT_EQ(waits.count(), c.missing.size() + 2);
+    for (size_t i = 0; i < c.missing.size(); ++i) {
+      int n = c.missing[i];
+      // Column 10, from row 3 for the first index down to row 8 for the sixth.
+      EXPECT_EQ(trimmed(waits.text(i, 3 + n + 2, 11, 30)),
+                std::string(kMailboxIndexes[n].missing_message).substr(1));
+    }
+    EXPECT_EQ(trimmed(waits.text(c.missing.size(), 7, 36, 30)), " MailBox Reset.");
+    EXPECT_FALSE(mark_set(path_));
+  }
+}
+
+TEST_F(BoxClearTest, WithoutAMailboxInTheDirectoryTheProgramFails) {
+  EXPECT_EQ(run(), platform::kExitFailed);
+  EXPECT_EQ(console_.events(), std::vector<Event>{kBeep});
+  ASSERT_EQ(waits_.count(), 1u);
+  EXPECT_THAT(console_.window_output(), HasSubstr("\n" + box_ + " mailbox not found!"));
+  EXPECT_EQ(console_.final_output(), "\nProgram terminated with fail");
+}
+
+// A file that is no mailbox, or one that another station keeps busy, is
+// not opened; the program fails and the file is left as it is.
+TEST_F(BoxClearTest, AMailboxThatDoesNotOpenEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"random bytes", [&] { write_file(path_, std::string("\x13\x37\xfe\x00garbage", 11)); }},
+      {"an SQLite file of another kind",
+       [&] {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(db);
+       }},
+      {"an empty file", [&] { write_file(path_, ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    c.make();
+    const std::string before = file_bytes(path_);
+    ScriptedConsole console;
+    KeyWaits waits(console);
+    platform::Platform platform(console);
+    BoxClear boxclear(platform, db_, bin_ + "/", box_);
+
+    EXPECT_EQ(platform::run_main_sequence(platform, [&] { return boxclear.main_sequence(); }),
+              platform::kExitFailed);
+    ASSERT_EQ(waits.count(), 1u);
+    EXPECT_EQ(trimmed(waits.text(0, 8, 31, 30)), "Error in Mailbox!");  // row 6, column 30
+    EXPECT_EQ(console.final_output(), "\nProgram terminated with fail");
+    EXPECT_EQ(file_bytes(path_), before);
+  }
+}
+
+TEST_F(BoxClearTest, AMailboxBusyAtAnotherStationIsNotOpened) {
+  make_mailbox(path_, {"ANNA"});
+  platform::RecordDatabase other(&env_);
+  other.open_database_shared(dba, path_, platform::access_mode::readwrite,
+                             platform::deny_mode::denynone);
+  other.begin_transaction(dba, platform::access_mode::readwrite);
+
+  EXPECT_EQ(run(), platform::kExitFailed);
+  ASSERT_EQ(waits_.count(), 1u);
+  EXPECT_EQ(message(0, 6, 30), "Error in Mailbox!");
+  other.end_transaction(dba);  // the other station's work goes on unharmed
+  other.close_database(dba);
+  EXPECT_FALSE(mark_set(path_));
+}
+
+TEST_F(BoxClearTest, WithoutLockingTheMailboxIsResetAlone) {
+  make_mailbox(path_, {"ANNA"});
+  mark_mailbox(path_);
+  env_.fail_locks_with(EINVAL);
+
+  EXPECT_EQ(run(), platform::kExitNormal);
+  ASSERT_EQ(waits_.count(), 2u);
+  EXPECT_EQ(message(0, 5, 35), " MailBox Reset.");
+  env_.fail_locks_with(0);
+  EXPECT_TRUE(opens_alone(path_));
+}
+
+TEST_F(BoxClearTest, AFullDiskStopsTheResetAndLosesNothing) {
+  make_mailbox(path_, {"ANNA", "BEN"});
+  mark_mailbox(path_);
+  env_.set_disk_full(true);
+
+  EXPECT_EQ(run(), platform::kExitError);
+  EXPECT_THAT(console_.final_output(), HasSubstr("error 1112"));
+  env_.set_disk_full(false);
+  EXPECT_TRUE(mark_set(path_));
+  EXPECT_EQ(to_id_keys(path_), (std::vector<std::string>{"ANNA", "BEN"}));
+
+  // Once there is room again, the reset goes through.
+  ScriptedConsole console;
+  KeyWaits waits(console);
+  platform::Platform platform(console);
+  platform::RecordDatabase db(&env_);
+  BoxClear again(platform, db, bin_ + "/", box_);
+  EXPECT_TRUE(again.main_sequence());
+  EXPECT_TRUE(opens_alone(path_));
+}
+
+TEST_F(BoxClearTest, HelpPages) {
+  struct Case {
+    const char* name;
+    std::string text;
+    // What the pages' window shows in its first rows at each key wait.
+    std::vector<std::vector<std::string>> shown;
+  } cases[] = {
+      {"no form feed: one page", "one\ntwo\n", {{"one", "two", ""}}},
+      {"a form feed at the very end is shown with the page", "one\ntwo\f", {{"one", "two\x0C"}}},
+      {"pages go on where the last one ended",
+       "one\n\f\ntwo\n\f\nthree",
+       {{"one", ""}, {"one", "two", ""}, {"one", "two", "three"}}},
+      {"the character after a form feed is dropped", "one\fXtwo", {{"one"}, {"onetwo"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_help(c.text);
+    ScriptedConsole console;
+    KeyWaits waits(console);
+    platform::Platform platform(console);
+    BoxClear boxclear(platform, db_, bin_ + "/", box_);
+
+    EXPECT_TRUE(boxclear.help_pages("boxclear.hlp"));
+    ASSERT_EQ(waits.count(), c.shown.size());
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      for (size_t row = 0; row < c.shown[i].size(); ++row) {
+        EXPECT_EQ(trimmed(waits.text(i, static_cast<int>(row), 0, 80)), c.shown[i][row])
+            << "wait " << i << " row " << row;
+      }
+      // The key bar on the last row, black on white, four tabs in.
+      EXPECT_EQ(trimmed(waits.text(i, 24, 0, 80)), std::string(32, ' ') + "Press any key");
+      EXPECT_EQ(waits.screen(i).at(24, 0).attr, 0xF0);
+      EXPECT_EQ(waits.screen(i).at(0, 0).attr, 0x07);
+      EXPECT_FALSE(waits.screen(i).cursor_visible);
+    }
+    EXPECT_EQ(platform.current_window(), 0);
+    EXPECT_TRUE(platform.cursor_shown());
+  }
+}
+
+TEST_F(BoxClearTest, AMissingHelpFileEndsTheProgramAfterTheReset) {
+  make_mailbox(path_, {"ANNA"});
+  mark_mailbox(path_);
+  std::filesystem::remove(bin_ + "/boxclear.hlp");
+
+  EXPECT_EQ(run(), platform::kExitFailed);
+  ASSERT_EQ(waits_.count(), 2u);
+  EXPECT_EQ(message(0, 5, 35), " MailBox Reset.");
+  EXPECT_EQ(message(1, 2, 3), " boxclear.hlp missing!");
+  EXPECT_EQ(console_.events(), std::vector<Event>{kBeep});
+  EXPECT_TRUE(opens_alone(path_));  // the reset itself went through
+}
+
+}  // namespace
+}  // namespace mailbox

@@ -1,0 +1,396 @@
+// mailcheck's main sequence with the scripted console: settings, the check
+// and its endings, and the mailbox's failures on the way.
+#include "mailcheck/mail_check.h"
+
+#include <errno.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mailbox/mailbox_schema.h"
+#include "platform/console/scripted_console.h"
+#include "platform/db/stand_in_storage_env.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/records/record_text.h"
+#include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/temp_dir.h"
+
+namespace mailcheck {
+namespace {
+
+using mailbox::KeyWaits;
+using mailbox::make_mailbox;
+using mailbox::trimmed;
+using mailbox::write_file;
+using platform::ScriptedConsole;
+using std::chrono::milliseconds;
+using ::testing::HasSubstr;
+
+using Event = ScriptedConsole::Event;
+const Event kBeep{Event::kSound, 50, 1000};
+
+const char kChecking[] = "\n\n Checking mail...";
+const std::string kMailLine =
+    std::string(kChecking) + "   \xAE\xAE\xAE Mail waiting \xAF\xAF\xAF\n";
+const std::string kNoMailLine = std::string(kChecking) + "   No mail!\n";
+
+// A settings line as vq-misc.cfg holds it, CR LF included.
+std::string settings_line(int key, const std::string& dir, const std::string& user) {
+  platform::Record r{
+      "miscell_vars",
+      {platform::Value::integer(key), platform::Value::integer(78), platform::Value::integer(1),
+       platform::Value::text(dir), platform::Value::text(user), platform::Value::text("")}};
+  return platform::write_record(r) + "\r\n";
+}
+
+struct CheckRun {
+  int status = 0;
+  std::string line;  // what was written at the cursor
+  std::vector<Event> events;
+  std::vector<std::string> boxes;  // the text of every box, inner rows joined
+  std::string window_text;         // everything written into windows
+  std::string final_output;
+};
+
+class MailCheckTest : public ::testing::Test {
+ protected:
+  MailCheckTest() {
+    for (const std::string& d : {bin_, box_, cfg_}) std::filesystem::create_directory(d);
+    write_file(bin_ + "/mailcheck", "the program");
+    env_.set_lock_retry({milliseconds(10), milliseconds(100)});
+  }
+
+  void settings_in(const std::string& dir, const std::string& text) {
+    write_file(dir + "/vq-misc.cfg", text);
+  }
+
+  CheckRun run(std::vector<std::string> args = {},
+               std::optional<std::string> program_dir = std::string()) {
+    ScriptedConsole console;
+    KeyWaits waits(console);
+    waits.on_wait([&](size_t n) {
+      if (on_wait_) on_wait_(n);
+    });
+    platform::Platform platform(console, std::move(args));
+    platform::RecordDatabase db(&env_);
+    MailCheck check(platform, db, program_dir && program_dir->empty() ? bin_ + "/" : program_dir);
+    CheckRun r;
+    r.status = platform::run_main_sequence(platform, [&] { return check.main_sequence(); });
+    r.line = console.line_output();
+    r.events = console.events();
+    r.final_output = console.final_output();
+    r.window_text = console.window_output();
+    for (size_t i = 0; i < waits.count(); ++i) r.boxes.push_back(box_text(waits.screen(i)));
+    tables_ = check.tables();
+    return r;
+  }
+
+  // The inner rows of the first framed window, each trimmed, joined by blanks.
+  static std::string box_text(const platform::Screen& s) {
+    for (int row = 0; row < platform::kScreenRows; ++row) {
+      for (int col = 0; col < platform::kScreenCols; ++col) {
+        if (s.at(row, col).ch != platform::kFrameTopLeft) continue;
+        std::string text;
+        for (int r = row + 1;
+             r < platform::kScreenRows && s.at(r, col).ch != platform::kFrameBottomLeft; ++r) {
+          int end = col + 1;
+          while (end < platform::kScreenCols && s.at(r, end).ch != platform::kFrameVertical) ++end;
+          std::string part = trimmed(s.row_text(r).substr(col + 1, end - col - 1));
+          part.erase(0, part.find_first_not_of(' '));
+          if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+        }
+        return text;
+      }
+    }
+    return "";
+  }
+
+  platform::TempDir dir_;
+  std::string bin_ = dir_.file("bin");
+  std::string box_ = dir_.file("box");
+  std::string cfg_ = dir_.file("cfg");
+  std::string path_ = box_ + "/mail.mbx";
+  platform::StandInStorageEnv env_;
+  std::function<void(size_t)> on_wait_;
+  mailbox::MailboxTables tables_;
+};
+
+// The outcomes of one check, from the settings in the program's directory.
+TEST_F(MailCheckTest, Outcomes) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    std::string settings;
+    std::string line;
+    std::vector<std::string> boxes;
+    int beeps;
+  } cases[] = {
+      {"mail for the user",
+       [&] {
+         make_mailbox(path_, {"ANNA", "BEN"});
+       },
+       settings_line(1, box_, "BEN"),
+       kMailLine,
+       {},
+       0},
+      {"no mail for the user",
+       [&] { make_mailbox(path_, {"ANNA"}); },
+       settings_line(1, box_, "BEN"),
+       kNoMailLine,
+       {},
+       0},
+      {"an empty user_id",
+       [&] { make_mailbox(path_, {"ANNA"}); },
+       settings_line(1, box_, ""),
+       kNoMailLine,
+       {},
+       0},
+      {"only the first key-1 record counts",
+       [&] { make_mailbox(path_, {"ANNA"}); },
+       settings_line(2, box_, "ANNA") + settings_line(1, box_, "BEN") +
+           settings_line(1, box_, "ANNA"),
+       kNoMailLine,
+       {},
+       0},
+      {"an empty To ID index",
+       [&] { make_mailbox(path_, {}); },
+       settings_line(1, box_, "BEN"),
+       kNoMailLine,
+       {},
+       0},
+      {"no To ID index",
+       [&] {
+         make_mailbox(path_, {"BEN"}, {"MailSystem", "User ID"});
+       },
+       settings_line(1, box_, "BEN"),
+       kNoMailLine,
+       {"Mailbox empty!"},
+       0},
+      {"no mailbox file in the directory",
+       [&] { write_file(box_ + "/other", "x"); },
+       settings_line(1, box_, "BEN"),
+       kNoMailLine,
+       {},
+       0},
+      {"no key-1 record",
+       [&] { make_mailbox(path_, {"BEN"}); },
+       settings_line(2, box_, "BEN"),
+       kNoMailLine,
+       {"Mail System not setup!"},
+       1},
+      {"an empty mailbox_dir",
+       [&] { make_mailbox(path_, {"BEN"}); },
+       settings_line(1, "", "BEN"),
+       kNoMailLine,
+       {"Mail System not setup!"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(box_);
+    std::filesystem::create_directory(box_);
+    c.setup();
+    settings_in(bin_, c.settings);
+
+    CheckRun r = run();
+    EXPECT_EQ(r.status, platform::kExitNormal);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.boxes, c.boxes);
+    EXPECT_EQ(std::count(r.events.begin(), r.events.end(), kBeep), c.beeps);
+    if (c.line == kMailLine) {
+      EXPECT_EQ(r.events, (std::vector<Event>{{Event::kSound, 25, 1000}, {Event::kDelay, 150, 0}}));
+    } else {
+      EXPECT_EQ(r.events.back(), (Event{Event::kDelay, 250, 0}));
+    }
+  }
+}
+
+TEST_F(MailCheckTest, AMissingMailboxDirectoryIsNamed) {
+  settings_in(bin_, settings_line(1, dir_.file("gone"), "BEN"));
+  CheckRun r = run();
+  EXPECT_EQ(r.line, kNoMailLine);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_THAT(r.window_text, HasSubstr("\n" + dir_.file("gone") + " not found!"));
+  EXPECT_EQ(std::count(r.events.begin(), r.events.end(), kBeep), 1);
+}
+
+// The settings file is code page 437: a DOS directory in capitals ending in
+// a backslash (two in the file), a user identifier with an accented letter.
+TEST_F(MailCheckTest, ACodePage437SettingsFileWithADosDirectory) {
+  make_mailbox(path_, {"M\x9aLLER"});  // MÜLLER
+  std::string dos_dir = "C:" + box_;
+  std::replace(dos_dir.begin(), dos_dir.end(), '/', '\\');
+  std::transform(dos_dir.begin(), dos_dir.end(), dos_dir.begin(), ::toupper);
+  std::string escaped;
+  for (char ch : dos_dir) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  settings_in(bin_, "miscell_vars(1,78,1,\"" + escaped + "\\\\\",\"M\x9aLLER\",\"\")\r\n" +
+                        "miscell_vars(2,78,1,\"5\",\"75\",\"3\")\r\n");
+
+  CheckRun r = run();
+  EXPECT_EQ(r.line, kMailLine);
+  EXPECT_EQ(tables_.find_miscell(1)->mailbox_dir, dos_dir + "\\");
+}
+
+// Settings are sought in the directory named on the command line, if it is
+// one, else in the program's directory; the search records which.
+TEST_F(MailCheckTest, WhereSettingsAreSought) {
+  make_mailbox(path_, {"CMD"});
+  settings_in(cfg_, settings_line(1, box_, "CMD"));
+  settings_in(bin_, settings_line(1, box_, "BIN"));
+  write_file(dir_.file("plain-file"), "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> program_dir;  // "": the test's bin folder
+    std::string line;
+    std::string recorded;
+  } cases[] = {
+      {{cfg_}, "", kMailLine, cfg_},
+      {{}, "", kNoMailLine, bin_ + "/"},
+      {{dir_.file("no-such-dir")}, "", kNoMailLine, bin_ + "/"},
+      {{dir_.file("plain-file")}, "", kNoMailLine, bin_ + "/"},
+      {{cfg_}, std::nullopt, kMailLine, cfg_},
+      {{}, std::nullopt, kNoMailLine, "c:\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(no argument)" : c.args[0]);
+    CheckRun r = run(c.args, c.program_dir);
+    EXPECT_EQ(r.line, c.line);
+    ASSERT_EQ(tables_.defaults.size(), 1u);
+    EXPECT_EQ(tables_.defaults.first()->directory, c.recorded);
+  }
+}
+
+// Without a settings file the mailbox directory is the whole search path,
+// which names no mailbox, even when one lies in the program's directory.
+TEST_F(MailCheckTest, WithoutSettingsTheDefaultsFindNoMail) {
+  make_mailbox(bin_ + "/mail.mbx", {""});
+  CheckRun r = run();
+  EXPECT_EQ(r.status, platform::kExitNormal);
+  EXPECT_EQ(r.line, kNoMailLine);
+  EXPECT_TRUE(r.boxes.empty());
+  const std::string search_path = bin_ + "/;" + bin_ + "/";
+  EXPECT_EQ(tables_.miscell.records(),
+            (std::vector<mailbox::miscell_vars>{{1, 78, 1, search_path, "", search_path},
+                                                {2, 78, 1, "5", "75", "3"}}));
+}
+
+TEST_F(MailCheckTest, ASettingsFileThatIsNotMadeOfSettingsStopsTheProgram) {
+  make_mailbox(path_, {"BEN"});
+  const char* const lines[] = {
+      "miscell_vars(1,78,1,\"dir\",\"BEN\")",      // a field short
+      "miscell_vars(1,78,1,\"dir,\"BEN\",\"\")",   // a quote missing
+      "miscell_vars(1,x,1,\"dir\",\"BEN\",\"\")",  // a text for an integer
+      "windowsize(20,77)",                         // another table
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    settings_in(bin_, settings_line(1, box_, "BEN") + line + "\r\n");
+    CheckRun r = run();
+    EXPECT_EQ(r.status, platform::kExitError);
+    EXPECT_EQ(r.line, kChecking);
+    EXPECT_THAT(r.final_output, HasSubstr("vq-misc.cfg:2"));
+  }
+}
+
+// A file that is not a mailbox is reported, and the check ends without mail.
+TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"random bytes", [&] { write_file(path_, std::string(4096, '\x5a')); }},
+      {"an SQLite file of another kind",
+       [&] {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "CREATE TABLE keys (k); INSERT INTO keys VALUES ('BEN');", nullptr,
+                      nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    c.make();
+    CheckRun r = run();
+    EXPECT_EQ(r.status, platform::kExitNormal);
+    EXPECT_EQ(r.line, kNoMailLine);
+    EXPECT_EQ(r.boxes, std::vector<std::string>{"Error in Mailbox!"});
+  }
+}
+
+// A mailbox marked by a station at work, or by one that died, is still
+// read; a full disk does not matter to a reader.
+TEST_F(MailCheckTest, MarkedMailboxAndFullDiskAreRead) {
+  make_mailbox(path_, {"BEN"});
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  mailbox::mark_mailbox(path_);
+  EXPECT_EQ(run().line, kMailLine);
+  env_.set_disk_full(true);
+  CheckRun r = run();
+  env_.set_disk_full(false);
+  EXPECT_EQ(r.line, kMailLine);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(mailbox::mark_set(path_));  // left as it was found
+}
+
+TEST_F(MailCheckTest, WithoutLockingTheCheckGoesOnSilently) {
+  make_mailbox(path_, {"BEN"});
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  env_.fail_locks_with(EINVAL);
+  CheckRun r = run();
+  EXPECT_EQ(r.line, kMailLine);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_EQ(std::count(r.events.begin(), r.events.end(), kBeep), 0);
+}
+
+// Another station keeps the mailbox busy past the lock wait: the user is
+// told, and once it lets go the check is made alone.
+TEST_F(MailCheckTest, ABusyMailboxIsShownAndThenChecked) {
+  make_mailbox(path_, {"BEN"});
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  platform::RecordDatabase other(&env_);
+  other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
+                             platform::deny_mode::denynone);
+  other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+  on_wait_ = [&](size_t) { other.close_database(mailbox::dba); };
+
+  CheckRun r = run();
+  EXPECT_EQ(r.status, platform::kExitNormal);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_THAT(r.boxes[0],
+              HasSubstr("Database error code = 1332 ERROR! LAN access problem! failed,"));
+  EXPECT_EQ(r.line, kMailLine);
+}
+
+// When the mailbox stays busy it cannot be re-opened either; the end after
+// the boxes fails, and with it the program.
+TEST_F(MailCheckTest, AMailboxThatStaysBusyEndsInFailure) {
+  make_mailbox(path_, {"BEN"});
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  platform::RecordDatabase other(&env_);
+  other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
+                             platform::deny_mode::denynone);
+  other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+
+  CheckRun r = run();
+  EXPECT_EQ(r.status, platform::kExitFailed);
+  ASSERT_EQ(r.boxes.size(), 3u);
+  EXPECT_THAT(r.boxes[0], HasSubstr("LAN access problem!"));
+  EXPECT_THAT(r.boxes[1], HasSubstr("MailBox re-open failed!"));
+  EXPECT_THAT(r.boxes[2], HasSubstr("End Trans"));
+  EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!");
+  EXPECT_EQ(r.final_output, "\nProgram terminated with fail");
+}
+
+}  // namespace
+}  // namespace mailcheck
