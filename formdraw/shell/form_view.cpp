@@ -10,6 +10,8 @@ namespace {
 using TxtSeq = platform::OrderedTable<TxtField>::Seq;
 using FieldSeq = platform::OrderedTable<Field>::Seq;
 
+constexpr int kRecordsPerKeyCheck = 8;
+
 int clamp_position(int value) { return std::clamp(value, 0, kLastFormPosition); }
 
 }  // namespace
@@ -103,20 +105,24 @@ void FormView::paint_cells(int row, int col, int length, int attr) {
 
 bool FormView::repaint_area(int row1, int row2, int col1, int col2) {
   if (p_.key_waiting()) return false;
+  // Asking whether a key waits costs a system call on a terminal; asking
+  // after every few records keeps the repaint quick to give up all the same.
+  int drawn = 0;
+  auto go_on = [&] { return ++drawn % kRecordsPerKeyCheck != 0 || !p_.key_waiting(); };
   bool complete = true;
   // Only the rows asked for are visited, through the tables' row index: the
   // work per key does not grow with the size of the layout.
   model_.txtfield.scan_rows(row1, row2, [&](const TxtField& t, TxtSeq) {
     if (t.col > col2 || t.col + t.length <= col1) return true;
     draw_text(t.row, t.col, t.length, t.text);
-    complete = !p_.key_waiting();
+    complete = go_on();
     return complete;
   });
   if (!complete) return false;
   model_.field.scan_rows(row1, row2, [&](const Field& f, FieldSeq) {
     if (f.col > col2 || f.col + f.length <= col1) return true;
     paint_cells(f.row, f.col, f.length, kFieldAttr);
-    complete = !p_.key_waiting();
+    complete = go_on();
     return complete;
   });
   return complete;
