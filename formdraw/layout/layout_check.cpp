@@ -1,5 +1,6 @@
 #include "formdraw/layout/layout_check.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/records/record_text.h"
@@ -18,18 +19,105 @@ namespace formdraw {
 // file may have.
 
 void LayoutCheck::PrefixMax::insert(long start, long end) {
-  auto after = steps_.upper_bound(start);
-  if (after != steps_.begin() && std::prev(after)->second >= end) return;  // dominated
-  auto it = steps_.insert_or_assign(start, end).first;
-  for (auto next = std::next(it); next != steps_.end() && next->second <= end;) {
-    next = steps_.erase(next);
+  if (tree_.empty()) {
+    auto after =
+        std::upper_bound(array_.begin(), array_.end(), start,
+                         [](long s, const std::pair<long, long>& step) { return s < step.first; });
+    if (after != array_.begin() && std::prev(after)->second >= end) return;  // dominated
+    if (after != array_.begin() && std::prev(after)->first == start) {
+      std::prev(after)->second = end;
+      --after;
+    } else {
+      after = array_.insert(after, {start, end});
+    }
+    auto next = std::next(after);
+    auto last = next;
+    while (last != array_.end() && last->second <= end) ++last;
+    array_.erase(next, last);
+    if (array_.size() > kMaxArray) {
+      tree_.insert(array_.begin(), array_.end());
+      array_.clear();
+    }
+    return;
+  }
+  auto after = tree_.upper_bound(start);
+  if (after != tree_.begin() && std::prev(after)->second >= end) return;
+  auto it = tree_.insert_or_assign(after, start, end);
+  for (auto next = std::next(it); next != tree_.end() && next->second <= end;) {
+    next = tree_.erase(next);
   }
 }
 
 std::optional<long> LayoutCheck::PrefixMax::max_end_up_to(long start) const {
-  auto after = steps_.upper_bound(start);
-  if (after == steps_.begin()) return std::nullopt;
+  if (tree_.empty()) {
+    auto after =
+        std::upper_bound(array_.begin(), array_.end(), start,
+                         [](long s, const std::pair<long, long>& step) { return s < step.first; });
+    if (after == array_.begin()) return std::nullopt;
+    return std::prev(after)->second;
+  }
+  auto after = tree_.upper_bound(start);
+  if (after == tree_.begin()) return std::nullopt;
   return std::prev(after)->second;
+}
+
+namespace {
+
+uint64_t name_hash(std::string_view name) {
+  uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (char c : name) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ULL;
+  }
+  // Mixed so that the low bits, which pick the slot, depend on every byte.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h | (1ULL << 63);  // never 0, the empty slot
+}
+
+}  // namespace
+
+size_t LayoutCheck::NameSet::find_slot(std::string_view name, uint64_t hash) const {
+  size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.hash == 0) return i;
+    if (s.hash == hash && std::string_view(names_).substr(s.offset, s.length) == name) return i;
+  }
+}
+
+void LayoutCheck::NameSet::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.hash == 0) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+bool LayoutCheck::NameSet::insert(std::string_view name) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  uint64_t hash = name_hash(name);
+  size_t i = find_slot(name, hash);
+  if (slots_[i].hash != 0) return false;
+  slots_[i] = {hash, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())};
+  names_.append(name);
+  ++used_;
+  return true;
+}
+
+bool LayoutCheck::NameSet::contains(std::string_view name) const {
+  return slots_[find_slot(name, name_hash(name))].hash != 0;
+}
+
+void LayoutCheck::NameSet::clear() {
+  slots_.assign(64, Slot{});
+  used_ = 0;
+  names_.clear();
 }
 
 LayoutCheck::LayoutCheck(LayoutModel& model) : model_(model) { reset(); }
@@ -37,29 +125,37 @@ LayoutCheck::LayoutCheck(LayoutModel& model) : model_(model) { reset(); }
 void LayoutCheck::reset() {
   field_names_.clear();
   rows_.clear();
+  last_index_ = nullptr;
   model_.field.for_each([this](const Field& f) { index_field(f); });
   model_.txtfield.for_each([this](const TxtField& t) { index_text(t); });
 }
 
+LayoutCheck::RowIndex& LayoutCheck::row_index(int row) {
+  if (last_index_ == nullptr || last_row_ != row) {
+    last_index_ = &rows_[row];  // elements of an unordered_map stay put
+    last_row_ = row;
+  }
+  return *last_index_;
+}
+
 void LayoutCheck::index_field(const Field& f) {
   field_names_.insert(f.name);
-  rows_[f.row].fields.insert(f.col, static_cast<long>(f.col) + f.length);
+  row_index(f.row).fields.insert(f.col, static_cast<long>(f.col) + f.length);
 }
 
 void LayoutCheck::index_text(const TxtField& t) {
-  rows_[t.row].texts.insert(t.col, static_cast<long>(t.col) + t.length);
+  row_index(t.row).texts.insert(t.col, static_cast<long>(t.col) + t.length);
 }
 
 std::optional<std::string> LayoutCheck::check_record(const platform::Record& record) {
   if (record.table == "field") {
     std::optional<Field> field = field_from(record);
     if (!field) return kSyntaxErrorMessage;
-    if (field_names_.count(field->name) != 0) return kFieldnameDefinedMessage;
+    if (field_names_.contains(field->name)) return kFieldnameDefinedMessage;
     long start = field->col;
     long end = start + field->length;
-    auto row = rows_.find(field->row);
-    if (row != rows_.end()) {
-      std::optional<long> reach = row->second.fields.max_end_up_to(end);
+    {
+      std::optional<long> reach = row_index(field->row).fields.max_end_up_to(end);
       if (reach && *reach >= start) {
         // Name the first clashing field in table order.
         std::string other;
@@ -83,9 +179,8 @@ std::optional<std::string> LayoutCheck::check_record(const platform::Record& rec
     }
     long start = text->col;
     long end = start + text->length;  // the length as written
-    auto row = rows_.find(text->row);
-    if (row != rows_.end()) {
-      std::optional<long> reach = row->second.texts.max_end_up_to(end - 1);
+    {
+      std::optional<long> reach = row_index(text->row).texts.max_end_up_to(end - 1);
       if (reach && *reach >= start + 1) return kOverlappingTextsMessage;
     }
     text->length = static_cast<int>(text->text.size());

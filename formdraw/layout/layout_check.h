@@ -1,11 +1,14 @@
 #ifndef FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 #define FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "formdraw/shell/layout_model.h"
 #include "platform/records/record.h"
@@ -46,25 +49,55 @@ class LayoutCheck {
  private:
   // The largest end among the stored spans that start at or before a column:
   // a staircase of (start, end) with ends rising, dominated spans dropped.
+  // A short staircase is a sorted array (spans mostly come left to right, so
+  // they are added at its end); a long one moves to a tree.
   class PrefixMax {
    public:
     void insert(long start, long end);
     std::optional<long> max_end_up_to(long start) const;
 
    private:
-    std::map<long, long> steps_;
+    static constexpr size_t kMaxArray = 256;
+    std::vector<std::pair<long, long>> array_;
+    std::map<long, long> tree_;
+  };
+
+  // The field names stored, as a hash set over one text holding them all.
+  class NameSet {
+   public:
+    // False when the name is there already.
+    bool insert(std::string_view name);
+    bool contains(std::string_view name) const;
+    void clear();
+
+   private:
+    struct Slot {
+      uint64_t hash = 0;  // 0: empty
+      uint32_t offset = 0;
+      uint32_t length = 0;
+    };
+    size_t find_slot(std::string_view name, uint64_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    size_t used_ = 0;
+    std::string names_;
   };
   struct RowIndex {
     PrefixMax fields;
     PrefixMax texts;
   };
 
+  // The row's index, made when missing; the last row is kept at hand.
+  RowIndex& row_index(int row);
   void index_field(const Field& field);
   void index_text(const TxtField& text);
 
   LayoutModel& model_;
-  std::unordered_set<std::string> field_names_;
+  NameSet field_names_;
   std::unordered_map<int, RowIndex> rows_;
+  int last_row_ = 0;
+  RowIndex* last_index_ = nullptr;
 };
 
 }  // namespace formdraw

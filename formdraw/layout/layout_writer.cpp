@@ -23,12 +23,42 @@ class LineWriter {
   void put(const platform::Record& record) {
     line_.clear();
     platform::append_record_text(record, &line_);
-    line_ += "\r\n";
-    out_.write_text(line_);
+    end_line();
+  }
+
+  // The bulk of a layout, formatted straight from the records (the same
+  // text as through to_record).
+  void put(const Field& f) {
+    line_.assign("field(");
+    platform::append_quoted_text(f.name, &line_);
+    line_ += ',';
+    line_ += fieldtype_name(f.type);
+    for (int n : {f.row, f.col, f.length}) {
+      line_ += ',';
+      platform::append_integer_text(n, &line_);
+    }
+    line_ += ')';
+    end_line();
+  }
+
+  void put(const TxtField& t) {
+    line_.assign("txtfield(");
+    for (int n : {t.row, t.col, t.length}) {
+      platform::append_integer_text(n, &line_);
+      line_ += ',';
+    }
+    platform::append_quoted_text(t.text, &line_);
+    line_ += ')';
+    end_line();
   }
 
  private:
   platform::OpenFile& out_;
+  void end_line() {
+    line_ += "\r\n";
+    out_.write_text(line_);
+  }
+
   std::string line_;
 };
 
@@ -58,7 +88,7 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   size_t moved = 0;
   try {
     for (const Field& f : sorted) {
-      lines.put(to_record("field", f));
+      lines.put(f);
       model.tempfield.append(f);
       ++moved;
     }
@@ -73,7 +103,7 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   move_tempfield_to_field(model);
 
   // 4.
-  write_table(model.txtfield, lines, [](const TxtField& t) { return to_record(t); });
+  model.txtfield.for_each([&lines](const TxtField& t) { lines.put(t); });
   write_table(model.field_act, lines, [](const FieldAct& a) { return to_record(a); });
   write_table(model.value, lines, [](const FieldValue& v) { return to_record(v); });
   write_table(model.windowsize, lines, [](const WindowSize& s) { return to_record(s); });

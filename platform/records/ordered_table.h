@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace platform {
@@ -17,6 +17,13 @@ namespace platform {
 //
 // A table made with a row function also keeps an index by row, so the records
 // of a few rows are found without visiting the others.
+//
+// Records live in a double-ended queue, so appending, inserting at the front
+// and finding a record by its position are O(1) and a growing table never
+// copies its records; a removed record leaves a hole that the table closes
+// once holes outnumber records. That renumbers the positions (Seq): a Seq is
+// valid from the scan that gave it until the table is next changed outside a
+// scan.
 template <typename T>
 class OrderedTable {
  public:
@@ -27,18 +34,29 @@ class OrderedTable {
   OrderedTable() = default;
   explicit OrderedTable(RowOf row_of) : row_of_(std::move(row_of)) {}
 
-  size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
+  size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
 
-  void append(T record) { add(++back_, std::move(record)); }
-  void insert_front(T record) { add(--front_, std::move(record)); }
+  void append(T record) {
+    Seq seq = end_seq();
+    slots_.push_back({std::move(record), true});
+    ++live_;
+    if (row_of_) index_add(seq, row_of_(slots_.back().value), /*at_front=*/false);
+  }
+
+  void insert_front(T record) {
+    slots_.push_front({std::move(record), true});
+    --first_;
+    ++live_;
+    if (row_of_) index_add(first_, row_of_(slots_.front().value), /*at_front=*/true);
+  }
 
   // Removes the first record (table order) the predicate accepts.
   template <typename Pred>
   bool remove_first(Pred&& accepts) {
-    for (auto it = records_.begin(); it != records_.end(); ++it) {
-      if (accepts(it->second)) {
-        erase(it->first);
+    for (Seq seq = first_seq(); seq != kEnd; seq = next_seq(seq)) {
+      if (accepts(slot(seq)->value)) {
+        erase(seq);
         return true;
       }
     }
@@ -54,21 +72,27 @@ class OrderedTable {
   template <typename Pred>
   int remove_all_of(Pred&& accepts) {
     int removed = 0;
-    for (auto it = records_.begin(); it != records_.end();) {
-      auto next = std::next(it);
-      if (accepts(it->second)) {
-        erase(it->first);
+    ++scanning_;  // no closing of holes while walking
+    for (Seq seq = first_seq(); seq != kEnd; seq = next_seq(seq)) {
+      if (accepts(slot(seq)->value)) {
+        erase(seq);
         ++removed;
       }
-      it = next;
     }
+    --scanning_;
+    maybe_compact();
     return removed;
   }
 
   void remove_all() {
-    records_.clear();
+    // Positions go on counting past the old records, so a scan that empties
+    // the table never meets the records added after it, front or back.
+    first_ = end_seq() + 1;
+    slots_.clear();
+    live_ = 0;
+    holes_ = 0;
     rows_.clear();
-    ++erasures_;
+    cache_.valid = false;
   }
 
   // Remove all, then append one record (the one-record tables).
@@ -80,23 +104,25 @@ class OrderedTable {
   // Removes the record at that position (from inside a scan, the one it
   // stands on).
   void erase(Seq seq) {
-    auto it = records_.find(seq);
-    if (it == records_.end()) return;
-    if (row_of_) {
-      auto row = rows_.find(row_of_(it->second));
-      row->second.erase(seq);
-      if (row->second.empty()) rows_.erase(row);
-    }
-    records_.erase(it);
-    ++erasures_;
+    Slot* s = slot(seq);
+    if (s == nullptr || !s->live) return;
+    if (row_of_) index_remove(seq, row_of_(s->value));
+    s->live = false;
+    s->value = T{};
+    --live_;
+    ++holes_;
+    maybe_compact();
   }
 
-  const T* first() const { return records_.empty() ? nullptr : &records_.begin()->second; }
+  const T* first() const {
+    Seq seq = first_seq();
+    return seq == kEnd ? nullptr : &slot(seq)->value;
+  }
 
   template <typename Pred>
   const T* find_first(Pred&& accepts) const {
-    for (const auto& [seq, record] : records_) {
-      if (accepts(record)) return &record;
+    for (Seq seq = first_seq(); seq != kEnd; seq = next_seq(seq)) {
+      if (accepts(slot(seq)->value)) return &slot(seq)->value;
     }
     return nullptr;
   }
@@ -104,18 +130,18 @@ class OrderedTable {
   // Visits the records in table order with visit(record, seq), which returns
   // false to stop. The visit may remove the record it stands on (erase(seq) or
   // any remove) and insert records at the front: every record after the
-  // current one is still visited exactly once, and the inserted ones are not.
+  // current one is still visited exactly once, and the inserted ones are not;
+  // nor are records appended during the scan.
   template <typename Visit>
   void scan(Visit&& visit) {
-    auto it = records_.begin();
-    while (it != records_.end()) {
-      Seq seq = it->first;
-      auto next = std::next(it);
-      uint64_t erasures = erasures_;
-      T copy = it->second;
-      if (!visit(static_cast<const T&>(copy), seq)) return;
-      it = erasures == erasures_ ? next : records_.upper_bound(seq);
+    ++scanning_;
+    const Seq last = end_seq() - 1;
+    for (Seq seq = first_seq(); seq != kEnd && seq <= last; seq = next_seq(seq)) {
+      T copy = slot(seq)->value;
+      if (!visit(static_cast<const T&>(copy), seq)) break;
     }
+    --scanning_;
+    maybe_compact();
   }
 
   // Visits, in table order, the records whose row lies in [first_row,
@@ -124,62 +150,157 @@ class OrderedTable {
   template <typename Visit>
   void scan_rows(int first_row, int last_row, Visit&& visit) {
     std::vector<Seq> seqs = seqs_in_rows(first_row, last_row);
+    ++scanning_;
     for (Seq seq : seqs) {
-      auto it = records_.find(seq);
-      if (it == records_.end()) continue;  // removed by an earlier visit
-      T copy = it->second;
-      if (!visit(static_cast<const T&>(copy), seq)) return;
+      const Slot* s = slot(seq);
+      if (s == nullptr || !s->live) continue;  // removed by an earlier visit
+      T copy = s->value;
+      if (!visit(static_cast<const T&>(copy), seq)) break;
     }
+    --scanning_;
+    maybe_compact();
   }
 
   // Read-only iteration in table order.
   template <typename Visit>
   void for_each(Visit&& visit) const {
-    for (const auto& [seq, record] : records_) visit(record);
+    for (const Slot& s : slots_) {
+      if (s.live) visit(s.value);
+    }
   }
 
   // Read-only iteration over the records of rows [first_row, last_row] in
   // table order (every record when the table has no row function).
   template <typename Visit>
   void for_each_in_rows(int first_row, int last_row, Visit&& visit) const {
-    for (Seq seq : seqs_in_rows(first_row, last_row)) visit(records_.find(seq)->second);
+    for (Seq seq : seqs_in_rows(first_row, last_row)) visit(slot(seq)->value);
   }
 
   std::vector<T> records() const {
     std::vector<T> out;
-    out.reserve(records_.size());
-    for (const auto& [seq, record] : records_) out.push_back(record);
+    out.reserve(live_);
+    for_each([&out](const T& record) { out.push_back(record); });
     return out;
   }
 
   bool operator==(const OrderedTable& other) const { return records() == other.records(); }
 
  private:
-  void add(Seq seq, T record) {
-    if (row_of_) rows_[row_of_(record)].insert(seq);
-    records_.emplace(seq, std::move(record));
+  struct Slot {
+    T value;
+    bool live;
+  };
+  static constexpr Seq kEnd = INT64_MIN;
+
+  // Slot i has position first_ + i.
+  Seq end_seq() const { return first_ + static_cast<Seq>(slots_.size()); }
+
+  Slot* slot(Seq seq) {
+    return const_cast<Slot*>(static_cast<const OrderedTable*>(this)->slot(seq));
+  }
+  const Slot* slot(Seq seq) const {
+    if (seq < first_ || seq >= end_seq()) return nullptr;
+    return &slots_[static_cast<size_t>(seq - first_)];
+  }
+
+  Seq first_seq() const { return next_seq(first_ - 1); }
+
+  // The first live position after seq, or kEnd.
+  Seq next_seq(Seq seq) const {
+    Seq i = seq < first_ ? 0 : seq - first_ + 1;
+    for (; i < static_cast<Seq>(slots_.size()); ++i) {
+      if (slots_[static_cast<size_t>(i)].live) return first_ + i;
+    }
+    return kEnd;
+  }
+
+  void maybe_compact() {
+    if (scanning_ > 0 || holes_ < 64 || holes_ < live_) return;
+    std::deque<Slot> kept;
+    for (Slot& s : slots_) {
+      if (s.live) kept.push_back(std::move(s));
+    }
+    slots_ = std::move(kept);
+    first_ = 1;
+    holes_ = 0;
+    if (row_of_) {
+      rows_.clear();
+      cache_.valid = false;
+      for (size_t i = 0; i < slots_.size(); ++i) {
+        index_add(first_ + static_cast<Seq>(i), row_of_(slots_[i].value), false);
+      }
+    }
+  }
+
+  // The row's positions; records come row by row, so the last row is kept at
+  // hand.
+  std::vector<Seq>& row_seqs(int row) {
+    if (!cache_.valid || cache_.row != row) {
+      cache_.it = rows_.try_emplace(row).first;
+      cache_.row = row;
+      cache_.valid = true;
+    }
+    return cache_.it->second;
+  }
+
+  void index_add(Seq seq, int row, bool at_front) {
+    std::vector<Seq>& seqs = row_seqs(row);
+    if (at_front) {
+      seqs.insert(seqs.begin(), seq);
+    } else {
+      seqs.push_back(seq);
+    }
+  }
+
+  void index_remove(Seq seq, int row) {
+    auto it = rows_.find(row);
+    if (it == rows_.end()) return;
+    std::vector<Seq>& seqs = it->second;
+    auto at = std::lower_bound(seqs.begin(), seqs.end(), seq);
+    if (at != seqs.end() && *at == seq) seqs.erase(at);
+    if (seqs.empty()) {
+      if (cache_.valid && cache_.it == it) cache_.valid = false;
+      rows_.erase(it);
+    }
   }
 
   std::vector<Seq> seqs_in_rows(int first_row, int last_row) const {
     std::vector<Seq> seqs;
     if (!row_of_) {
-      for (const auto& [seq, record] : records_) seqs.push_back(seq);
+      for (Seq seq = first_seq(); seq != kEnd; seq = next_seq(seq)) seqs.push_back(seq);
       return seqs;
     }
-    for (auto row = rows_.lower_bound(first_row); row != rows_.end() && row->first <= last_row;
-         ++row) {
-      seqs.insert(seqs.end(), row->second.begin(), row->second.end());
-    }
-    std::sort(seqs.begin(), seqs.end());
+    if (first_row > last_row) return seqs;
+    auto row = rows_.lower_bound(first_row);
+    auto end = rows_.upper_bound(last_row);
+    bool one_row = row != rows_.end() && std::next(row) == end;
+    for (; row != end; ++row) seqs.insert(seqs.end(), row->second.begin(), row->second.end());
+    if (!one_row) std::sort(seqs.begin(), seqs.end());
     return seqs;
   }
 
-  std::map<Seq, T> records_;
+  std::deque<Slot> slots_;
+  Seq first_ = 1;
+  size_t live_ = 0;
+  size_t holes_ = 0;
+  int scanning_ = 0;
   RowOf row_of_;
-  std::map<int, std::set<Seq>> rows_;
-  Seq front_ = 0;
-  Seq back_ = 0;
-  uint64_t erasures_ = 0;
+  // Each row's positions, ascending.
+  std::map<int, std::vector<Seq>> rows_;
+  // The last row used; a copied table starts without it (the iterator would
+  // point into the other table's index).
+  struct RowCache {
+    typename std::map<int, std::vector<Seq>>::iterator it;
+    int row = 0;
+    bool valid = false;
+    RowCache() = default;
+    RowCache(const RowCache&) {}
+    RowCache& operator=(const RowCache&) {
+      valid = false;
+      return *this;
+    }
+  };
+  RowCache cache_;
 };
 
 }  // namespace platform

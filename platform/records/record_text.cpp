@@ -62,9 +62,24 @@ class LineScanner {
     if (!take('"')) return false;
     out->clear();
     while (pos_ < line_.size()) {
+      // Plain characters go over in one piece.
+      size_t stop = pos_;
+      while (stop < line_.size() && line_[stop] != '"' && line_[stop] != '\\' &&
+             line_[stop] != '\r') {
+        ++stop;
+      }
+      out->append(line_.data() + pos_, stop - pos_);
+      pos_ = stop;
+      if (pos_ == line_.size()) break;
       char c = line_[pos_++];
       if (c == '"') return true;
-      if (c == '\\' && pos_ < line_.size()) {
+      if (c == '\r') {
+        // The writer turns a carriage return into a blank; so does the reader.
+        out->push_back(' ');
+        continue;
+      }
+      // A backslash: one of the three escapes, or itself.
+      if (pos_ < line_.size()) {
         char next = line_[pos_];
         if (next == 'n' || next == '"' || next == '\\') {
           out->push_back(next == 'n' ? '\n' : next);
@@ -72,8 +87,7 @@ class LineScanner {
           continue;
         }
       }
-      // The writer turns a carriage return into a blank; so does the reader.
-      out->push_back(c == '\r' ? ' ' : c);
+      out->push_back('\\');
     }
     return false;
   }
@@ -118,7 +132,7 @@ bool read_value(LineScanner& in, const FieldSpec& spec, Value* value) {
   return false;
 }
 
-void append_integer(int number, std::string* out) {
+void append_integer_digits(int number, std::string* out) {
   char digits[16];
   int n = 0;
   unsigned long magnitude = number < 0 ? 0UL - static_cast<unsigned long>(static_cast<long>(number))
@@ -159,6 +173,8 @@ std::optional<Record> read_record(std::string_view line, const Vocabulary& vocab
   return record;
 }
 
+void append_integer_text(int number, std::string* out) { append_integer_digits(number, out); }
+
 void append_quoted_text(std::string_view text, std::string* out) {
   out->push_back('"');
   for (char c : text) {
@@ -191,7 +207,7 @@ void append_record_text(const Record& record, std::string* out) {
     const Value& value = record.values[i];
     switch (value.kind()) {
       case Value::Kind::integer:
-        append_integer(value.as_integer(), out);
+        append_integer_digits(value.as_integer(), out);
         break;
       case Value::Kind::text:
         append_quoted_text(value.as_text(), out);

@@ -42,7 +42,10 @@ bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* re
 std::string write_record(const Record& record);
 void append_record_text(const Record& record, std::string* out);
 
-// A text in double quotes with its escapes, as a record line holds it.
+// The pieces of a record line, for writers that format records of their own
+// shapes without building a Record first: an integer in decimal, a text in
+// double quotes with its escapes.
+void append_integer_text(int number, std::string* out);
 void append_quoted_text(std::string_view text, std::string* out);
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #ifndef PLATFORM_RECORDS_VOCABULARY_H_
 #define PLATFORM_RECORDS_VOCABULARY_H_
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,17 +33,31 @@ class Vocabulary {
 
   // Adds a table, or redefines it when it is there already.
   void add(std::string table, std::vector<FieldSpec> fields) {
-    tables_[std::move(table)] = std::move(fields);
+    for (Table& t : tables_) {
+      if (t.name == table) {
+        t.fields = std::move(fields);
+        return;
+      }
+    }
+    tables_.push_back({std::move(table), std::move(fields)});
   }
 
   // The fields of a table, or null when the vocabulary has no such table.
+  // (A plain list: vocabularies have a few dozen tables at most, and most
+  // names differ in length already.)
   const std::vector<FieldSpec>* find(std::string_view table) const {
-    auto it = tables_.find(table);
-    return it == tables_.end() ? nullptr : &it->second;
+    for (const Table& t : tables_) {
+      if (t.name.size() == table.size() && t.name == table) return &t.fields;
+    }
+    return nullptr;
   }
 
  private:
-  std::map<std::string, std::vector<FieldSpec>, std::less<>> tables_;
+  struct Table {
+    std::string name;
+    std::vector<FieldSpec> fields;
+  };
+  std::vector<Table> tables_;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
 #include <string>
 
 namespace platform {
@@ -98,6 +100,85 @@ TEST(OrderedTableTest, ScanRowsVisitsOnlyThoseRowsInTableOrder) {
     return true;
   });
   EXPECT_EQ(visited, "bz");
+}
+
+TEST(OrderedTableTest, ScansDoNotVisitRecordsAppendedOrAddedAfterEmptying) {
+  OrderedTable<Rec> t = rows_table();
+  for (const char* s : {"a", "b"}) t.append({0, s});
+  std::string visited;
+  t.scan([&](const Rec& r, OrderedTable<Rec>::Seq) {
+    visited += r.text;
+    t.append({0, r.text + "+"});  // would never end if appended ones were visited
+    return true;
+  });
+  EXPECT_EQ(visited, "ab");
+  EXPECT_EQ(order(t), "aba+b+");
+
+  visited.clear();
+  t.scan([&](const Rec& r, OrderedTable<Rec>::Seq) {
+    visited += r.text;
+    t.replace({1, "r"});
+    t.insert_front({2, "f"});
+    return true;
+  });
+  EXPECT_EQ(visited, "a");
+  EXPECT_EQ(order(t), "fr");
+}
+
+// Long runs of mixed operations against a plain list: order, row index and
+// scans stay right while removed records leave holes that get closed.
+TEST(OrderedTableTest, MixedOperationsMatchAPlainList) {
+  std::mt19937 random(3);
+  OrderedTable<Rec> t = rows_table();
+  std::deque<Rec> list;
+  int next = 0;
+  for (int step = 0; step < 20000; ++step) {
+    Rec r{static_cast<int>(random() % 8), std::to_string(next++)};
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        t.append(r);
+        list.push_back(r);
+        break;
+      case 2:
+        t.insert_front(r);
+        list.push_front(r);
+        break;
+      case 3: {  // remove the first record of a row
+        int row = static_cast<int>(random() % 8);
+        auto it =
+            std::find_if(list.begin(), list.end(), [row](const Rec& x) { return x.row == row; });
+        EXPECT_EQ(t.remove_first([row](const Rec& x) { return x.row == row; }), it != list.end());
+        if (it != list.end()) list.erase(it);
+        break;
+      }
+      case 4: {  // a scan erasing every record of one row
+        int row = static_cast<int>(random() % 8);
+        t.scan_rows(row, row, [&t](const Rec&, OrderedTable<Rec>::Seq seq) {
+          t.erase(seq);
+          return true;
+        });
+        std::erase_if(list, [row](const Rec& x) { return x.row == row; });
+        break;
+      }
+      case 5:
+        if (random() % 50 == 0) {
+          t.remove_all();
+          list.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(t.size(), list.size()) << step;
+  }
+  EXPECT_EQ(t.records(), std::vector<Rec>(list.begin(), list.end()));
+  for (int row = 0; row < 8; ++row) {
+    std::vector<Rec> in_row;
+    t.for_each_in_rows(row, row, [&in_row](const Rec& r) { in_row.push_back(r); });
+    std::vector<Rec> expected;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(expected),
+                 [row](const Rec& r) { return r.row == row; });
+    EXPECT_EQ(in_row, expected) << row;
+  }
 }
 
 }  // namespace
