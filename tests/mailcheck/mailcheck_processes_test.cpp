@@ -1,0 +1,144 @@
+// The built mailcheck beside other stations in other processes: a held
+// update, files that are no mailbox, several readers and a writer at once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/mailbox/mailbox_fixture.h"
+#include "tests/mailbox/program_run.h"
+#include "tests/platform/db/temp_dir.h"
+
+namespace mailbox {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Clock = std::chrono::steady_clock;
+
+// Without a terminal the program writes UTF-8 lines to standard output.
+const std::string kMailWaiting =
+    "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n";
+const std::string kNoMail = "\n\n Checking mail...   No mail!\n";
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class MailcheckProcessesTest : public ::testing::Test {
+ protected:
+  MailcheckProcessesTest() {
+    make_mailbox(path_, {"ANNA", "BEN"});
+    write_file(dir_.file("vq-misc.cfg"),
+               "miscell_vars(1,78,1,\"" + dir_.file("") + "\",\"BEN\",\"\")\r\n");
+  }
+
+  ProgramResult mailcheck() { return run_program_in("/", "mailcheck", {dir_.file("")}); }
+
+  platform::TempDir dir_;
+  std::string path_ = dir_.file("mail.mbx");
+};
+
+TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
+  ProgramRun holder("mbxtool", {"hold", path_, "1.5"}, "/");
+  ASSERT_EQ(holder.read_line(), "holding\n");
+  Clock::time_point start = Clock::now();
+  ProgramResult r = mailcheck();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kMailWaiting);
+  // It read only once the update had ended (its own tone and pause take 1.75 s).
+  EXPECT_GE(seconds_since(start), 1.75 + 1.2);
+  EXPECT_EQ(holder.wait(), 0);
+}
+
+// Past the 5 s lock wait the user sees 1332; the mailbox is then opened
+// alone, which waits for the update too, and the check is made.
+TEST_F(MailcheckProcessesTest, AnUpdateHeldPastTheLockWaitShows1332) {
+  ProgramRun holder("mbxtool", {"hold", path_, "6"}, "/");
+  ASSERT_EQ(holder.read_line(), "holding\n");
+  ProgramResult r = mailcheck();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, HasSubstr("Database error code = 1332\n"));
+  EXPECT_THAT(r.out, HasSubstr("ERROR! LAN access problem! failed,"));
+  EXPECT_THAT(r.out, HasSubstr("   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n"));
+  EXPECT_EQ(holder.wait(), 0);
+}
+
+TEST_F(MailcheckProcessesTest, AFileThatIsNoMailbox) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"random bytes",
+       [&] {
+         std::string bytes;
+         for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+         write_file(path_, bytes);
+       }},
+      {"an SQLite file of another kind",
+       [&] {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "CREATE TABLE mail (id); INSERT INTO mail VALUES ('BEN');", nullptr,
+                      nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    c.make();
+    ProgramResult r = mailcheck();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "\n\n Checking mail...\n   Press any key   \n\nError in Mailbox!\n   No mail!\n");
+  }
+}
+
+// Readers and a writer at once for some seconds: every key written is
+// kept, and the readers see nothing worse than a wait for the lock.
+TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
+  std::atomic<bool> readers_done{false};
+  std::vector<std::string> written;
+  std::vector<int> writer_statuses;
+  std::thread writer([&] {
+    for (int i = 0; !readers_done || i < 10; ++i) {
+      std::string id = "u" + std::to_string(i);
+      writer_statuses.push_back(
+          run_program_in("/", "mbxtool",
+                         {"add", path_, "mailitem(\"" + id + "\",\"a\",\"b\",\"c\",\"d\",\"e\")",
+                          "To ID=" + id})
+              .status);
+      written.push_back(id);
+    }
+  });
+  std::vector<std::thread> readers;
+  std::vector<ProgramResult> results(8);
+  for (int r = 0; r < 4; ++r) {
+    readers.emplace_back([&, r] {
+      for (int round = 0; round < 2; ++round) results[r * 2 + round] = mailcheck();
+    });
+  }
+  for (std::thread& t : readers) t.join();
+  readers_done = true;
+  writer.join();
+
+  for (const ProgramResult& r : results) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kMailWaiting);
+  }
+  EXPECT_THAT(writer_statuses, ::testing::Each(0));
+  ProgramResult keys = run_program_in("/", "mbxtool", {"keys", path_, "To ID"});
+  for (const std::string& id : written) EXPECT_THAT(keys.out, HasSubstr("\n" + id + "\n"));
+  EXPECT_EQ(run_program_in("/", "mbxtool", {"check", path_}).out, "ok\n");
+  EXPECT_FALSE(mark_set(path_));
+}
+
+}  // namespace
+}  // namespace mailbox
