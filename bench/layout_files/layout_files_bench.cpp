@@ -1,0 +1,198 @@
+// Read-and-check and write of generated layout files of 50,000 to 400,000
+// records. Goals: reading (in process, and as `scrtool check`) within 10
+// times what `wc -l` takes on the same file in the same run; twice the
+// records at most twice the time, plus 10%. The summary at the end gives
+// the ratios.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formdraw/layout/layout_reader.h"
+#include "formdraw/layout/layout_writer.h"
+
+extern char** environ;
+
+namespace {
+
+const std::vector<int> kSizes = {50000, 100000, 200000, 400000};
+
+std::string work_dir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/layout-bench-XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
+std::string layout_name(int records) {
+  return work_dir() + "/layout" + std::to_string(records) + ".scr";
+}
+
+// A form of rows holding, every 60 columns, a label and a data field, with
+// a few window records at the end; every record valid, as saved files are.
+void generate(int records) {
+  std::ofstream out(layout_name(records), std::ios::binary);
+  const int per_row = 40;  // 20 labels and 20 fields
+  int written = 0;
+  for (int row = 0; written < records - 4; ++row) {
+    for (int slot = 0; slot < per_row / 2 && written < records - 4; ++slot) {
+      int col = slot * 60;
+      out << "txtfield(" << row << "," << col << ",12,\"Label " << (100000 + written % 900000)
+          << "\")\r\n";
+      out << "field(\"Field" << written << "\",str," << row << "," << (col + 14) << ",40)\r\n";
+      written += 2;
+    }
+  }
+  out << "windowsize(20,77)\r\nwindowpos(1,0)\r\nseparator(\"|\")\r\nnotes_format(80,40)\r\n";
+}
+
+int run_program(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+formdraw::Correction no_problems(const formdraw::LayoutProblem& problem) {
+  std::fprintf(stderr, "unexpected problem: %s at line %d\n", problem.message.c_str(),
+               problem.line + 1);
+  std::abort();
+}
+
+void BM_wc_l(benchmark::State& state) {
+  std::string file = layout_name(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (run_program({"wc", "-l", file}) != 0) state.SkipWithError("wc failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_read_and_check(benchmark::State& state) {
+  std::string file = layout_name(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    formdraw::LayoutModel model;
+    bool ok = formdraw::load_layout_file(model, file, no_problems);
+    benchmark::DoNotOptimize(ok);
+    if (model.field.size() + model.txtfield.size() + 4 != static_cast<size_t>(state.range(0))) {
+      state.SkipWithError("records missing");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_scrtool_check(benchmark::State& state) {
+  std::string file = layout_name(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (run_program({SCRTOOL_PATH, "check", file}) != 0) state.SkipWithError("check failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_write(benchmark::State& state) {
+  formdraw::LayoutModel model;
+  formdraw::load_layout_file(model, layout_name(static_cast<int>(state.range(0))), no_problems);
+  std::string out = work_dir() + "/written.scr";
+  for (auto _ : state) {
+    platform::OpenFile file = platform::OpenFile::open_write(out);
+    formdraw::write_layout(model, file, [](formdraw::LayoutModel&) {});
+    file.close_file();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The whole save: crash-safe layout file and dd.dat, each synced to disk.
+void BM_save_with_dd_dat(benchmark::State& state) {
+  formdraw::LayoutModel model;
+  formdraw::load_layout_file(model, layout_name(static_cast<int>(state.range(0))), no_problems);
+  std::filesystem::current_path(work_dir());
+  for (auto _ : state) {
+    if (!formdraw::write_layout_file(model, "saved.scr")) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_wc_l)->Apply(sizes);
+BENCHMARK(BM_read_and_check)->Apply(sizes);
+BENCHMARK(BM_scrtool_check)->Apply(sizes);
+BENCHMARK(BM_write)->Apply(sizes);
+BENCHMARK(BM_save_with_dd_dat)->Apply(sizes);
+
+// Keeps each run's real time per iteration, for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double time(const std::string& bench, int n) const {
+    auto it = times_.find(bench + "/" + std::to_string(n));
+    return it == times_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int n : kSizes) generate(n);
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf(
+      "\nLayout files, times in ms (goal: read <= 10 x wc -l; 2 x records <= 2.2 x time)\n");
+  std::printf("%8s %8s %10s %8s %10s %8s %8s %8s\n", "records", "wc -l", "read", "x wc", "scrtool",
+              "x wc", "write", "save");
+  for (int n : kSizes) {
+    double wc = reporter.time("BM_wc_l", n);
+    double read = reporter.time("BM_read_and_check", n);
+    double tool = reporter.time("BM_scrtool_check", n);
+    std::printf("%8d %8.2f %10.2f %8.2f %10.2f %8.2f %8.2f %8.2f\n", n, wc, read,
+                wc > 0 ? read / wc : 0, tool, wc > 0 ? tool / wc : 0, reporter.time("BM_write", n),
+                reporter.time("BM_save_with_dd_dat", n));
+  }
+  std::printf("\nScaling, time(2N) / time(N):\n");
+  for (const char* bench :
+       {"BM_read_and_check", "BM_scrtool_check", "BM_write", "BM_save_with_dd_dat"}) {
+    std::printf("%-22s", bench);
+    for (size_t i = 1; i < kSizes.size(); ++i) {
+      double before = reporter.time(bench, kSizes[i - 1]);
+      double after = reporter.time(bench, kSizes[i]);
+      std::printf(" %7.2f", before > 0 ? after / before : 0);
+    }
+    std::printf("\n");
+  }
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(work_dir());
+  return 0;
+}
