@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 #include "tests/platform/console/pty_fixture.h"
@@ -55,8 +58,18 @@ TEST_F(LineConsoleTest, AKeyIsReadAloneAndUnechoedWhileNoWindowIsOpen) {
   ASSERT_EQ(tcgetattr(terminal_, &shell), 0);
   ASSERT_TRUE(shell.c_lflag & ICANON);
   auto console = open();
+  std::future<uint8_t> key = std::async(std::launch::async, [&] { return console->read_byte(); });
+  // Type only once the console waits with echo off, as a person would.
+  struct termios waiting;
+  for (int i = 0; i < 2000; ++i) {
+    tcgetattr(terminal_, &waiting);
+    if (!(waiting.c_lflag & ECHO)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(waiting.c_lflag & ECHO, 0u) << "the console never turned echo off";
+  EXPECT_EQ(waiting.c_lflag & ICANON, 0u);
   type("\xc3\xa9");  // no line end: a line-mode read would never see it
-  EXPECT_EQ(console->read_byte(), 0x82);
+  EXPECT_EQ(key.get(), 0x82);
   struct termios after;
   tcgetattr(terminal_, &after);
   EXPECT_EQ(after.c_lflag, shell.c_lflag);  // the user's modes between reads
