@@ -22,7 +22,8 @@ std::string all_bytes(int from, int count) {
   return s;
 }
 
-// Shows the bytes of each key on row 22; q ends, f fails, e raises an error.
+// Shows the bytes of each key on row 22; q ends, f fails, e raises an error,
+// b beeps.
 bool key_loop(Platform& p) {
   std::string last;
   for (;;) {
@@ -33,6 +34,10 @@ bool key_loop(Platform& p) {
     if (c == 'q') return true;
     if (c == 'f') return false;
     if (c == 'e') throw platform::platform_error(platform::kNoSuchWindow);
+    if (c == 'b') {
+      p.beep();
+      p.write_field(23, 0, 20, "beeped");
+    }
   }
 }
 

@@ -125,6 +125,24 @@ TEST(ConsoleColours, SixteenEightAndNoColours) {
   }
 }
 
+TEST(ConsoleBell, RingsUnlessTurnedOff) {
+  struct Case {
+    std::vector<std::string> env;
+    const char* rung;
+  } cases[] = {{{}, "1"}, {{"TEXTFORMS_BELL=off"}, "0"}};
+  for (const Case& c : cases) {
+    TmuxSession s({kProbe, "glyphs"}, with_term("tmux-256color", c.env));
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_TRUE(s.wait_for_text("framed window"));
+    EXPECT_EQ(s.pane_format("#{window_bell_flag}"), "0");
+    s.send_keys({"b"});
+    ASSERT_TRUE(s.wait_for_text("beeped"));  // written after the tone's half second
+    EXPECT_EQ(s.pane_format("#{window_bell_flag}"), c.rung) << (c.env.empty() ? "" : c.env[0]);
+    s.send_keys({"q"});
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+}
+
 TEST(ConsoleSize, ASmallTerminalGetsANoticeUntilItIsResized) {
   TmuxOptions small;
   small.width = 70;
@@ -231,6 +249,14 @@ TEST(LineConsoleInTerminal, LinesStayOnTheNormalScreenAroundAWindow) {
   EXPECT_TRUE(rows[3].starts_with(" Checking mail...   No mail!    end")) << rows[3];
   EXPECT_TRUE(rows[4].starts_with("after 0"));
   EXPECT_EQ(s.screen().find("Press any key"), std::string::npos);
+}
+
+TEST(ConsoleStart, AnUnknownTerminalTypeIsSaidPlainly) {
+  TmuxSession s({"env", "TERM=no-such-terminal", kProbe, "glyphs"}, {});
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_TRUE(s.wait_for_text("console_probe cannot use this terminal: the terminal type"));
+  EXPECT_TRUE(s.wait_for_text("\"no-such-terminal\" is not known"));
 }
 
 // Runs the probe with its input from /dev/null and its output into a pipe.
