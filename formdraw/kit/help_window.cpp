@@ -1,0 +1,53 @@
+#include "formdraw/kit/help_window.h"
+
+#include <optional>
+#include <string>
+
+#include "formdraw/kit/message_box.h"
+#include "formdraw/kit/status_line.h"
+#include "formdraw/kit/window_numbers.h"
+#include "platform/error.h"
+#include "platform/files/file_ops.h"
+#include "platform/interactive/view_text.h"
+
+namespace formdraw {
+
+namespace {
+
+constexpr int kHelpAttr = 23;
+constexpr int kHelpFrameAttr = 66;
+constexpr char kHelpTitle[] = "HELP";
+constexpr int kHelpRow = 5;
+constexpr int kHelpCol = 5;
+constexpr int kHelpHeight = 15;
+constexpr int kHelpWidth = 60;
+constexpr int kMissingRow = 5;
+constexpr int kMissingCol = 25;
+
+// The help file, or nothing when it is missing or cannot be read.
+std::optional<std::string> read_help_file() {
+  try {
+    return platform::read_file_text(kHelpFileName);
+  } catch (const platform::platform_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void show_help(platform::Platform& p) {
+  p.open_window(kHelpWindow, kHelpAttr, kHelpFrameAttr, kHelpTitle, kHelpRow, kHelpCol, kHelpHeight,
+                kHelpWidth);
+  // The file is read afresh each time, so a help text changed while the
+  // program runs is shown as it is now.
+  std::optional<std::string> text = read_help_file();
+  if (text) {
+    platform::view_text(p, *text);
+  } else {
+    message_box(p, kMissingRow, kMissingCol, kHelpMissingMessage);
+  }
+  p.remove_window();
+  status_line_to_front(p);
+}
+
+}  // namespace formdraw
