@@ -68,6 +68,42 @@ TEST(LayoutCheckTest, AgreesWithTheRulesRecordByRecord) {
   }
 }
 
+// One crowded row, in random order: long rows of records are indexed
+// differently from short ones.
+TEST(LayoutCheckTest, AgreesWithTheRulesOnACrowdedRow) {
+  std::mt19937 random(5);
+  LayoutModel model;
+  model.clear_layout();
+  LayoutCheck check(model);
+  std::vector<Field> fields;
+  std::vector<TxtField> texts;
+  int clashes = 0;
+  for (int i = 0; i < 3000; ++i) {
+    int col = static_cast<int>(random() % 20000) - 1000;
+    platform::Record r;
+    if (i % 2) {
+      r = to_record("field", Field{"f" + std::to_string(i), FieldType::str, 7, col,
+                                   static_cast<int>(random() % 8) - 1});
+    } else {
+      r = to_record(TxtField{7, col, static_cast<int>(random() % 6),
+                             std::string(static_cast<size_t>(random() % 9), 't')});
+    }
+    std::optional<std::string> expected = check_by_hand(fields, texts, r);
+    ASSERT_EQ(check.check_record(r), expected) << "record " << i;
+    if (expected) {
+      ++clashes;
+      continue;
+    }
+    if (std::optional<Field> f = field_from(r)) fields.push_back(*f);
+    if (std::optional<TxtField> t = txtfield_from(r)) {
+      t->length = static_cast<int>(t->text.size());
+      texts.push_back(*t);
+    }
+  }
+  EXPECT_GT(fields.size(), 600u);  // the long-row index was used
+  EXPECT_GT(clashes, 50);
+}
+
 TEST(LayoutCheckTest, TheFirstClashingFieldInTableOrderIsNamed) {
   LayoutModel model;
   LayoutCheck check(model);
