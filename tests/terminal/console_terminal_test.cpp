@@ -256,7 +256,7 @@ TEST(ConsoleStart, AnUnknownTerminalTypeIsSaidPlainly) {
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_TRUE(s.wait_for_text("console_probe cannot use this terminal: the terminal type"));
-  EXPECT_TRUE(s.wait_for_text("is not known (no terminfo entry)."));  // the message wraps
+  EXPECT_TRUE(s.wait_for_text("not known (no terminfo entry)."));  // the message wraps
 }
 
 // Runs the probe with its input from /dev/null and its output into a pipe.

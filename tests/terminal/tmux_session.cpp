@@ -207,13 +207,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
     args.push_back(env);
   }
   // tmux does not always collect the status of a pane's process (it can be
-  // left a zombie), so a shell in front of the program writes it to a file.
+  // left a zombie), so a shell in front of the program writes it to a file;
+  // the shell then keeps the pane open, so the screen stays as the program
+  // left it (a dead pane gets a notice that may scroll it).
   status_file_ = dir_ + "/status";
   args.push_back("--");
   args.push_back("sh");
   args.push_back("-c");
   args.push_back("\"$@\"; echo $? > '" + status_file_ + ".tmp'; mv '" + status_file_ + ".tmp' '" +
-                 status_file_ + "'");
+                 status_file_ + "'; exec sleep 100000");
   args.push_back("sh");
   for (const auto& part : command) args.push_back(part);
   if (!run_captured(args)) {
