@@ -282,13 +282,14 @@ TEST(SaveLayoutKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
 
   // The new versions, and how long a whole save takes.
   put_old_files();
-  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration whole;
   {
     platform::ChildProcess child(save_in_child);
     ASSERT_TRUE(child.wait_ready());
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(child.wait(), 0);
+    whole = std::chrono::steady_clock::now() - start;
   }
-  const auto whole = std::chrono::steady_clock::now() - start;
   const std::string new_layout = dir.read("big.scr");
   const std::string new_dd = dir.read("dd.dat");
   ASSERT_EQ(dir.read("big.bak"), old_layout);
