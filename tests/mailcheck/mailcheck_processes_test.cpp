@@ -58,9 +58,10 @@ TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
 }
 
 // Past the 5 s lock wait the user sees 1332; the mailbox is then opened
-// alone, which waits for the update too, and the check is made.
+// alone, which waits for the update too, and the check is made. (The 2 s
+// the hold outlasts the lock wait leave room for a slow start.)
 TEST_F(MailcheckProcessesTest, AnUpdateHeldPastTheLockWaitShows1332) {
-  ProgramRun holder("mbxtool", {"hold", path_, "6"}, "/");
+  ProgramRun holder("mbxtool", {"hold", path_, "7"}, "/");
   ASSERT_EQ(holder.read_line(), "holding\n");
   ProgramResult r = mailcheck();
   EXPECT_EQ(r.status, 0);
