@@ -5,17 +5,18 @@
 // the same way, so start-up costs count alike.
 //
 // The mailboxes are built once, in bench-data/ under the working directory,
-// and kept for later runs.
-#include <benchmark/benchmark.h>
+// and kept for later runs. Argument: the number of rounds (200).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,100 +94,81 @@ int run(const std::vector<std::string>& command) {
 
 std::string probe_path() { return platform::program_path().value_or("./") + "mailcheck_probe"; }
 
-void BM_MailcheckPath(benchmark::State& state) {
-  std::string dir = mailbox_dir(state.range(0));
-  for (auto _ : state) {
-    if (run({probe_path(), dir}) != 0) {
-      state.SkipWithError("the check found no mail");
-      return;
-    }
-  }
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_Sqlite3Command(benchmark::State& state) {
-  std::string dir = mailbox_dir(state.range(0));
-  // The same point query mailcheck makes, and what its first_key adds.
+// The two commands timed for one mailbox.
+struct Commands {
+  std::vector<std::string> mailcheck;
+  std::vector<std::string> sqlite3;
+};
+
+Commands commands_for(int64_t size) {
+  std::string dir = mailbox_dir(size);
+  // The point query mailcheck makes, with what its first_key adds.
   std::string query =
       "SELECT key, record FROM keys WHERE idx = (SELECT id FROM indexes WHERE name = 'To ID')"
       " AND key = '" +
-      user_of(state.range(0)) + "' ORDER BY record LIMIT 1;";
-  for (auto _ : state) {
-    if (run({"sqlite3", "-readonly", dir + "/mail.mbx", query}) != 0) {
-      state.SkipWithError("sqlite3 failed (is the sqlite3 package installed?)");
-      return;
-    }
-  }
+      user_of(size) + "' ORDER BY record LIMIT 1;";
+  return {{probe_path(), dir}, {"sqlite3", "-readonly", dir + "/mail.mbx", query}};
 }
 
-constexpr int kRepetitions = 5;
-
-// Per size, the two side by side, each repeated; the medians are compared.
-void register_benchmarks() {
-  for (int64_t size : kSizes) {
-    mailbox_dir(size);  // built before anything is timed
-    struct Entry {
-      const char* name;
-      void (*fn)(benchmark::State&);
-    };
-    for (const Entry& e :
-         {Entry{"mailcheck_path", BM_MailcheckPath}, Entry{"sqlite3_command", BM_Sqlite3Command}}) {
-      benchmark::RegisterBenchmark(e.name, e.fn)
-          ->Arg(size)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->MinTime(0.5)
-          ->Repetitions(kRepetitions)
-          ->ReportAggregatesOnly(true);
-    }
-  }
+// Milliseconds one run takes; negative when the command failed.
+double time_run(const std::vector<std::string>& command) {
+  Clock::time_point start = Clock::now();
+  int status = run(command);
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return status == 0 ? ms : -1;
 }
 
-// Prints the two comparisons the goals are about after the usual table.
-class ComparingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.aggregate_name != "median") continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nmedians of %d runs\n%-12s %14s %14s %8s\n", kRepetitions, "keys", "mailcheck ms",
-                "sqlite3 ms", "ratio");
-    for (int64_t size : kSizes) {
-      double ours = time_of("mailcheck_path", size);
-      double theirs = time_of("sqlite3_command", size);
-      if (ours <= 0 || theirs <= 0) continue;
-      std::printf("%-12lld %14.2f %14.2f %8.2f\n", static_cast<long long>(size), ours, theirs,
-                  ours / theirs);
-    }
-    double small = time_of("mailcheck_path", kSizes[0]);
-    double large = time_of("mailcheck_path", kSizes[3]);
-    if (small > 0 && large > 0) {
-      std::printf("mailcheck at 1,000,000 keys / at 1,000 keys: %.2f\n", large / small);
-    }
-  }
-
- private:
-  double time_of(const std::string& name, int64_t size) {
-    auto it = times_.find(name + "/" + std::to_string(size) + "/min_time:0.500/repeats:" +
-                          std::to_string(kRepetitions) + "/real_time_median");
-    return it == times_.end() ? 0 : it->second;
-  }
-
-  std::map<std::string, double> times_;
-};
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 }  // namespace
 
+// Every round runs each command on each mailbox once, so that a change in
+// the machine's load falls on all of them alike; the medians are compared.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  register_benchmarks();
-  ComparingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+  if (rounds < 1) {
+    std::fprintf(stderr, "usage: mailcheck_bench [ROUNDS]\n");
+    return 2;
+  }
+  std::vector<Commands> commands;
+  for (int64_t size : kSizes) commands.push_back(commands_for(size));
+  for (const Commands& c : commands) {
+    if (time_run(c.mailcheck) < 0) {
+      std::fprintf(stderr, "mailcheck_probe found no mail in %s\n", c.mailcheck[1].c_str());
+      return 1;
+    }
+    if (time_run(c.sqlite3) < 0) {
+      std::fprintf(stderr, "sqlite3 failed (is the sqlite3 package installed?)\n");
+      return 1;
+    }
+  }
+  const size_t n = commands.size();
+  std::vector<std::vector<double>> ours(n), theirs(n);
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < n; ++i) {
+      ours[i].push_back(time_run(commands[i].mailcheck));
+      theirs[i].push_back(time_run(commands[i].sqlite3));
+    }
+  }
+  std::printf(
+      "mailcheck check path and sqlite3 point query, whole processes, medians of %d "
+      "interleaved runs\n",
+      rounds);
+  std::printf("%-10s %14s %12s %8s\n", "keys", "mailcheck ms", "sqlite3 ms", "ratio");
+  std::vector<double> medians;
+  for (size_t i = 0; i < n; ++i) {
+    double a = median(ours[i]);
+    double b = median(theirs[i]);
+    medians.push_back(a);
+    std::printf("%-10lld %14.2f %12.2f %8.2f\n", static_cast<long long>(kSizes[i]), a, b, a / b);
+  }
+  std::printf("mailcheck at %lld keys / at %lld keys: %.2f\n",
+              static_cast<long long>(kSizes[n - 1]), static_cast<long long>(kSizes[0]),
+              medians[n - 1] / medians[0]);
   return 0;
 }
