@@ -1,0 +1,151 @@
+// Load, help and Edit of the built formdraw in a real terminal (tmux): a file
+// with a bad line opens in the text editor on that line, is mended and
+// loaded, and the layout editor shows it; F1 without and with formdraw.hlp;
+// an Edit saved under a second name.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/terminal/tmux_session.h"
+
+namespace terminal_test {
+namespace {
+
+std::string formdraw_path() {
+  const char* bin = getenv("TEST_BIN_DIR");
+  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/formdraw-load-XXXXXX";
+    char real[PATH_MAX];
+    if (mkdtemp(name) != nullptr && realpath(name, real) != nullptr) path_ = real;
+  }
+  ~ScratchDir() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::string path_;
+};
+
+// `length` characters of a screen row from a column (UTF-8 cells).
+std::string cells_at(const TmuxSession& s, int row, int col, int length) {
+  auto cells = s.styled();
+  std::string text;
+  for (int c = col; c < col + length; ++c) text += cells[row][c].text;
+  return text;
+}
+
+const std::string kGoodLines =
+    "field(\"Surname\",str,2,10,5)\r\n"
+    "txtfield(2,0,5,\"Name:\")\r\n";
+const std::string kPos = "windowpos(3,5)\r\n";
+
+TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondName) {
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  dir.write("form.scr", kGoodLines + "windowsize(10 40)\r\n" + kPos);
+  TmuxOptions options;
+  options.directory = dir.path();
+  TmuxSession s({formdraw_path()}, options);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+
+  // Load: the editor opens on the third line with the check's message.
+  s.send_text("L");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text("form.scr");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("Syntax error in line")) << s.screen();
+  EXPECT_NE(s.line(0).find("screen definition"), std::string::npos) << s.screen();
+  EXPECT_NE(s.line(0).find(dir.path() + "/form.scr"), std::string::npos) << s.screen();
+  EXPECT_TRUE(s.wait_for_text(" Line 3/5  Col 1 ")) << s.screen();
+  EXPECT_EQ(s.line(3).substr(0, 17), "windowsize(10 40)");
+
+  // Mended: the line deleted and typed again; F10 writes and reloads it.
+  s.send_keys({"C-y"});
+  s.send_text("windowsize(10,40)");
+  s.send_keys({"Enter", "F10"});
+  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  EXPECT_EQ(dir.read("form.scr"), kGoodLines + "windowsize(10,40)\r\n" + kPos);
+
+  // The layout editor shows it: the window 13 by 43 at row 3, column 5, the
+  // label at form (2, 0) and the field at (2, 10), five cells highlighted.
+  s.send_text("D");
+  ASSERT_TRUE(s.wait_for_text("Editing screen layout")) << s.screen();
+  ASSERT_TRUE(s.wait_for_text("Name:")) << s.screen();
+  EXPECT_EQ(cells_at(s, 6, 6, 5), "Name:") << s.screen();
+  EXPECT_NE(s.line(3).find("Editing screen layout"), std::string::npos) << s.screen();
+  {
+    auto cells = s.styled();
+    for (int c = 16; c < 21; ++c) EXPECT_EQ(cells[6][c].bg, 7) << "column " << c;
+    EXPECT_NE(cells[6][21].bg, 7);
+  }
+
+  // F1 without formdraw.hlp: the message box, one key, back in the editor.
+  s.send_keys({"F1"});
+  ASSERT_TRUE(s.wait_for_text("Help file missing!")) << s.screen();
+  s.send_text("x");
+  ASSERT_TRUE(s.wait_for_gone("Help file missing!")) << s.screen();
+  EXPECT_TRUE(s.wait_for_text("F1:Hlp F3:Del fld")) << s.screen();
+
+  // With the file there (read afresh each time): the viewer in HELP.
+  std::filesystem::copy_file(HELP_FILE, dir.path() + "/formdraw.hlp");
+  s.send_keys({"F1"});
+  ASSERT_TRUE(s.wait_for_text("FORMDRAW  -  HELP")) << s.screen();
+  EXPECT_NE(s.line(5).find("HELP"), std::string::npos) << s.screen();
+  s.send_keys({"PPage", "NPage"});
+  ASSERT_TRUE(s.wait_for_gone("FORMDRAW  -  HELP")) << s.screen();  // scrolled
+  s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_for_text("F1:Hlp F3:Del fld")) << s.screen();
+  EXPECT_TRUE(s.wait_for_gone("HELP")) << s.screen();
+
+  // F10, then Esc in the paste-box and import/export questions.
+  s.send_keys({"F10"});
+  ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
+  s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_for_text("Define Import/Export Parameters?")) << s.screen();
+  s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+
+  // Edit: a line added at the start, saved under a second name.
+  s.send_text("E");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text("form.scr");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("screen definition")) << s.screen();
+  s.send_text("value(\"Telephone\",\"\")");
+  s.send_keys({"Enter", "F10"});
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): /TMP/")) << s.screen();
+  s.send_text("copy");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  EXPECT_EQ(dir.read("form.scr"), kGoodLines + "windowsize(10,40)\r\n" + kPos);
+  EXPECT_EQ(dir.read("copy.SCR"),
+            "value(\"Telephone\",\"\")\r\n" + kGoodLines + "windowsize(10,40)\r\n" + kPos);
+}
+
+}  // namespace
+}  // namespace terminal_test
