@@ -79,7 +79,7 @@ uint64_t name_hash(std::string_view name) {
 }  // namespace
 
 size_t LayoutCheck::NameSet::find_slot(std::string_view name, uint64_t hash) const {
-  size_t mask = slots_.size() - 1;
+  size_t mask = capacity_ - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& s = slots_[i];
     if (s.hash == 0) return i;
@@ -87,11 +87,14 @@ size_t LayoutCheck::NameSet::find_slot(std::string_view name, uint64_t hash) con
   }
 }
 
-void LayoutCheck::NameSet::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.size() * 2, Slot{});
-  size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
+void LayoutCheck::NameSet::resize(size_t capacity) {
+  std::unique_ptr<Slot[]> old = std::move(slots_);
+  size_t old_capacity = capacity_;
+  slots_ = std::make_unique<Slot[]>(capacity);
+  capacity_ = capacity;
+  size_t mask = capacity_ - 1;
+  for (size_t j = 0; j < old_capacity; ++j) {
+    const Slot& s = old[j];
     if (s.hash == 0) continue;
     size_t i = s.hash & mask;
     while (slots_[i].hash != 0) i = (i + 1) & mask;
@@ -100,7 +103,7 @@ void LayoutCheck::NameSet::grow() {
 }
 
 bool LayoutCheck::NameSet::insert(std::string_view name) {
-  if ((used_ + 1) * 2 > slots_.size()) grow();
+  if ((used_ + 1) * 2 > capacity_) resize(capacity_ == 0 ? 64 : capacity_ * 2);
   uint64_t hash = name_hash(name);
   size_t i = find_slot(name, hash);
   if (slots_[i].hash != 0) return false;
@@ -111,11 +114,12 @@ bool LayoutCheck::NameSet::insert(std::string_view name) {
 }
 
 bool LayoutCheck::NameSet::contains(std::string_view name) const {
-  return slots_[find_slot(name, name_hash(name))].hash != 0;
+  return capacity_ != 0 && slots_[find_slot(name, name_hash(name))].hash != 0;
 }
 
 void LayoutCheck::NameSet::clear() {
-  slots_.assign(64, Slot{});
+  slots_.reset();
+  capacity_ = 0;
   used_ = 0;
   names_.clear();
 }
@@ -140,34 +144,68 @@ LayoutCheck::RowIndex& LayoutCheck::row_index(int row) {
 
 void LayoutCheck::index_field(const Field& f) {
   field_names_.insert(f.name);
-  row_index(f.row).fields.insert(f.col, static_cast<long>(f.col) + f.length);
+  add_span(row_index(f.row).fields, f.row, true, f.col, static_cast<long>(f.col) + f.length);
 }
 
 void LayoutCheck::index_text(const TxtField& t) {
-  row_index(t.row).texts.insert(t.col, static_cast<long>(t.col) + t.length);
+  add_span(row_index(t.row).texts, t.row, false, t.col, static_cast<long>(t.col) + t.length);
+}
+
+void LayoutCheck::build_steps(RowSpans& spans, int row, bool fields) {
+  if (fields) {
+    model_.field.for_each_in_rows(row, row, [&spans](const Field& f) {
+      spans.steps.insert(f.col, static_cast<long>(f.col) + f.length);
+    });
+  } else {
+    model_.txtfield.for_each_in_rows(row, row, [&spans](const TxtField& t) {
+      spans.steps.insert(t.col, static_cast<long>(t.col) + t.length);
+    });
+  }
+  spans.stepped = true;
+}
+
+std::optional<long> LayoutCheck::reach(RowSpans& spans, int row, bool fields, long at) {
+  if (!spans.any) return std::nullopt;
+  if (!spans.stepped && at >= spans.last_start) return spans.max_end;
+  if (!spans.stepped) build_steps(spans, row, fields);
+  return spans.steps.max_end_up_to(at);
+}
+
+// Called before the record goes into its table.
+void LayoutCheck::add_span(RowSpans& spans, int row, bool fields, long start, long end) {
+  if (!spans.stepped && spans.any && start < spans.last_start) build_steps(spans, row, fields);
+  if (spans.stepped) {
+    spans.steps.insert(start, end);
+  } else {
+    spans.last_start = start;
+    spans.max_end = spans.any ? std::max(spans.max_end, end) : end;
+  }
+  spans.any = true;
 }
 
 std::optional<std::string> LayoutCheck::check_record(const platform::Record& record) {
   if (record.table == "field") {
     std::optional<Field> field = field_from(record);
     if (!field) return kSyntaxErrorMessage;
-    if (field_names_.contains(field->name)) return kFieldnameDefinedMessage;
     long start = field->col;
     long end = start + field->length;
-    {
-      std::optional<long> reach = row_index(field->row).fields.max_end_up_to(end);
-      if (reach && *reach >= start) {
-        // Name the first clashing field in table order.
-        std::string other;
-        model_.field.for_each_in_rows(field->row, field->row, [&](const Field& f) {
-          if (other.empty() && start <= static_cast<long>(f.col) + f.length && end >= f.col) {
-            other = f.name;
-          }
-        });
-        return kFieldOverlapsMessage + other;
-      }
+    // The name rule comes first; looking at the row first lets a field that
+    // passes both cost one look into the name set (the insertion).
+    RowIndex& row = row_index(field->row);
+    std::optional<long> furthest = reach(row.fields, field->row, true, end);
+    if (furthest && *furthest >= start) {
+      if (field_names_.contains(field->name)) return kFieldnameDefinedMessage;
+      // Name the first clashing field in table order.
+      std::string other;
+      model_.field.for_each_in_rows(field->row, field->row, [&](const Field& f) {
+        if (other.empty() && start <= static_cast<long>(f.col) + f.length && end >= f.col) {
+          other = f.name;
+        }
+      });
+      return kFieldOverlapsMessage + other;
     }
-    index_field(*field);
+    if (!field_names_.insert(field->name)) return kFieldnameDefinedMessage;
+    add_span(row.fields, field->row, true, start, end);
     model_.field.append(std::move(*field));
     return std::nullopt;
   }
@@ -179,12 +217,11 @@ std::optional<std::string> LayoutCheck::check_record(const platform::Record& rec
     }
     long start = text->col;
     long end = start + text->length;  // the length as written
-    {
-      std::optional<long> reach = row_index(text->row).texts.max_end_up_to(end - 1);
-      if (reach && *reach >= start + 1) return kOverlappingTextsMessage;
-    }
+    RowIndex& row = row_index(text->row);
+    std::optional<long> furthest = reach(row.texts, text->row, false, end - 1);
+    if (furthest && *furthest >= start + 1) return kOverlappingTextsMessage;
     text->length = static_cast<int>(text->text.size());
-    index_text(*text);
+    add_span(row.texts, text->row, false, start, start + text->length);
     model_.txtfield.append(std::move(*text));
     return std::nullopt;
   }

@@ -2,7 +2,9 @@
 #define FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,21 +79,38 @@ class LayoutCheck {
       uint32_t length = 0;
     };
     size_t find_slot(std::string_view name, uint64_t hash) const;
-    void grow();
+    void resize(size_t capacity);
 
-    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    std::unique_ptr<Slot[]> slots_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
     std::string names_;
   };
+  // The stored spans of one kind on one row. While they arrive left to
+  // right, as they do in files the program wrote, the largest end so far
+  // answers every check of a later span; the first span out of that order
+  // builds the staircase from the row's stored records.
+  struct RowSpans {
+    bool any = false;
+    long last_start = 0;
+    long max_end = 0;
+    bool stepped = false;
+    PrefixMax steps;
+  };
   struct RowIndex {
-    PrefixMax fields;
-    PrefixMax texts;
+    RowSpans fields;
+    RowSpans texts;
   };
 
   // The row's index, made when missing; the last row is kept at hand.
   RowIndex& row_index(int row);
   void index_field(const Field& field);
   void index_text(const TxtField& text);
+  // The largest end among the row's stored spans of that kind that start at
+  // or before `at`.
+  std::optional<long> reach(RowSpans& spans, int row, bool fields, long at);
+  void add_span(RowSpans& spans, int row, bool fields, long start, long end);
+  void build_steps(RowSpans& spans, int row, bool fields);
 
   LayoutModel& model_;
   NameSet field_names_;
