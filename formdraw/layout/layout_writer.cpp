@@ -5,16 +5,12 @@
 
 #include "formdraw/layout/databank_file.h"
 #include "platform/error.h"
-#include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"
-#include "platform/files/pc_names.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
 
 namespace {
-
-constexpr int kFileNotFound = 7002;
 
 class LineWriter {
  public:
@@ -133,27 +129,6 @@ std::string backup_name(std::string_view name) {
   return std::string(name) + ".bak";
 }
 
-bool keep_backup(std::string_view name) {
-  if (!platform::file_exists(name)) return true;
-  std::string backup = backup_name(name);
-  // FORM.bak would be its own backup: deleting "the old backup" would
-  // delete the layout itself.
-  if (platform::same_name_ignoring_case(platform::full_path(backup), platform::full_path(name))) {
-    return true;
-  }
-  try {
-    platform::delete_file(backup);
-  } catch (const platform::platform_error& e) {
-    if (e.code() != kFileNotFound) return true;  // overwritten without a new backup
-  }
-  try {
-    platform::rename_file(name, backup);
-  } catch (const platform::platform_error&) {
-    return false;
-  }
-  return true;
-}
-
 bool write_layout_file(LayoutModel& model, std::string_view name) {
   try {
     platform::FileReplacement replacement(name);
@@ -164,15 +139,6 @@ bool write_layout_file(LayoutModel& model, std::string_view name) {
     return false;
   }
   return true;
-}
-
-bool save_layout_file(LayoutModel& model, std::string_view name) {
-  model.set_current_file(std::string(name));
-  // The file the name stands for now (letter case aside) is the one written
-  // again after it became the backup.
-  std::string target = platform::name_for_writing(name);
-  if (!keep_backup(target)) return false;
-  return write_layout_file(model, target);
 }
 
 }  // namespace formdraw

@@ -34,21 +34,10 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
 // FORM.SCR gives FORM.bak, C:\LAY.V2\FORM gives C:\LAY.V2\FORM.bak.
 std::string backup_name(std::string_view name);
 
-// Keeps an existing layout file as its backup: deletes the old backup and
-// renames the file to it. When the old backup cannot be deleted the file
-// is kept as it is (and later overwritten without a new backup); a file
-// whose name is its own backup name gets none. False when the rename fails.
-bool keep_backup(std::string_view name);
-
 // Writes the layout (and, between its fields and the rest, dd.dat in the
 // current directory) into a crash-safe replacement of the file `name`.
 // False when anything fails; the file is then as it was.
 bool write_layout_file(LayoutModel& model, std::string_view name);
-
-// The save of a layout once its name is known: makes it the current file,
-// keeps the old file as its backup and writes the layout. False on any
-// failure (a backup made stays).
-bool save_layout_file(LayoutModel& model, std::string_view name);
 
 }  // namespace formdraw
 

@@ -37,6 +37,12 @@ std::vector<std::string> written(LayoutModel& model, const TempDir& tmp) {
   return split_lines(tmp.read("out.scr"));
 }
 
+// What the Save action does once it has the name.
+bool save_as(LayoutModel& model, const std::string& name) {
+  model.set_current_file(name);
+  return write_layout_file(model, name);
+}
+
 Correction stop_at_problems(const LayoutProblem& problem) {
   ADD_FAILURE() << problem.message << " at line " << problem.line;
   return Correction::stop;
@@ -166,7 +172,7 @@ TEST(LayoutWriterTest, DdDatHoldsTheWholeModelWithTheFieldsInTempfield) {
   LayoutModel model;
   model.field.append({"MCI_id", FieldType::str, 2, 14, 30});
   model.mycursord.replace({2, 43});
-  ASSERT_TRUE(save_layout_file(model, tmp / "N.SCR"));
+  ASSERT_TRUE(save_as(model, tmp / "N.SCR"));
   // Tables in their fixed order: windowsize comes before tempfield.
   EXPECT_EQ(split_lines(tmp.read("dd.dat")), (std::vector<std::string>{
                                                  "windowsize(20,77)",
@@ -193,8 +199,8 @@ TEST(LayoutWriterTest, DdDatListsFieldsSortedAndTheLatestFileName) {
   model.field.append({"Telex", FieldType::str, 3, 40, 5});
   model.field.append({"Surname", FieldType::str, 1, 5, 5});
   model.dblineno.append({12});
-  ASSERT_TRUE(save_layout_file(model, "A.SCR"));
-  ASSERT_TRUE(save_layout_file(model, "B.SCR"));
+  ASSERT_TRUE(save_as(model, "A.SCR"));
+  ASSERT_TRUE(save_as(model, "B.SCR"));
   std::vector<std::string> lines = split_lines(tmp.read("dd.dat"));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], "windowsize(20,77)");
@@ -205,24 +211,11 @@ TEST(LayoutWriterTest, DdDatListsFieldsSortedAndTheLatestFileName) {
 
   // Without data fields there are no field lines at all.
   LayoutModel empty;
-  ASSERT_TRUE(save_layout_file(empty, "C.SCR"));
+  ASSERT_TRUE(save_as(empty, "C.SCR"));
   for (const std::string& line : split_lines(tmp.read("dd.dat"))) {
     EXPECT_NE(line.substr(0, 5), "field");
     EXPECT_NE(line.substr(0, 9), "tempfield");
   }
-}
-
-TEST(LayoutWriterTest, SavingTwiceKeepsTheFirstVersionAsBackup) {
-  TempDir tmp;
-  InDirectory in(tmp.path());
-  LayoutModel model;
-  ASSERT_TRUE(save_layout_file(model, "FORM.SCR"));
-  std::string first = tmp.read("FORM.SCR");
-  model.windowpos.append({2, 3});
-  ASSERT_TRUE(save_layout_file(model, "form.scr"));  // the same file, letter case aside
-  EXPECT_EQ(tmp.read("FORM.bak"), first);
-  EXPECT_NE(tmp.read("FORM.SCR"), first);
-  EXPECT_EQ(tmp.names(), (std::vector<std::string>{"FORM.SCR", "FORM.bak", "dd.dat"}));
 }
 
 TEST(LayoutWriterTest, SavedTextsLoadBackUnchangedAndTheCaptionOnce) {
@@ -232,7 +225,7 @@ TEST(LayoutWriterTest, SavedTextsLoadBackUnchangedAndTheCaptionOnce) {
   model.txtfield.append({1, 0, 9, "say \"a\\b\""});
   model.txtfield.append({2, 0, 3, "a\nb"});
   model.field.append({"MCI_id", FieldType::str, 5, 0, 10});
-  ASSERT_TRUE(save_layout_file(model, "T.SCR"));
+  ASSERT_TRUE(save_as(model, "T.SCR"));
   EXPECT_NE(tmp.read("T.SCR").find(R"(txtfield(1,0,9,"say \"a\\b\""))"), std::string::npos);
 
   LayoutModel loaded;
@@ -240,7 +233,7 @@ TEST(LayoutWriterTest, SavedTextsLoadBackUnchangedAndTheCaptionOnce) {
   EXPECT_EQ(loaded.txtfield.records()[0], (TxtField{1, 0, 9, "say \"a\\b\""}));
   EXPECT_EQ(loaded.txtfield.records()[1], (TxtField{2, 0, 3, "a\nb"}));
   EXPECT_TRUE(loaded.txtfield_with_text("Databank"));  // the caption became a text
-  ASSERT_TRUE(save_layout_file(loaded, "T.SCR"));
+  ASSERT_TRUE(save_as(loaded, "T.SCR"));
   std::string again = tmp.read("T.SCR");
   EXPECT_EQ(again.find("Databank"), again.rfind("Databank"));
 }
@@ -264,22 +257,6 @@ TEST(LayoutWriterTest, BackupNames) {
       {"/home/ann/.form", "/home/ann/.form.bak"},
   };
   for (const Case& c : cases) EXPECT_EQ(backup_name(c.name), c.backup) << c.name;
-}
-
-TEST(LayoutWriterTest, BackupsNeverCostTheLayoutItself) {
-  TempDir tmp;
-  InDirectory in(tmp.path());
-  // A layout named like its own backup is overwritten without a backup.
-  LayoutModel model;
-  ASSERT_TRUE(save_layout_file(model, "FORM.bak"));
-  ASSERT_TRUE(save_layout_file(model, "FORM.bak"));
-  EXPECT_TRUE(tmp.exists("FORM.bak"));
-  // An old backup that cannot be deleted: the file is overwritten in place.
-  tmp.write("OTHER.SCR", "old");
-  std::filesystem::create_directory(tmp / "OTHER.bak");
-  ASSERT_TRUE(save_layout_file(model, "OTHER.SCR"));
-  EXPECT_EQ(tmp.read("OTHER.SCR"), "windowsize(20,77)\r\n");
-  EXPECT_TRUE(std::filesystem::is_directory(tmp / "OTHER.bak"));
 }
 
 TEST(LayoutWriterTest, AFailedWriteLeavesTheFileAndTheModel) {
