@@ -38,6 +38,8 @@ inline constexpr std::array<MailboxIndex, 6> kMailboxIndexes = {{
 // The record kinds, each kept in the chain of its name: mailsys (three
 // texts, three integers, a text list), mailuser (seven texts, an integer, a
 // text), mailitem (six texts).
+inline constexpr std::array<const char*, 3> kMailboxRecordKinds = {"mailsys", "mailuser",
+                                                                   "mailitem"};
 const platform::Vocabulary& mailbox_record_vocabulary();
 
 }  // namespace mailbox

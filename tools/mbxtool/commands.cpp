@@ -7,13 +7,13 @@
 #include <optional>
 #include <thread>
 
+#include "mailbox/mailbox_schema.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/record_database.h"
 #include "platform/error.h"
 #include "platform/records/record_text.h"
 #include "platform/text/cp437.h"
 #include "tools/mbxtool/code_page.h"
-#include "tools/mbxtool/mailbox_kinds.h"
 #include "tools/mbxtool/session.h"
 
 namespace mbxtool {
@@ -79,7 +79,9 @@ int create(const std::vector<std::string>& args, std::ostream&, std::ostream& er
     }
   }
   if (named && none) return usage_error(err, usage);
-  if (!named && !none) indexes = mailbox_index_names();
+  if (!named && !none) {
+    for (const auto& index : mailbox::kMailboxIndexes) indexes.push_back(index.name);
+  }
   RecordDatabase db;
   db.create_database(dba, args[0], platform::place::in_file);
   try {
@@ -101,7 +103,8 @@ int create(const std::vector<std::string>& args, std::ostream&, std::ostream& er
 int add(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   std::optional<std::string> line = argument(args[1], err);
   if (!line) return kError;
-  std::optional<platform::Record> record = platform::read_record(*line, mailbox_vocabulary());
+  std::optional<platform::Record> record =
+      platform::read_record(*line, mailbox::mailbox_record_vocabulary());
   if (!record) return error(err, "not a mailsys, mailuser or mailitem record: " + args[1]);
   std::vector<std::pair<std::string, std::string>> keys;
   for (size_t i = 2; i < args.size(); ++i) {
@@ -152,9 +155,9 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
     db.close_index(dba, index);
   }
   std::map<std::string, int64_t> counts;
-  for (const std::string& kind : mailbox_record_kinds()) counts[kind] = 0;
+  for (const std::string kind : mailbox::kMailboxRecordKinds) counts[kind] = 0;
   for (const auto& [chain, count] : db.record_counts(dba)) counts[chain] = count;
-  for (const std::string& kind : mailbox_record_kinds()) {
+  for (const std::string kind : mailbox::kMailboxRecordKinds) {
     out << kind << ": " << plural(counts[kind], "record") << "\n";
     counts.erase(kind);
   }
