@@ -133,6 +133,7 @@ void BM_save_with_dd_dat(benchmark::State& state) {
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
+  b->MinTime(0.2);
   b->ComputeStatistics(
       "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
@@ -153,7 +154,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       bool best = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
       if (run.run_type != Run::RT_Iteration && !best) continue;
       double t = run.GetAdjustedRealTime();
-      auto [it, added] = times_.try_emplace(run.run_name.str(), t);
+      std::string key = run.run_name.function_name + "/" + run.run_name.args;
+      auto [it, added] = times_.try_emplace(key, t);
       if (!added && t < it->second) it->second = t;
     }
     ConsoleReporter::ReportRuns(runs);
