@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
+
+#include "platform/records/block_deque.h"
 
 namespace platform {
 
@@ -16,12 +17,14 @@ namespace platform {
 // removed or records are inserted at the front.
 //
 // A table made with a row function also keeps an index by row, so the records
-// of a few rows are found without visiting the others.
+// of a few rows are found without visiting the others: each row's records are
+// linked in table order, so adding at either end and removing stay O(1) even
+// when one row holds most of the table.
 //
-// Records live in a double-ended queue, so appending, inserting at the front
-// and finding a record by its position are O(1) and a growing table never
-// copies its records; a removed record leaves a hole that the table closes
-// once holes outnumber records. That renumbers the positions (Seq): a Seq is
+// Records live in a double-ended sequence of large blocks, so appending,
+// inserting at the front and finding a record by its position are O(1) and a
+// growing table never copies its records; a removed record leaves a hole
+// that the table closes once holes outnumber records. That renumbers the positions (Seq): a Seq is
 // valid from the scan that gave it until the table is next changed outside a
 // scan.
 template <typename T>
@@ -39,16 +42,16 @@ class OrderedTable {
 
   void append(T record) {
     Seq seq = end_seq();
-    slots_.push_back({std::move(record), true});
+    slots_.push_back({std::move(record)});
     ++live_;
-    if (row_of_) index_add(seq, row_of_(slots_.back().value), /*at_front=*/false);
+    if (row_of_) link_last(seq, row_of_(slots_.back().value));
   }
 
   void insert_front(T record) {
-    slots_.push_front({std::move(record), true});
+    slots_.push_front({std::move(record)});
     --first_;
     ++live_;
-    if (row_of_) index_add(first_, row_of_(slots_.front().value), /*at_front=*/true);
+    if (row_of_) link_first(first_, row_of_(slots_.front().value));
   }
 
   // Removes the first record (table order) the predicate accepts.
@@ -106,7 +109,7 @@ class OrderedTable {
   void erase(Seq seq) {
     Slot* s = slot(seq);
     if (s == nullptr || !s->live) return;
-    if (row_of_) index_remove(seq, row_of_(s->value));
+    if (row_of_) unlink(seq, row_of_(s->value));
     s->live = false;
     s->value = T{};
     --live_;
@@ -164,7 +167,8 @@ class OrderedTable {
   // Read-only iteration in table order.
   template <typename Visit>
   void for_each(Visit&& visit) const {
-    for (const Slot& s : slots_) {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& s = slots_[i];
       if (s.live) visit(s.value);
     }
   }
@@ -173,6 +177,15 @@ class OrderedTable {
   // table order (every record when the table has no row function).
   template <typename Visit>
   void for_each_in_rows(int first_row, int last_row, Visit&& visit) const {
+    if (row_of_ && first_row == last_row) {
+      // One row's list is in table order already.
+      auto row = rows_.find(first_row);
+      if (row == rows_.end()) return;
+      for (Seq seq = row->second.first; seq != kEnd; seq = slot(seq)->next_in_row) {
+        visit(slot(seq)->value);
+      }
+      return;
+    }
     for (Seq seq : seqs_in_rows(first_row, last_row)) visit(slot(seq)->value);
   }
 
@@ -186,11 +199,23 @@ class OrderedTable {
   bool operator==(const OrderedTable& other) const { return records() == other.records(); }
 
  private:
+  static constexpr Seq kEnd = INT64_MIN;
+
+  // A record, and its neighbours among the live records of its row (kEnd at
+  // either end of the row), so that the index by row costs no storage of its
+  // own per record and adding at either end or removing is O(1).
   struct Slot {
     T value;
-    bool live;
+    bool live = true;
+    Seq prev_in_row = kEnd;
+    Seq next_in_row = kEnd;
   };
-  static constexpr Seq kEnd = INT64_MIN;
+  // The first and last live record of a row.
+  struct RowEnds {
+    Seq first = kEnd;
+    Seq last = kEnd;
+  };
+  using RowMap = std::map<int, RowEnds>;
 
   // Slot i has position first_ + i.
   Seq end_seq() const { return first_ + static_cast<Seq>(slots_.size()); }
@@ -216,9 +241,9 @@ class OrderedTable {
 
   void maybe_compact() {
     if (scanning_ > 0 || holes_ < 64 || holes_ < live_) return;
-    std::deque<Slot> kept;
-    for (Slot& s : slots_) {
-      if (s.live) kept.push_back(std::move(s));
+    BlockDeque<Slot> kept;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].live) kept.push_back({std::move(slots_[i].value)});
     }
     slots_ = std::move(kept);
     first_ = 1;
@@ -227,14 +252,14 @@ class OrderedTable {
       rows_.clear();
       cache_.valid = false;
       for (size_t i = 0; i < slots_.size(); ++i) {
-        index_add(first_ + static_cast<Seq>(i), row_of_(slots_[i].value), false);
+        link_last(first_ + static_cast<Seq>(i), row_of_(slots_[i].value));
       }
     }
   }
 
-  // The row's positions; records come row by row, so the last row is kept at
-  // hand.
-  std::vector<Seq>& row_seqs(int row) {
+  // The row's ends, made when missing; records come row by row, so the last
+  // row is kept at hand.
+  RowEnds& row_ends(int row) {
     if (!cache_.valid || cache_.row != row) {
       cache_.it = rows_.try_emplace(row).first;
       cache_.row = row;
@@ -243,22 +268,47 @@ class OrderedTable {
     return cache_.it->second;
   }
 
-  void index_add(Seq seq, int row, bool at_front) {
-    std::vector<Seq>& seqs = row_seqs(row);
-    if (at_front) {
-      seqs.insert(seqs.begin(), seq);
+  // seq is the table's last position.
+  void link_last(Seq seq, int row) {
+    RowEnds& ends = row_ends(row);
+    slot(seq)->prev_in_row = ends.last;
+    if (ends.last == kEnd) {
+      ends.first = seq;
     } else {
-      seqs.push_back(seq);
+      slot(ends.last)->next_in_row = seq;
     }
+    ends.last = seq;
   }
 
-  void index_remove(Seq seq, int row) {
+  // seq is the table's first position.
+  void link_first(Seq seq, int row) {
+    RowEnds& ends = row_ends(row);
+    slot(seq)->next_in_row = ends.first;
+    if (ends.first == kEnd) {
+      ends.last = seq;
+    } else {
+      slot(ends.first)->prev_in_row = seq;
+    }
+    ends.first = seq;
+  }
+
+  void unlink(Seq seq, int row) {
     auto it = rows_.find(row);
     if (it == rows_.end()) return;
-    std::vector<Seq>& seqs = it->second;
-    auto at = std::lower_bound(seqs.begin(), seqs.end(), seq);
-    if (at != seqs.end() && *at == seq) seqs.erase(at);
-    if (seqs.empty()) {
+    RowEnds& ends = it->second;
+    Slot* s = slot(seq);
+    if (s->prev_in_row == kEnd) {
+      ends.first = s->next_in_row;
+    } else {
+      slot(s->prev_in_row)->next_in_row = s->next_in_row;
+    }
+    if (s->next_in_row == kEnd) {
+      ends.last = s->prev_in_row;
+    } else {
+      slot(s->next_in_row)->prev_in_row = s->prev_in_row;
+    }
+    s->prev_in_row = s->next_in_row = kEnd;
+    if (ends.first == kEnd) {
       if (cache_.valid && cache_.it == it) cache_.valid = false;
       rows_.erase(it);
     }
@@ -274,23 +324,28 @@ class OrderedTable {
     auto row = rows_.lower_bound(first_row);
     auto end = rows_.upper_bound(last_row);
     bool one_row = row != rows_.end() && std::next(row) == end;
-    for (; row != end; ++row) seqs.insert(seqs.end(), row->second.begin(), row->second.end());
+    for (; row != end; ++row) {
+      for (Seq seq = row->second.first; seq != kEnd; seq = slot(seq)->next_in_row) {
+        seqs.push_back(seq);
+      }
+    }
     if (!one_row) std::sort(seqs.begin(), seqs.end());
     return seqs;
   }
 
-  std::deque<Slot> slots_;
+  BlockDeque<Slot> slots_;
   Seq first_ = 1;
   size_t live_ = 0;
   size_t holes_ = 0;
   int scanning_ = 0;
   RowOf row_of_;
-  // Each row's positions, ascending.
-  std::map<int, std::vector<Seq>> rows_;
+  // Each row's first and last record; the records between are linked
+  // through their slots in table order.
+  RowMap rows_;
   // The last row used; a copied table starts without it (the iterator would
   // point into the other table's index).
   struct RowCache {
-    typename std::map<int, std::vector<Seq>>::iterator it;
+    typename RowMap::iterator it;
     int row = 0;
     bool valid = false;
     RowCache() = default;

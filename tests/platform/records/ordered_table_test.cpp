@@ -181,5 +181,98 @@ TEST(OrderedTableTest, MixedOperationsMatchAPlainList) {
   }
 }
 
+// Every row and range of rows lists the records the plain list has there, in
+// table order, through both kinds of row visit.
+void expect_rows_as_in(OrderedTable<Rec>& t, const std::deque<Rec>& list) {
+  ASSERT_EQ(t.records(), std::vector<Rec>(list.begin(), list.end()));
+  struct Range {
+    int first;
+    int last;
+  };
+  for (Range range : {Range{0, 0}, {1, 1}, {3, 3}, {2, 3}, {0, 4}, {3, 100}, {-5, 2}, {4, 2}}) {
+    std::vector<Rec> expected;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(expected),
+                 [range](const Rec& r) { return r.row >= range.first && r.row <= range.last; });
+    std::vector<Rec> listed;
+    t.for_each_in_rows(range.first, range.last, [&listed](const Rec& r) { listed.push_back(r); });
+    EXPECT_EQ(listed, expected) << range.first << ".." << range.last;
+    std::vector<Rec> scanned;
+    t.scan_rows(range.first, range.last, [&scanned](const Rec& r, auto) {
+      scanned.push_back(r);
+      return true;
+    });
+    EXPECT_EQ(scanned, expected) << range.first << ".." << range.last;
+  }
+}
+
+// The row index after a line insert of a crowded row: every record of row 1
+// moves to the front one by one, in among records of other rows; then records
+// leave from the middle and the ends of rows, first while the holes they
+// leave stay and then until the table closes them, and more come at both
+// ends.
+TEST(OrderedTableTest, RowIndexKeepsTableOrderWhenACrowdedRowMovesToTheFront) {
+  OrderedTable<Rec> t = rows_table();
+  std::deque<Rec> list;
+  auto row_of = [](int i) { return i % 2 == 0 ? 1 : i % 3 * 2; };  // and rows 0, 2 and 4
+  for (int i = 0; i < 3000; ++i) {
+    t.append({row_of(i), std::to_string(i)});
+    list.push_back({row_of(i), std::to_string(i)});
+  }
+  t.scan_rows(1, 1, [&t](const Rec& r, OrderedTable<Rec>::Seq seq) {
+    t.erase(seq);
+    t.insert_front({3, r.text});
+    return true;
+  });
+  std::deque<Rec> moved;
+  for (const Rec& r : list) {
+    if (r.row == 1) moved.push_front({3, r.text});
+  }
+  std::erase_if(list, [](const Rec& r) { return r.row == 1; });
+  list.insert(list.begin(), moved.begin(), moved.end());
+  expect_rows_as_in(t, list);
+
+  auto remove_every = [&](int step, int from, int to) {
+    for (int i = from; i < to; i += step) {
+      Rec r{row_of(i) == 1 ? 3 : row_of(i), std::to_string(i)};
+      auto at = std::find(list.begin(), list.end(), r);
+      ASSERT_EQ(t.remove(r), at != list.end()) << i;
+      if (at != list.end()) list.erase(at);
+    }
+  };
+  auto add_at_both_ends = [&](const std::string& tag) {
+    for (int row : {3, 0, 4}) {
+      t.insert_front({row, "front" + tag});
+      list.push_front({row, "front" + tag});
+      t.append({row, "back" + tag});
+      list.push_back({row, "back" + tag});
+    }
+  };
+  remove_every(97, 0, 3000);  // "0" is row 3's last record
+  add_at_both_ends("1");
+  expect_rows_as_in(t, list);
+  remove_every(7, 0, 3000);
+  add_at_both_ends("2");
+  expect_rows_as_in(t, list);
+  remove_every(2, 1, 3000);  // enough holes to close them
+  add_at_both_ends("3");
+  expect_rows_as_in(t, list);
+}
+
+// A copied table keeps its own index: changes to one never show in the other.
+TEST(OrderedTableTest, ACopyHasItsOwnRowIndex) {
+  OrderedTable<Rec> t = rows_table();
+  for (const char* s : {"a", "b", "c"}) t.append({2, s});
+  OrderedTable<Rec> copy = t;
+  copy.remove({2, "b"});
+  copy.insert_front({2, "z"});
+  t.append({2, "d"});
+  std::string in_t;
+  t.for_each_in_rows(2, 2, [&in_t](const Rec& r) { in_t += r.text; });
+  std::string in_copy;
+  copy.for_each_in_rows(2, 2, [&in_copy](const Rec& r) { in_copy += r.text; });
+  EXPECT_EQ(in_t, "abcd");
+  EXPECT_EQ(in_copy, "zac");
+}
+
 }  // namespace
 }  // namespace platform
