@@ -10,25 +10,30 @@
 
 #include "platform/db/record_database.h"
 #include "tests/mailbox/mailbox_fixture.h"
-#include "tests/mailbox/program_run.h"
 #include "tests/platform/db/child_process.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace mailbox {
 namespace {
 
+using test_support::ErrorOutput;
+using test_support::ProgramResult;
+using test_support::run_program;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 class BoxclearProcessesTest : public ::testing::Test {
  protected:
-  ProgramResult boxclear() { return run_program_in(dir_.file(""), "boxclear"); }
+  ProgramResult boxclear() {
+    return run_program("boxclear", {}, dir_ / "", ErrorOutput::kWithOutput);
+  }
   ProgramResult mbxtool(const std::vector<std::string>& args) {
-    return run_program_in("/", "mbxtool", args);
+    return run_program("mbxtool", args, "/", ErrorOutput::kWithOutput);
   }
 
-  platform::TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  test_support::TempDir dir_;
+  std::string path_ = dir_ / "mail.mbx";
 };
 
 TEST_F(BoxclearProcessesTest, AWriterKilledInAnUpdateLeavesTheMarkAndBoxclearResetsIt) {
@@ -105,8 +110,7 @@ TEST_F(BoxclearProcessesTest, AFileThatIsNoMailboxEndsTheProgramInFailure) {
 TEST_F(BoxclearProcessesTest, WithoutAMailboxTheDirectoryIsNamed) {
   ProgramResult r = boxclear();
   EXPECT_EQ(r.status, 1);
-  std::string dir = dir_.file("");
-  dir.pop_back();
+  const std::string& dir = dir_.path();
   EXPECT_THAT(r.out, HasSubstr(dir.substr(dir.size() - 10)));
   EXPECT_THAT(r.out, HasSubstr(" mailbox not found!\n\nProgram terminated with fail\n"));
 }

@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "tests/mailbox/mailbox_fixture.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace mailbox {
 namespace {
@@ -76,9 +76,9 @@ class BoxClearTest : public ::testing::Test {
     return trimmed(waits_.text(i, row + 2, col + 1, 30));
   }
 
-  platform::TempDir dir_;
-  std::string bin_ = dir_.file("bin");
-  std::string box_ = dir_.file("box");
+  test_support::TempDir dir_;
+  std::string bin_ = dir_ / "bin";
+  std::string box_ = dir_ / "box";
   std::string path_ = box_ + "/mail.mbx";
   ScriptedConsole console_;
   KeyWaits waits_{console_};

@@ -19,7 +19,7 @@
 #include "platform/db/stand_in_storage_env.h"
 #include "platform/platform.h"
 #include "tests/mailbox/mailbox_fixture.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace mailbox {
 namespace {
@@ -89,8 +89,8 @@ class MailboxAccessTest : public ::testing::Test {
   std::string error_box_operation(size_t i) const { return trimmed(waits_.text(i, 13, 11, 58)); }
   std::string error_box_code(size_t i) const { return trimmed(waits_.text(i, 11, 11, 58)); }
 
-  platform::TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  test_support::TempDir dir_;
+  std::string path_ = dir_ / "mail.mbx";
   ScriptedConsole console_;
   KeyWaits waits_{console_};
   platform::Platform platform_{console_};
@@ -117,13 +117,13 @@ TEST(EnsureTrailingBackslash, AddsOneUnlessThereOrEmpty) {
 // find_mailbox in both variants: what it gives, how often it beeps and
 // what it says.
 TEST_F(MailboxAccessTest, FindMailbox) {
-  const std::string other_dir = dir_.file("other");  // holds a file, but no mailbox
-  const std::string empty_dir = dir_.file("empty");
+  const std::string other_dir = dir_ / "other";  // holds a file, but no mailbox
+  const std::string empty_dir = dir_ / "empty";
   std::filesystem::create_directory(other_dir);
   std::filesystem::create_directory(empty_dir);
   write_file(other_dir + "/notes.txt", "x");
-  write_file(dir_.file("MAIL.MBX"), "any bytes");  // the file itself is not judged here
-  const std::string missing_dir = dir_.file("missing");
+  write_file(dir_ / "MAIL.MBX", "any bytes");  // the file itself is not judged here
+  const std::string missing_dir = dir_ / "missing";
 
   struct Case {
     MailboxVariant variant;
@@ -137,9 +137,9 @@ TEST_F(MailboxAccessTest, FindMailbox) {
       {MailboxVariant::mailcheck, missing_dir, std::nullopt, 1, ""},
       {MailboxVariant::mailcheck, empty_dir, std::nullopt, 1, ""},
       {MailboxVariant::mailcheck, other_dir, other_dir + "\\mail.mbx", 0, ""},
-      {MailboxVariant::mailcheck, dir_.file("") + "\\", dir_.file("") + "\\mail.mbx", 0, ""},
+      {MailboxVariant::mailcheck, dir_ / "" + "\\", dir_ / "" + "\\mail.mbx", 0, ""},
       {MailboxVariant::boxclear, other_dir, std::nullopt, 1, ""},
-      {MailboxVariant::boxclear, dir_.file(""), dir_.file("") + "\\mail.mbx", 0, ""},
+      {MailboxVariant::boxclear, dir_ / "", dir_ / "" + "\\mail.mbx", 0, ""},
       {MailboxVariant::boxclear, "", std::nullopt, 2, " Mail System not setup!"},
   };
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(MailboxAccessTest, FindMailbox) {
 
 TEST_F(MailboxAccessTest, FoundMailboxNameOpensWithTheDosSeparator) {
   make_mailbox(path_, {"USER1"});
-  settings(dir_.file(""));  // ends in "/": the backslash comes on top
+  settings(dir_ / "");  // ends in "/": the backslash comes on top
   std::optional<std::string> path = access().find_mailbox();
   ASSERT_TRUE(path);
   db_.open_database_shared(dba, MailboxAccess::database_file(*path), access_mode::read,

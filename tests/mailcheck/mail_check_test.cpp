@@ -21,7 +21,7 @@
 #include "platform/program.h"
 #include "platform/records/record_text.h"
 #include "tests/mailbox/mailbox_fixture.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace mailcheck {
 namespace {
@@ -113,10 +113,10 @@ class MailCheckTest : public ::testing::Test {
     return "";
   }
 
-  platform::TempDir dir_;
-  std::string bin_ = dir_.file("bin");
-  std::string box_ = dir_.file("box");
-  std::string cfg_ = dir_.file("cfg");
+  test_support::TempDir dir_;
+  std::string bin_ = dir_ / "bin";
+  std::string box_ = dir_ / "box";
+  std::string cfg_ = dir_ / "cfg";
   std::string path_ = box_ + "/mail.mbx";
   platform::StandInStorageEnv env_;
   std::function<void(size_t)> on_wait_;
@@ -214,11 +214,11 @@ TEST_F(MailCheckTest, Outcomes) {
 }
 
 TEST_F(MailCheckTest, AMissingMailboxDirectoryIsNamed) {
-  settings_in(bin_, settings_line(1, dir_.file("gone"), "BEN"));
+  settings_in(bin_, settings_line(1, dir_ / "gone", "BEN"));
   CheckRun r = run();
   EXPECT_EQ(r.line, kNoMailLine);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_THAT(r.window_text, HasSubstr("\n" + dir_.file("gone") + " not found!"));
+  EXPECT_THAT(r.window_text, HasSubstr("\n" + dir_ / "gone" + " not found!"));
   EXPECT_EQ(std::count(r.events.begin(), r.events.end(), kBeep), 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(MailCheckTest, WhereSettingsAreSought) {
   make_mailbox(path_, {"CMD"});
   settings_in(cfg_, settings_line(1, box_, "CMD"));
   settings_in(bin_, settings_line(1, box_, "BIN"));
-  write_file(dir_.file("plain-file"), "x");
+  write_file(dir_ / "plain-file", "x");
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> program_dir;  // "": the test's bin folder
@@ -254,8 +254,8 @@ TEST_F(MailCheckTest, WhereSettingsAreSought) {
   } cases[] = {
       {{cfg_}, "", kMailLine, cfg_},
       {{}, "", kNoMailLine, bin_ + "/"},
-      {{dir_.file("no-such-dir")}, "", kNoMailLine, bin_ + "/"},
-      {{dir_.file("plain-file")}, "", kNoMailLine, bin_ + "/"},
+      {{dir_ / "no-such-dir"}, "", kNoMailLine, bin_ + "/"},
+      {{dir_ / "plain-file"}, "", kNoMailLine, bin_ + "/"},
       {{cfg_}, std::nullopt, kMailLine, cfg_},
       {{}, std::nullopt, kNoMailLine, "c:\\"},
   };

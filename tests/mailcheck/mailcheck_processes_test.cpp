@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
-#include "tests/mailbox/program_run.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace mailbox {
 namespace {
 
+using test_support::ErrorOutput;
+using test_support::ProgramResult;
+using test_support::ProgramRun;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Clock = std::chrono::steady_clock;
@@ -27,6 +30,11 @@ const std::string kMailWaiting =
     "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n";
 const std::string kNoMail = "\n\n Checking mail...   No mail!\n";
 
+// A built program run to its end from /, its error output in with the rest.
+ProgramResult run_from_root(const std::string& program, const std::vector<std::string>& args) {
+  return test_support::run_program(program, args, "/", ErrorOutput::kWithOutput);
+}
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -35,18 +43,17 @@ class MailcheckProcessesTest : public ::testing::Test {
  protected:
   MailcheckProcessesTest() {
     make_mailbox(path_, {"ANNA", "BEN"});
-    write_file(dir_.file("vq-misc.cfg"),
-               "miscell_vars(1,78,1,\"" + dir_.file("") + "\",\"BEN\",\"\")\r\n");
+    write_file(dir_ / "vq-misc.cfg", "miscell_vars(1,78,1,\"" + dir_ / "" + "\",\"BEN\",\"\")\r\n");
   }
 
-  ProgramResult mailcheck() { return run_program_in("/", "mailcheck", {dir_.file("")}); }
+  ProgramResult mailcheck() { return run_from_root("mailcheck", {dir_ / ""}); }
 
-  platform::TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  test_support::TempDir dir_;
+  std::string path_ = dir_ / "mail.mbx";
 };
 
 TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
-  ProgramRun holder("mbxtool", {"hold", path_, "1.5"}, "/");
+  ProgramRun holder("mbxtool", {"hold", path_, "1.5"}, "/", ErrorOutput::kWithOutput);
   ASSERT_EQ(holder.read_line(), "holding\n");
   Clock::time_point start = Clock::now();
   ProgramResult r = mailcheck();
@@ -61,7 +68,7 @@ TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
 // alone, which waits for the update too, and the check is made. (The 2 s
 // the hold outlasts the lock wait leave room for a slow start.)
 TEST_F(MailcheckProcessesTest, AnUpdateHeldPastTheLockWaitShows1332) {
-  ProgramRun holder("mbxtool", {"hold", path_, "7"}, "/");
+  ProgramRun holder("mbxtool", {"hold", path_, "7"}, "/", ErrorOutput::kWithOutput);
   ASSERT_EQ(holder.read_line(), "holding\n");
   ProgramResult r = mailcheck();
   EXPECT_EQ(r.status, 0);
@@ -112,9 +119,9 @@ TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
     for (int i = 0; !readers_done || i < 10; ++i) {
       std::string id = "u" + std::to_string(i);
       writer_statuses.push_back(
-          run_program_in("/", "mbxtool",
-                         {"add", path_, "mailitem(\"" + id + "\",\"a\",\"b\",\"c\",\"d\",\"e\")",
-                          "To ID=" + id})
+          run_from_root("mbxtool",
+                        {"add", path_, "mailitem(\"" + id + "\",\"a\",\"b\",\"c\",\"d\",\"e\")",
+                         "To ID=" + id})
               .status);
       written.push_back(id);
     }
@@ -135,9 +142,9 @@ TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
     EXPECT_EQ(r.out, kMailWaiting);
   }
   EXPECT_THAT(writer_statuses, ::testing::Each(0));
-  ProgramResult keys = run_program_in("/", "mbxtool", {"keys", path_, "To ID"});
+  ProgramResult keys = run_from_root("mbxtool", {"keys", path_, "To ID"});
   for (const std::string& id : written) EXPECT_THAT(keys.out, HasSubstr("\n" + id + "\n"));
-  EXPECT_EQ(run_program_in("/", "mbxtool", {"check", path_}).out, "ok\n");
+  EXPECT_EQ(run_from_root("mbxtool", {"check", path_}).out, "ok\n");
   EXPECT_FALSE(mark_set(path_));
 }
 

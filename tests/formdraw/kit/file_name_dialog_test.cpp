@@ -12,7 +12,7 @@
 #include "platform/text/strings.h"
 #include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
@@ -26,8 +26,8 @@ using testing::KeyScript;
 using testing::Press;
 using testing::typed;
 using testing::operator+;
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 // The prompt at row 10, column 10: its text starts at screen row 11, column 11.
 std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38); }

@@ -11,18 +11,18 @@
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::InDirectory;
+using test_support::TempDir;
 using testing::kEsc;
 using testing::KeyScript;
 using testing::kF10;
 using testing::kPgDn;
 using testing::Press;
-using testing_files::InDirectory;
-using testing_files::TempDir;
 
 // The help's window: rows 5 to 19, columns 5 to 64, frame included.
 constexpr int kTop = 5;

@@ -8,13 +8,13 @@
 #include "formdraw/layout/layout_reader.h"
 #include "platform/files/file_replacement.h"
 #include "platform/records/record_text.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 std::vector<std::string> split_lines(const std::string& bytes) {
   std::vector<std::string> lines;

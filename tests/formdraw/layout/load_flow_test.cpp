@@ -20,7 +20,7 @@
 #include "platform/records/record_text.h"
 #include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
@@ -32,10 +32,10 @@ using testing::KeyScript;
 using testing::kF1;
 using testing::kF10;
 using testing::operator+;
+using test_support::InDirectory;
+using test_support::TempDir;
 using testing::Press;
 using testing::typed;
-using testing_files::InDirectory;
-using testing_files::TempDir;
 
 using Presses = std::vector<Press>;
 
@@ -95,7 +95,7 @@ class LoadFlowTest : public ::testing::Test {
     model.windowpos.append({3, 3});
   }
 
-  TempDir dir;
+  TempDir dir{"files-test"};  // the file-name dialog offers its name in capitals
   InDirectory in_dir{dir.path()};
   platform::ScriptedConsole console;
   platform::Platform p{console};

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
@@ -25,10 +25,10 @@ using testing::KeyScript;
 using testing::kF10;
 using testing::kRight;
 using testing::operator+;
+using test_support::InDirectory;
+using test_support::TempDir;
 using testing::Press;
 using testing::typed;
-using testing_files::InDirectory;
-using testing_files::TempDir;
 
 constexpr Press kF4{0, 62};
 

@@ -16,12 +16,13 @@
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/child_process.h"
 #include "tests/platform/db/db_test_util.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
+using test_support::TempDir;
 
 constexpr database_id dba = database_id::dba;
 
@@ -66,7 +67,7 @@ class ProcessesTest : public ::testing::Test {
   ProcessesTest() { make_database(path_, {"a"}); }
 
   TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  std::string path_ = dir_ / "mail.mbx";
 };
 
 TEST_F(ProcessesTest, AReaderWaitsForAnUpdateInAnotherProcess) {

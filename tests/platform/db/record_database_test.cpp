@@ -12,11 +12,12 @@
 
 #include "platform/db/db_errors.h"
 #include "tests/platform/db/db_test_util.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
+using test_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
@@ -47,7 +48,7 @@ class RecordDatabaseTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  std::string path_ = dir_ / "mail.mbx";
   RecordDatabase db_;
 };
 
@@ -147,14 +148,14 @@ TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
   dir_.write("random.mbx", random);
   dir_.write("empty.mbx", "");
   dir_.write("text.mbx", "miscell_vars(1,78,1,\"c:\\\\\",\"R897\",\"\")\r\n");
-  raw_sql(dir_.file("other.mbx"), "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
-  make_database(dir_.file("wal.mbx"), {"a"});
-  raw_sql(dir_.file("wal.mbx"), "PRAGMA journal_mode = WAL");
+  raw_sql(dir_ / "other.mbx", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+  make_database(dir_ / "wal.mbx", {"a"});
+  raw_sql(dir_ / "wal.mbx", "PRAGMA journal_mode = WAL");
   const std::vector<std::string> names = {"random.mbx", "empty.mbx", "text.mbx", "other.mbx",
                                           "wal.mbx"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    std::string file = dir_.file(name);
+    std::string file = dir_ / name;
     std::string before = read_bytes(file);
     EXPECT_EQ(raised([&] { db_.open_database(dba, file, place::in_file); }), kDbNotADatabase);
     EXPECT_EQ(raised([&] { db_.open_database_repair(dba, file, place::in_file); }),
@@ -166,7 +167,7 @@ TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
     EXPECT_EQ(read_bytes(file), before);
     EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
   }
-  std::string missing = dir_.file("missing.mbx");
+  std::string missing = dir_ / "missing.mbx";
   EXPECT_EQ(raised([&] { db_.open_database(dba, missing, place::in_file); }), kDbFileNotFound);
   EXPECT_EQ(raised([&] {
               db_.open_database_shared(dba, missing, access_mode::read, deny_mode::denynone);
@@ -189,7 +190,7 @@ TEST_F(RecordDatabaseTest, CreatingOverAnExistingFileKeepsIt) {
   std::string before = read_bytes(path_);
   EXPECT_EQ(raised([&] { db_.create_database(dba, path_, place::in_file); }), kDbFileExists);
   EXPECT_EQ(read_bytes(path_), before);
-  EXPECT_EQ(raised([&] { db_.create_database(dba, dir_.file("no/such/dir.mbx"), place::in_file); }),
+  EXPECT_EQ(raised([&] { db_.create_database(dba, dir_ / "no/such/dir.mbx", place::in_file); }),
             kDbFileNotFound);
 }
 

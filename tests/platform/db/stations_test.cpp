@@ -14,12 +14,13 @@
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/db_test_util.h"
-#include "tests/platform/db/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
+using test_support::TempDir;
 using ::testing::ElementsAre;
 
 constexpr database_id dba = database_id::dba;
@@ -45,7 +46,7 @@ class StationsTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  std::string path_ = dir_ / "mail.mbx";
   StandInStorageEnv env_;
   RecordDatabase one_{&env_};
   RecordDatabase two_{&env_};

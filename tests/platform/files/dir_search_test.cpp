@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 std::string found(std::string_view pattern, int attribute) {
   std::optional<DirSearch> search = dir_open(pattern, attribute);

@@ -8,13 +8,13 @@
 
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 using namespace std::string_literals;
 const std::string kOld = "field(\"a\",str,1,2,3)\r\nbytes \x1A\x00 after\r\n"s;

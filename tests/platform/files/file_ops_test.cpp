@@ -8,13 +8,13 @@
 
 #include "platform/error.h"
 #include "platform/files/file_replacement.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 int code_of(const std::function<void()>& operation) {
   try {

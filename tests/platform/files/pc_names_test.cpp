@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing_files::InDirectory;
-using testing_files::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 TEST(PcNamesTest, SplitAndSetExtensions) {
   struct Case {

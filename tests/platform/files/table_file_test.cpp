@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing_files::TempDir;
+using test_support::TempDir;
 
 const Vocabulary& settings() {
   static const Vocabulary v = {

@@ -1,15 +1,13 @@
 #include "platform/interactive/choose_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "tests/platform/interactive/key_script.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -22,20 +20,15 @@ namespace fs = std::filesystem;
 class ChooseFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/choose_file_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     for (const char* name : {"b.scr", "A.SCR", "c.txt", "layout.scr", ".hidden.scr"}) touch(name);
-    fs::create_directory(dir_ + "/forms");
-    fs::create_directory(dir_ + "/Archive");
+    fs::create_directory(tmp_ / "forms");
+    fs::create_directory(tmp_ / "Archive");
     touch("forms/in.scr");
     touch("forms/other.txt");
     p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
     p.open_window(81, 0x17, 0x17, "", 13, 10, 10, 50);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
+  void touch(const std::string& name) { tmp_.write(name, "x"); }
 
   // The listing's row r as shown after a step, without the padding.
   static std::string list_row(const ScriptSteps& steps, size_t step, int r) {
@@ -54,7 +47,8 @@ class ChooseFileTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  test_support::TempDir tmp_{"choose_file_test"};
+  const std::string& dir_ = tmp_.path();
   ScriptedConsole console;
   Platform p{console};
 };
@@ -171,12 +165,10 @@ TEST_F(ChooseFileTest, MaskWithADirectoryPartListsThatDirectory) {
 }
 
 TEST_F(ChooseFileTest, TheCurrentDirectoryWhenNoneIsGiven) {
-  fs::path old = fs::current_path();
-  fs::current_path(dir_);
+  test_support::InDirectory in(dir_);
   type_keys(console, "{Down}{Down}{Down}{Enter}");
   std::string name;
   bool chosen = choose_file(p, "", "*.SCR", &name);
-  fs::current_path(old);
   EXPECT_TRUE(chosen);
   EXPECT_EQ(name, "A.SCR");
 }

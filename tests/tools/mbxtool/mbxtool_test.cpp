@@ -10,13 +10,17 @@
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/db_test_util.h"
-#include "tests/platform/db/temp_dir.h"
-#include "tests/tools/mbxtool/run_program.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
+using test_support::ProgramResult;
+using test_support::ProgramRun;
+using test_support::run_program;
+using test_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -56,7 +60,7 @@ class MbxtoolTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string path_ = dir_.file("mail.mbx");
+  std::string path_ = dir_ / "mail.mbx";
 };
 
 TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
@@ -74,7 +78,7 @@ TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    std::string file = dir_.file("m" + std::to_string(n++) + ".mbx");
+    std::string file = dir_ / ("m" + std::to_string(n++) + ".mbx");
     std::vector<std::string> args = {"create", file};
     args.insert(args.end(), c.options.begin(), c.options.end());
     EXPECT_EQ(ok(args), "");
@@ -86,10 +90,10 @@ TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
     EXPECT_EQ(lines(ok({"info", file})), expected);
     EXPECT_EQ(ok({"check", file}), "ok\n");
   }
-  EXPECT_THAT(fails({"create", dir_.file("m0.mbx")}), HasSubstr("file exists (error 7080)"));
-  EXPECT_THAT(fails({"create", dir_.file("dup.mbx"), "--index", "A", "--index", "A"}),
+  EXPECT_THAT(fails({"create", dir_ / "m0.mbx"}), HasSubstr("file exists (error 7080)"));
+  EXPECT_THAT(fails({"create", dir_ / "dup.mbx", "--index", "A", "--index", "A"}),
               HasSubstr("error 1323"));
-  EXPECT_FALSE(std::filesystem::exists(dir_.file("dup.mbx")));  // no half-made mailbox
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "dup.mbx"));  // no half-made mailbox
 }
 
 TEST_F(MbxtoolTest, AddStoresTheRecordAndItsKeys) {
@@ -179,9 +183,8 @@ TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
 
   dir_.write("text.mbx", "not a mailbox\n");
   for (const char* command : {"check", "info", "mark"}) {
-    EXPECT_THAT(fails({command, dir_.file("text.mbx")}),
-                HasSubstr("not a database file (error 1326)"));
-    EXPECT_THAT(fails({command, dir_.file("none.mbx")}), HasSubstr("file not found (error 7002)"));
+    EXPECT_THAT(fails({command, dir_ / "text.mbx"}), HasSubstr("not a database file (error 1326)"));
+    EXPECT_THAT(fails({command, dir_ / "none.mbx"}), HasSubstr("file not found (error 7002)"));
   }
   EXPECT_THAT(fails({"keys", path_, "Nope"}), HasSubstr("no index of that name (error 1321)"));
 }
@@ -223,7 +226,7 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
   };
 
   {
-    RunningProgram reader("mbxtool", {"hold", path_, "30", "--read"});
+    ProgramRun reader("mbxtool", {"hold", path_, "30", "--read"});
     ASSERT_EQ(reader.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), std::nullopt);
     EXPECT_EQ(transaction(access_mode::readwrite), kDbLockNotObtained);
@@ -232,7 +235,7 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
   EXPECT_FALSE(marked(path_));
 
   {
-    RunningProgram writer("mbxtool", {"hold", path_, "1"});
+    ProgramRun writer("mbxtool", {"hold", path_, "1"});
     ASSERT_EQ(writer.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), kDbLockNotObtained);
     EXPECT_EQ(writer.wait(), 0);
@@ -242,7 +245,7 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
 
   // A writer killed in the middle of its update: the mark stays, the lock
   // goes with the process.
-  RunningProgram writer("mbxtool", {"hold", path_, "30"});
+  ProgramRun writer("mbxtool", {"hold", path_, "30"});
   ASSERT_EQ(writer.read_line(), "holding\n");
   writer.kill_now();
   writer.wait();

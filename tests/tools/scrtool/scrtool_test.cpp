@@ -1,77 +1,27 @@
 // scrtool as a script runs it: the built program, real files, its output
 // and exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/platform/files/temp_dir.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using testing_files::TempDir;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string scrtool_path() {
-  if (const char* dir = std::getenv("TEST_BIN_DIR")) return std::string(dir) + "/scrtool";
-  // Run by hand: the programs stand beside the tests' folder.
-  char self[4096] = {};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string tests_dir(self, n > 0 ? static_cast<size_t>(n) : 0);
-  return tests_dir.substr(0, tests_dir.rfind('/')) + "/../bin/scrtool";
-}
-
-std::string drain(int fd) {
-  std::string data;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<size_t>(n));
-  return data;
-}
+using test_support::built_program;
+using test_support::ProgramResult;
+using test_support::run_program;
+using test_support::TempDir;
 
 // Runs scrtool in `dir` with the arguments.
-Result scrtool(const std::string& dir, const std::vector<std::string>& args) {
-  int out[2], err[2];
-  EXPECT_EQ(pipe(out), 0);
-  EXPECT_EQ(pipe(err), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    std::vector<char*> argv;
-    std::string path = scrtool_path();
-    argv.push_back(path.data());
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(98);
-  }
-  close(out[1]);
-  close(err[1]);
-  Result run;
-  // Standard error is short; read standard output first, then it.
-  run.out = drain(out[0]);
-  run.err = drain(err[0]);
-  close(out[0]);
-  close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+ProgramResult scrtool(const std::string& dir, const std::vector<std::string>& args) {
+  return run_program("scrtool", args, dir);
 }
 
 const std::string kSurname = "field(\"Surname\",str,2,10,5)\r\n";
@@ -103,7 +53,7 @@ TEST(ScrtoolTest, CheckReportsTheFirstProblemOfEachFile) {
   TempDir tmp;
   for (const Case& c : cases) {
     tmp.write("form.scr", c.bytes);
-    Result run = scrtool(tmp.path(), {"check", "form.scr"});
+    ProgramResult run = scrtool(tmp.path(), {"check", "form.scr"});
     std::string expected = c.out;
     if (size_t at = expected.find("FILE"); at != std::string::npos) {
       expected.replace(at, 4, "form.scr");
@@ -118,7 +68,7 @@ TEST(ScrtoolTest, CheckAllReportsEveryProblemAndEveryFile) {
   TempDir tmp;
   tmp.write("a.scr", kSurname + kSurname + "nonsense\r\n" + kHello + kHello);
   tmp.write("b.scr", kSurname);
-  Result run = scrtool(tmp.path(), {"check", "--all", "a.scr", "missing.scr", "B.SCR"});
+  ProgramResult run = scrtool(tmp.path(), {"check", "--all", "a.scr", "missing.scr", "B.SCR"});
   EXPECT_EQ(run.out,
             "a.scr:2: This fieldname is previously defined\n"
             "a.scr:3: Syntax error in line\n"
@@ -142,7 +92,7 @@ TEST(ScrtoolTest, UsageErrorsGiveOneLineAndStatusTwo) {
       {"render"},
   };
   for (const auto& args : cases) {
-    Result run = scrtool(tmp.path(), args);
+    ProgramResult run = scrtool(tmp.path(), args);
     EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -158,7 +108,7 @@ TEST(ScrtoolTest, FmtWritesWhatSaveWouldWrite) {
             "txtfield(1,0,2,\"Id:\")\r\n"
             "field(\"MCI_id\",str,1,5,8)\n"
             "txtfield(3,0,3,\"\xAE\xAF\\\"\")\n");
-  Result run = scrtool(tmp.path(), {"fmt", "in.scr"});
+  ProgramResult run = scrtool(tmp.path(), {"fmt", "in.scr"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "field(\"MCI_id\",str,1,5,8)\r\n"
@@ -172,7 +122,7 @@ TEST(ScrtoolTest, FmtWritesWhatSaveWouldWrite) {
   // then on the output formats to itself.
   EXPECT_EQ(tmp.names(), (std::vector<std::string>{"in.scr"}));
   tmp.write("out.scr", run.out);
-  Result again = scrtool(tmp.path(), {"fmt", "out.scr"});
+  ProgramResult again = scrtool(tmp.path(), {"fmt", "out.scr"});
   EXPECT_EQ(again.out,
             "field(\"MCI_id\",str,1,5,8)\r\n"
             "field(\"Surname\",str,3,40,10)\r\n"
@@ -188,12 +138,12 @@ TEST(ScrtoolTest, FmtAndRenderRefuseAFileWithAProblem) {
   TempDir tmp;
   tmp.write("bad.scr", kSurname + kSurname);
   for (const char* command : {"fmt", "render"}) {
-    Result run = scrtool(tmp.path(), {command, "bad.scr"});
+    ProgramResult run = scrtool(tmp.path(), {command, "bad.scr"});
     EXPECT_EQ(run.status, 1) << command;
     EXPECT_EQ(run.out, "") << command;
     EXPECT_EQ(run.err, "bad.scr:2: This fieldname is previously defined\n") << command;
   }
-  Result run = scrtool(tmp.path(), {"render", "none.scr"});
+  ProgramResult run = scrtool(tmp.path(), {"render", "none.scr"});
   EXPECT_EQ(run.status, 2);
 }
 
@@ -206,7 +156,7 @@ TEST(ScrtoolTest, RenderDrawsTheForm) {
             "txtfield(2,9,5,\"\xAE\xDB long\")\r\n"  // cut at the window's edge
             "field(\"Surname\",str,3,-2,4)\r\n"
             "txtfield(9,0,3,\"out\")\r\n");
-  Result run = scrtool(tmp.path(), {"render", "f.scr"});
+  ProgramResult run = scrtool(tmp.path(), {"render", "f.scr"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "            \n"
@@ -227,7 +177,7 @@ TEST(ScrtoolTest, RenderShowsFieldsInReverseVideoOnATerminal) {
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
     if (chdir(tmp.path().c_str()) != 0) _exit(99);
-    std::string path = scrtool_path();
+    std::string path = built_program("scrtool");
     execl(path.c_str(), path.c_str(), "render", "f.scr", static_cast<char*>(nullptr));
     _exit(98);
   }
