@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/cp437.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
@@ -37,8 +38,7 @@ class ConsoleInTerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConsoleInTerminal, ShowsEveryCodePage437CharacterAsItsGlyph) {
   TmuxSession s({kProbe, "glyphs"}, with_term(GetParam()));
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("framed window"));
+  ASSERT_TRUE(started_showing(s, "framed window"));
   std::vector<std::string> rows = s.lines();
   for (int row = 0; row < 8; ++row) {
     EXPECT_EQ(rows[row].substr(0, glyph_row(row * 32).size()), glyph_row(row * 32)) << row;
@@ -53,8 +53,7 @@ TEST_P(ConsoleInTerminal, ShowsEveryCodePage437CharacterAsItsGlyph) {
 
 TEST_P(ConsoleInTerminal, KeysReachTheProgramAsPcBytes) {
   TmuxSession s({kProbe, "glyphs"}, with_term(GetParam()));
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("framed window"));
+  ASSERT_TRUE(started_showing(s, "framed window"));
   struct {
     const char* key;
     const char* shown;
@@ -106,8 +105,7 @@ TEST(ConsoleColours, SixteenEightAndNoColours) {
   };
   for (const Case& c : cases) {
     TmuxSession s({kProbe, "glyphs"}, with_term(c.term, c.env));
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("Aa7"));
+    ASSERT_TRUE(started_showing(s, "Aa7"));
     auto cells = s.styled();
     for (const Expect& e : c.cells) {
       const StyledCell& cell = cells[10][e.cell * 4];
@@ -132,8 +130,7 @@ TEST(ConsoleBell, RingsUnlessTurnedOff) {
   } cases[] = {{{}, "1"}, {{"TEXTFORMS_BELL=off"}, "0"}};
   for (const Case& c : cases) {
     TmuxSession s({kProbe, "glyphs"}, with_term("tmux-256color", c.env));
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("framed window"));
+    ASSERT_TRUE(started_showing(s, "framed window"));
     EXPECT_EQ(s.pane_format("#{window_bell_flag}"), "0");
     s.send_keys({"b"});
     ASSERT_TRUE(s.wait_for_text("beeped"));  // written after the tone's half second
@@ -148,8 +145,7 @@ TEST(ConsoleSize, ASmallTerminalGetsANoticeUntilItIsResized) {
   small.width = 70;
   small.height = 20;
   TmuxSession s({kProbe, "glyphs"}, small);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Please make it at least 80 x 25."));
+  ASSERT_TRUE(started_showing(s, "Please make it at least 80 x 25."));
   EXPECT_TRUE(s.wait_for_text("This terminal is 70 x 20."));
   s.send_keys({"q"});  // not for a screen nobody can see
   s.resize(80, 25);
@@ -178,8 +174,7 @@ TEST(ConsoleEnding, SignalsGiveTheTerminalBack) {
   } cases[] = {{SIGTERM, "exit 143"}, {SIGHUP, "exit 129"}};
   for (const Case& c : cases) {
     TmuxSession s({"sh", "-c", "\"$0\" glyphs; echo \"exit $?\"; stty -a; sleep 30", kProbe}, {});
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("framed window"));
+    ASSERT_TRUE(started_showing(s, "framed window"));
     EXPECT_EQ(s.pane_format("#{alternate_on} #{mouse_any_flag}"), "1 1");
     int pid = probe_pid(s);
     ASSERT_GT(pid, 0);
@@ -200,8 +195,7 @@ TEST(ConsoleEnding, FailAndPlatformErrorAreReportedAfterTheScreenIsGivenBack) {
   } cases[] = {{"f", 1, "Program terminated with fail"}, {"e", 2, "Program stopped by error 1203"}};
   for (const Case& c : cases) {
     TmuxSession s({kProbe, "glyphs"}, {});
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("framed window"));
+    ASSERT_TRUE(started_showing(s, "framed window"));
     s.send_keys({c.key});
     EXPECT_EQ(s.wait_exit(), c.status);
     EXPECT_TRUE(s.wait_for_text(c.message)) << s.screen();
@@ -213,8 +207,7 @@ TEST(ConsoleEnding, FailAndPlatformErrorAreReportedAfterTheScreenIsGivenBack) {
 TEST(ConsoleMouse, ReportsFeedTheDriverAndTheSettingTurnsThemOff) {
   {
     TmuxSession s({kProbe, "mouse"}, {});
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("mouse: yes"));
+    ASSERT_TRUE(started_showing(s, "mouse: yes"));
     s.send_bytes("\x1b[<0;11;6M");
     EXPECT_TRUE(s.wait_for_text("state 1 320 96 "));
     s.send_bytes("\x1b[<0;18;6m");  // let go seven columns to the right
@@ -228,8 +221,7 @@ TEST(ConsoleMouse, ReportsFeedTheDriverAndTheSettingTurnsThemOff) {
   }
   {
     TmuxSession s({kProbe, "mouse"}, with_term("tmux-256color", {"TEXTFORMS_MOUSE=off"}));
-    ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(s.wait_for_text("mouse: no"));
+    ASSERT_TRUE(started_showing(s, "mouse: no"));
     EXPECT_EQ(s.pane_format("#{mouse_any_flag}"), "0");
     s.send_keys({"q"});
     EXPECT_EQ(s.wait_exit(), 0);
@@ -238,8 +230,7 @@ TEST(ConsoleMouse, ReportsFeedTheDriverAndTheSettingTurnsThemOff) {
 
 TEST(LineConsoleInTerminal, LinesStayOnTheNormalScreenAroundAWindow) {
   TmuxSession s({"sh", "-c", "echo before; \"$0\" line; echo \"after $?\"; sleep 30", kProbe}, {});
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Press any key"));
+  ASSERT_TRUE(started_showing(s, "Press any key"));
   EXPECT_TRUE(s.wait_for_text("Mailbox \u00abempty\u00bb!"));
   EXPECT_EQ(s.screen().find("before"), std::string::npos) << "the box takes the full screen";
   s.send_keys({"x"});

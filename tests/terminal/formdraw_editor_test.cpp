@@ -1,52 +1,26 @@
 // The layout editor of the built formdraw in a real terminal (tmux): one
 // session that types, places a field, draws a box, inserts and deletes a
 // line and resizes the window, each checked on the screen.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string formdraw_path() {
-  const char* bin = getenv("TEST_BIN_DIR");
-  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/formdraw-editor-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::built_program;
+using test_support::TempDir;
 
 // Form cell (row, col) is shown at screen (row + 2, col + 1) while the
 // editing window stands at its start place, row 1, column 0.
 constexpr int kTop = 2;
 constexpr int kLeft = 1;
-
-// `length` characters of a screen row from a column (UTF-8 cells).
-std::string cells_at(const TmuxSession& s, int row, int col, int length) {
-  auto cells = s.styled();
-  std::string text;
-  for (int c = col; c < col + length; ++c) text += cells[row][c].text;
-  return text;
-}
 
 bool wait_for_cells(const TmuxSession& s, int row, int col, const std::string& text) {
   return s.wait_until([&](const std::vector<std::string>&) {
@@ -58,13 +32,9 @@ bool wait_for_cells(const TmuxSession& s, int row, int col, const std::string& t
 }
 
 TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  TmuxOptions options;
-  options.directory = dir.path();
-  TmuxSession s({formdraw_path()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  TempDir dir("formdraw-editor");
+  TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
 
   // "Define screen layout" is the first entry.
   s.send_keys({"Enter"});

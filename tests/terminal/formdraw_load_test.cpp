@@ -2,58 +2,22 @@
 // with a bad line opens in the text editor on that line, is mended and
 // loaded, and the layout editor shows it; F1 without and with formdraw.hlp;
 // an Edit saved under a second name.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string formdraw_path() {
-  const char* bin = getenv("TEST_BIN_DIR");
-  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/formdraw-load-XXXXXX";
-    char real[PATH_MAX];
-    if (mkdtemp(name) != nullptr && realpath(name, real) != nullptr) path_ = real;
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-  }
-
- private:
-  std::string path_;
-};
-
-// `length` characters of a screen row from a column (UTF-8 cells).
-std::string cells_at(const TmuxSession& s, int row, int col, int length) {
-  auto cells = s.styled();
-  std::string text;
-  for (int c = col; c < col + length; ++c) text += cells[row][c].text;
-  return text;
-}
+using test_support::built_program;
+using test_support::TempDir;
 
 const std::string kGoodLines =
     "field(\"Surname\",str,2,10,5)\r\n"
@@ -61,14 +25,10 @@ const std::string kGoodLines =
 const std::string kPos = "windowpos(3,5)\r\n";
 
 TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondName) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path().empty());
+  TempDir dir("formdraw-load");
   dir.write("form.scr", kGoodLines + "windowsize(10 40)\r\n" + kPos);
-  TmuxOptions options;
-  options.directory = dir.path();
-  TmuxSession s({formdraw_path()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
 
   // Load: the editor opens on the third line with the check's message.
   s.send_text("L");
@@ -109,7 +69,7 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
   EXPECT_TRUE(s.wait_for_text("F1:Hlp F3:Del fld")) << s.screen();
 
   // With the file there (read afresh each time): the viewer in HELP.
-  std::filesystem::copy_file(HELP_FILE, dir.path() + "/formdraw.hlp");
+  std::filesystem::copy_file(HELP_FILE, dir / "formdraw.hlp");
   s.send_keys({"F1"});
   ASSERT_TRUE(s.wait_for_text("FORMDRAW  -  HELP")) << s.screen();
   EXPECT_NE(s.line(5).find("HELP"), std::string::npos) << s.screen();

@@ -3,56 +3,26 @@
 // a paste box sized with the arrows and moved with Shift+arrows, import and
 // export values), saves under a new name and leaves; then the bytes of the
 // layout file and of dd.dat.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string formdraw_path() {
-  const char* bin = getenv("TEST_BIN_DIR");
-  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/formdraw-save-XXXXXX";
-    char real[PATH_MAX];
-    if (mkdtemp(name) != nullptr && realpath(name, real) != nullptr) path_ = real;
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string path_;
-};
+using test_support::built_program;
+using test_support::TempDir;
 
 TEST(FormdrawSaveTerminalTest, SetsUpTheDatabankAndSavesTheLayoutAndDdDat) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  TmuxOptions options;
-  options.directory = dir.path();
-  TmuxSession s({formdraw_path()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  TempDir dir("formdraw-save");
+  TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
 
   // A label on form row 1 and the Telephone field after it, 12 cells long:
   // the field list offers MCI_id first, Telephone is the next entry.

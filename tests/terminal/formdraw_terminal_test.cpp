@@ -1,50 +1,25 @@
 // The built formdraw in a real terminal (tmux), and started without one.
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string formdraw_path() {
-  const char* bin = getenv("TEST_BIN_DIR");
-  return std::string(bin != nullptr ? bin : ".") + "/formdraw";
-}
-
-// An empty folder of its own for the program to run in.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/formdraw-term-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename());
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+using test_support::built_program;
+using test_support::ErrorOutput;
+using test_support::ProgramResult;
+using test_support::run_program;
+using test_support::TempDir;
 
 // The rows of the main menu's items: 10 to 13, text from column 26.
 constexpr int kFirstItemRow = 10;
@@ -86,17 +61,15 @@ std::vector<int> highlighted_items(const TmuxSession& s) {
 class FormdrawTerminalTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir.path().empty());
-    TmuxOptions options;
+    TmuxOptions options = in_directory(dir.path());
     options.term = GetParam();
-    options.directory = dir.path();
-    session = std::make_unique<TmuxSession>(std::vector<std::string>{formdraw_path()}, options);
-    ASSERT_TRUE(session->ok()) << session->error();
-    ASSERT_TRUE(session->wait_for_text("Screen definition")) << session->screen();
+    session =
+        std::make_unique<TmuxSession>(std::vector<std::string>{built_program("formdraw")}, options);
+    ASSERT_TRUE(started_showing(*session, "Screen definition"));
     ASSERT_TRUE(wait_for_highlight(*session, 0)) << session->screen();
   }
 
-  ScratchDir dir;
+  TempDir dir{"formdraw-term"};  // an empty folder of its own for the program to run in
   std::unique_ptr<TmuxSession> session;
 };
 
@@ -176,7 +149,7 @@ TEST_P(FormdrawTerminalTest, EscEndsWithStatusZeroAndWritesNoFile) {
   ASSERT_TRUE(wait_for_highlight(*session, 2));
   session->send_keys({"Escape"});
   EXPECT_EQ(session->wait_exit(), 0);
-  EXPECT_TRUE(dir.files().empty());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, FormdrawTerminalTest, ::testing::Values("tmux-256color", "screen"),
@@ -188,41 +161,29 @@ INSTANTIATE_TEST_SUITE_P(Terms, FormdrawTerminalTest, ::testing::Values("tmux-25
                            return name;
                          });
 
-// The program started from a pipe: its output and exit status.
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-Outcome run_without_terminal(const std::string& args) {
-  Outcome outcome;
-  std::string command = formdraw_path() + " " + args + " </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-  int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+// The program started from a pipe: its output (standard error in it) and
+// exit status.
+ProgramResult run_without_terminal(const std::vector<std::string>& args) {
+  return run_program("formdraw", args, "", ErrorOutput::kWithOutput);
 }
 
 TEST(FormdrawWithoutTerminalTest, SaysItNeedsOneAndFails) {
-  for (const char* args : {"", "some arguments that are ignored"}) {
-    Outcome outcome = run_without_terminal(args);
-    EXPECT_EQ(outcome.status, 1) << args;
-    EXPECT_NE(outcome.output.find("terminal"), std::string::npos) << outcome.output;
-    EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos) << "no escape sequences";
+  const std::vector<std::string> cases[] = {{}, {"some", "arguments", "that", "are", "ignored"}};
+  for (const std::vector<std::string>& args : cases) {
+    ProgramResult outcome = run_without_terminal(args);
+    EXPECT_EQ(outcome.status, 1) << ::testing::PrintToString(args);
+    EXPECT_NE(outcome.out.find("terminal"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos) << "no escape sequences";
   }
 }
 
 TEST(FormdrawWithoutTerminalTest, HelpAndVersionPrintAndEnd) {
-  Outcome help = run_without_terminal("--help");
+  ProgramResult help = run_without_terminal({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("Usage: formdraw"), std::string::npos) << help.output;
-  Outcome version = run_without_terminal("--version");
+  EXPECT_NE(help.out.find("Usage: formdraw"), std::string::npos) << help.out;
+  ProgramResult version = run_without_terminal({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output.rfind("formdraw ", 0), 0u) << version.output;
+  EXPECT_EQ(version.out.rfind("formdraw ", 0), 0u) << version.out;
 }
 
 }  // namespace

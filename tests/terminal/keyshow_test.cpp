@@ -2,19 +2,17 @@
 // tmux can send gives its line, under both TERM settings tmux users have.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string keyshow() {
-  const char* dir = std::getenv("TEST_BIN_DIR");
-  return std::string(dir == nullptr ? "." : dir) + "/keyshow";
-}
+using test_support::built_program;
 
 struct KeyCase {
   std::string key;  // tmux key name
@@ -79,9 +77,8 @@ class KeyshowInTerminal : public ::testing::TestWithParam<const char*> {};
 TEST_P(KeyshowInTerminal, EveryKeyGivesItsLine) {
   TmuxOptions options;
   options.term = GetParam();
-  TmuxSession s({keyshow()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Esc twice ends"));
+  TmuxSession s({built_program("keyshow")}, options);
+  ASSERT_TRUE(started_showing(s, "Esc twice ends"));
   for (const KeyCase& k : kKeys) {
     s.send_keys({k.key});
     EXPECT_TRUE(bottom_line_is(s, k.line)) << k.key << " gave: " << s.line(24);
@@ -103,9 +100,8 @@ TEST_P(KeyshowInTerminal, EveryKeyGivesItsLine) {
 INSTANTIATE_TEST_SUITE_P(Terms, KeyshowInTerminal, ::testing::Values("tmux-256color", "screen"));
 
 TEST(Keyshow, MouseButtonsShowAsTheKeysTheyGive) {
-  TmuxSession s({keyshow()}, {});
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.wait_for_text("Esc twice ends"));
+  TmuxSession s({built_program("keyshow")}, {});
+  ASSERT_TRUE(started_showing(s, "Esc twice ends"));
   s.send_bytes("\x1b[<0;40;12M");
   EXPECT_TRUE(bottom_line_is(s, "mouse = cr")) << s.line(24);
   s.send_bytes("\x1b[<0;40;12m");

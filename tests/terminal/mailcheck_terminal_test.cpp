@@ -1,52 +1,29 @@
 // The built mailcheck in a real terminal (tmux): its boxes take the full
 // screen and wait for a key; its line goes on on the normal screen.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace terminal_test {
 namespace {
 
-std::string mailcheck_path() {
-  const char* bin = getenv("TEST_BIN_DIR");
-  return std::string(bin != nullptr ? bin : ".") + "/mailcheck";
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/mailcheck-term-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::built_program;
+using test_support::run_program;
+using test_support::TempDir;
 
 TEST(MailcheckTerminal, AMessageBoxWaitsForAKeyThenTheLineGoesOn) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path().empty());
+  TempDir dir("mailcheck-term");
   // Settings without a key-1 record: the mail system is not set up.
-  std::ofstream(dir.path() + "/vq-misc.cfg") << "miscell_vars(2,78,1,\"5\",\"75\",\"3\")\r\n";
-  TmuxOptions options;
-  options.directory = dir.path();
-  TmuxSession s({mailcheck_path(), dir.path()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-
-  ASSERT_TRUE(s.wait_for_text("Mail System not setup!")) << s.screen();
+  dir.write("vq-misc.cfg", "miscell_vars(2,78,1,\"5\",\"75\",\"3\")\r\n");
+  TmuxSession s({built_program("mailcheck"), dir.path()}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Mail System not setup!"));
   EXPECT_TRUE(s.wait_for_text("Press any key")) << s.screen();
   EXPECT_EQ(s.pane_format("#{alternate_on}"), "1");
   // The box stays until a key comes.
@@ -62,26 +39,17 @@ TEST(MailcheckTerminal, AMessageBoxWaitsForAKeyThenTheLineGoesOn) {
 }
 
 TEST(MailcheckTerminal, MailWaitingIsOneLineWithoutABox) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const char* bin = getenv("TEST_BIN_DIR");
-  std::string mbxtool = std::string(bin != nullptr ? bin : ".") + "/mbxtool";
-  std::string mailbox = dir.path() + "/mail.mbx";
-  ASSERT_EQ(system((mbxtool + " create " + mailbox).c_str()), 0);
-  ASSERT_EQ(system((mbxtool + " add " + mailbox +
-                    " 'mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")' 'To ID=BEN'")
-                       .c_str()),
+  TempDir dir("mailcheck-term");
+  std::string mailbox = dir / "mail.mbx";
+  ASSERT_EQ(run_program("mbxtool", {"create", mailbox}).status, 0);
+  ASSERT_EQ(run_program("mbxtool", {"add", mailbox,
+                                    "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=BEN"})
+                .status,
             0);
-  std::ofstream(dir.path() + "/vq-misc.cfg")
-      << "miscell_vars(1,78,1,\"" << dir.path() << "\",\"BEN\",\"\")\r\n";
-  TmuxOptions options;
-  options.directory = dir.path();
-  TmuxSession s({mailcheck_path(), dir.path()}, options);
-  ASSERT_TRUE(s.ok()) << s.error();
-
+  dir.write("vq-misc.cfg", "miscell_vars(1,78,1,\"" + dir.path() + "\",\"BEN\",\"\")\r\n");
+  TmuxSession s({built_program("mailcheck"), dir.path()}, in_directory(dir.path()));
   ASSERT_TRUE(
-      s.wait_for_text(" Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB"))
-      << s.screen();
+      started_showing(s, " Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB"));
   EXPECT_EQ(s.pane_format("#{alternate_on}"), "0");
   EXPECT_EQ(s.wait_exit(std::chrono::seconds(5)), 0);
 }

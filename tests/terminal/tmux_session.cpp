@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -169,14 +168,8 @@ std::vector<std::vector<StyledCell>> parse_styled(std::string_view escaped, int 
 
 TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions options)
     : options_(std::move(options)) {
-  char tmpl[] = "/tmp/tmux-test.XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) {
-    error_ = "cannot make a scratch folder";
-    return;
-  }
-  dir_ = tmpl;
-  socket_ = dir_ + "/socket";
-  const std::string config = dir_ + "/tmux.conf";
+  socket_ = dir_ / "socket";
+  const std::string config = dir_ / "tmux.conf";
   {
     std::ofstream conf(config);
     conf << "set -g status off\n"
@@ -210,7 +203,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
   // left a zombie), so a shell in front of the program writes it to a file;
   // the shell then keeps the pane open, so the screen stays as the program
   // left it (a dead pane gets a notice that may scroll it).
-  status_file_ = dir_ + "/status";
+  status_file_ = dir_ / "status";
   args.push_back("--");
   args.push_back("sh");
   args.push_back("-c");
@@ -227,10 +220,6 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
 
 TmuxSession::~TmuxSession() {
   if (ok_) tmux({"kill-server"});
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
 }
 
 std::optional<std::string> TmuxSession::tmux(std::vector<std::string> args) const {

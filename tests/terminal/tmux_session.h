@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace terminal_test {
 
 using namespace std::chrono_literals;
@@ -82,7 +84,7 @@ class TmuxSession {
   // A tmux format of the pane ("#{alternate_on}", "#{mouse_any_flag}", ...).
   std::string pane_format(std::string_view format) const;
   // The folder the session's files live in; removed with the session.
-  const std::string& scratch_dir() const { return dir_; }
+  const std::string& scratch_dir() const { return dir_.path(); }
 
  private:
   std::optional<int> exit_status() const;
@@ -90,7 +92,7 @@ class TmuxSession {
   std::optional<std::string> tmux(std::vector<std::string> args) const;
 
   TmuxOptions options_;
-  std::string dir_;
+  test_support::TempDir dir_{"tmux-test"};
   std::string socket_;
   std::string status_file_;
   bool ok_ = false;
