@@ -2,7 +2,6 @@
 // in the middle of an update, files that are no mailbox.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/db/record_database.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/child_process.h"
+#include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,19 +83,8 @@ TEST_F(BoxclearProcessesTest, AFileThatIsNoMailboxEndsTheProgramInFailure) {
     const char* name;
     std::function<void()> make;
   } cases[] = {
-      {"random bytes",
-       [&] {
-         std::string bytes;
-         for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
-         write_file(path_, bytes);
-       }},
-      {"an SQLite file of another kind",
-       [&] {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-         sqlite3_exec(db, "CREATE TABLE t (x);", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-       }},
+      {"random bytes", [&] { write_noise(path_); }},
+      {"an SQLite file of another kind", [&] { platform::raw_sql(path_, "CREATE TABLE t (x);"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

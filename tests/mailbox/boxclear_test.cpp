@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace mailbox {
@@ -157,13 +157,7 @@ TEST_F(BoxClearTest, AMailboxThatDoesNotOpenEndsTheProgram) {
   } cases[] = {
       {"random bytes", [&] { write_file(path_, std::string("\x13\x37\xfe\x00garbage", 11)); }},
       {"an SQLite file of another kind",
-       [&] {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-         sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr,
-                      nullptr);
-         sqlite3_close(db);
-       }},
+       [&] { platform::raw_sql(path_, "CREATE TABLE t (x); INSERT INTO t VALUES (1);"); }},
       {"an empty file", [&] { write_file(path_, ""); }},
   };
   for (const Case& c : cases) {

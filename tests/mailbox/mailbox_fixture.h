@@ -75,6 +75,13 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Writes 8 KiB that look random and are no SQLite file.
+inline void write_noise(const std::string& path) {
+  std::string bytes;
+  for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+  write_file(path, bytes);
+}
+
 // What the screen showed each time the program waited for a key; each wait
 // is answered with one key (Enter unless a test says otherwise).
 class KeyWaits {

@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include "platform/program.h"
 #include "platform/records/record_text.h"
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace mailcheck {
@@ -309,11 +309,7 @@ TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
       {"random bytes", [&] { write_file(path_, std::string(4096, '\x5a')); }},
       {"an SQLite file of another kind",
        [&] {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-         sqlite3_exec(db, "CREATE TABLE keys (k); INSERT INTO keys VALUES ('BEN');", nullptr,
-                      nullptr, nullptr);
-         sqlite3_close(db);
+         platform::raw_sql(path_, "CREATE TABLE keys (k); INSERT INTO keys VALUES ('BEN');");
        }},
   };
   settings_in(bin_, settings_line(1, box_, "BEN"));

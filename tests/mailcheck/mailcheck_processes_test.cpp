@@ -2,7 +2,6 @@
 // update, files that are no mailbox, several readers and a writer at once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,19 +83,10 @@ TEST_F(MailcheckProcessesTest, AFileThatIsNoMailbox) {
     const char* name;
     std::function<void()> make;
   } cases[] = {
-      {"random bytes",
-       [&] {
-         std::string bytes;
-         for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
-         write_file(path_, bytes);
-       }},
+      {"random bytes", [&] { write_noise(path_); }},
       {"an SQLite file of another kind",
        [&] {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-         sqlite3_exec(db, "CREATE TABLE mail (id); INSERT INTO mail VALUES ('BEN');", nullptr,
-                      nullptr, nullptr);
-         sqlite3_close(db);
+         platform::raw_sql(path_, "CREATE TABLE mail (id); INSERT INTO mail VALUES ('BEN');");
        }},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #define TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,14 @@ inline std::optional<int> raised(const std::function<void()>& action) {
     return e.code();
   }
   return std::nullopt;
+}
+
+// Runs SQL on a file directly, as another program could.
+inline void raw_sql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 // Creates a database with one index "To ID" holding `keys`, one mailitem

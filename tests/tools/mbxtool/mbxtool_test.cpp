@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -173,10 +172,7 @@ TEST_F(MbxtoolTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
 TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
   ok({"create", path_});
   ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM records", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(raw);
+  raw_sql(path_, "DELETE FROM records");
   ProgramResult r = mbxtool({"check", path_});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "key \"R897\" of index \"To ID\" refers to missing record 1\n");
