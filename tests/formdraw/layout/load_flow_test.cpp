@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "formdraw/layout/layout_check.h"
-#include "formdraw/shell/formdraw_actions.h"
 #include "formdraw/shell/layout_model.h"
-#include "formdraw/shell/main_menu.h"
-#include "platform/console/scripted_console.h"
 #include "platform/files/file_ops.h"
-#include "platform/platform.h"
 #include "platform/records/record_text.h"
-#include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/support/temp_dir.h"
+#include "tests/formdraw/layout/formdraw_flow.h"
 
 namespace formdraw {
 namespace {
@@ -28,12 +23,9 @@ namespace {
 using testing::ch;
 using testing::kEnter;
 using testing::kEsc;
-using testing::KeyScript;
 using testing::kF1;
 using testing::kF10;
 using testing::operator+;
-using test_support::InDirectory;
-using test_support::TempDir;
 using testing::Press;
 using testing::typed;
 
@@ -72,35 +64,14 @@ std::string layout_of(const LayoutModel& model) {
                             "pastebox", "separator", "notes_format"});
 }
 
-class LoadFlowTest : public ::testing::Test {
+class LoadFlowTest : public FormdrawFlowTest {
  protected:
-  // Runs the program on the presses, which must all be used up. Keeps the
-  // screens seen before each press.
-  void run(Presses presses) {
-    const size_t count = presses.size();
-    KeyScript script(console, std::move(presses));
-    FormdrawActions actions(model);
-    EXPECT_TRUE(formdraw_main_sequence(p, actions));
-    EXPECT_EQ(script.used(), count);
-    shown = script.shown();
-  }
-
-  // The screen on which press i was typed.
-  const platform::Screen& at_press(size_t i) const { return shown.at(i); }
-
   // A model holding a layout of its own, which a load must replace.
   void fill_model() {
     model.field.append({"Old", FieldType::int_, 7, 7, 3});
     model.txtfield.append({7, 0, 3, "old"});
     model.windowpos.append({3, 3});
   }
-
-  TempDir dir{"files-test"};  // the file-name dialog offers its name in capitals
-  InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LayoutModel model;
-  std::vector<platform::Screen> shown;
 };
 
 TEST_F(LoadFlowTest, ACleanFileReplacesTheLayout) {

@@ -5,14 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/shell/formdraw_actions.h"
-#include "formdraw/shell/layout_model.h"
-#include "formdraw/shell/main_menu.h"
-#include "platform/console/scripted_console.h"
-#include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
 #include "tests/formdraw/kit/press_list.h"
-#include "tests/support/temp_dir.h"
+#include "tests/formdraw/layout/formdraw_flow.h"
 
 namespace formdraw {
 namespace {
@@ -21,12 +15,9 @@ using testing::ch;
 using testing::kDown;
 using testing::kEnter;
 using testing::kEsc;
-using testing::KeyScript;
 using testing::kF10;
 using testing::kRight;
 using testing::operator+;
-using test_support::InDirectory;
-using test_support::TempDir;
 using testing::Press;
 using testing::typed;
 
@@ -38,22 +29,7 @@ const Presses kDefine = {kEnter};  // the first entry is lit first
 const Presses kSave = {ch('S')};   // "Save screen layout" by its capital
 const Presses kLeave = {kEsc};     // the program ends
 
-class SaveFlowTest : public ::testing::Test {
- protected:
-  void run(Presses presses) {
-    const size_t count = presses.size();
-    KeyScript script(console, std::move(presses));
-    FormdrawActions actions(model);
-    EXPECT_TRUE(formdraw_main_sequence(p, actions));
-    EXPECT_EQ(script.used(), count);
-  }
-
-  TempDir dir;
-  InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LayoutModel model;
-};
+using SaveFlowTest = FormdrawFlowTest;
 
 TEST_F(SaveFlowTest, TheDatabankFileOfANewRunWithOneField) {
   // The cursor to (2, 14); F4; "MCI_id" (offered first) and "string"; the
