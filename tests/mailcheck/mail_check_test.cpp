@@ -72,6 +72,19 @@ class MailCheckTest : public ::testing::Test {
     write_file(dir + "/vq-misc.cfg", text);
   }
 
+  // A mailbox with mail for BEN, and the settings that name him.
+  void mail_for_ben() {
+    make_mailbox(path_, {"BEN"});
+    settings_in(bin_, settings_line(1, box_, "BEN"));
+  }
+
+  // `other` in the middle of an update of the mailbox, as another station.
+  void begin_update(platform::RecordDatabase& other) {
+    other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
+                               platform::deny_mode::denynone);
+    other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+  }
+
   CheckRun run(std::vector<std::string> args = {},
                std::optional<std::string> program_dir = std::string()) {
     ScriptedConsole console;
@@ -125,6 +138,10 @@ class MailCheckTest : public ::testing::Test {
 
 // The outcomes of one check, from the settings in the program's directory.
 TEST_F(MailCheckTest, Outcomes) {
+  const auto mailbox_for = [&](std::vector<std::string> to_ids) {
+    return [this, to_ids] { make_mailbox(path_, to_ids); };
+  };
+  const std::string for_ben = settings_line(1, box_, "BEN");
   struct Case {
     const char* name;
     std::function<void()> setup;
@@ -133,61 +150,38 @@ TEST_F(MailCheckTest, Outcomes) {
     std::vector<std::string> boxes;
     int beeps;
   } cases[] = {
-      {"mail for the user",
-       [&] {
-         make_mailbox(path_, {"ANNA", "BEN"});
-       },
-       settings_line(1, box_, "BEN"),
-       kMailLine,
-       {},
-       0},
-      {"no mail for the user",
-       [&] { make_mailbox(path_, {"ANNA"}); },
-       settings_line(1, box_, "BEN"),
-       kNoMailLine,
-       {},
-       0},
-      {"an empty user_id",
-       [&] { make_mailbox(path_, {"ANNA"}); },
-       settings_line(1, box_, ""),
-       kNoMailLine,
-       {},
-       0},
+      {"mail for the user", mailbox_for({"ANNA", "BEN"}), for_ben, kMailLine, {}, 0},
+      {"no mail for the user", mailbox_for({"ANNA"}), for_ben, kNoMailLine, {}, 0},
+      {"an empty user_id", mailbox_for({"ANNA"}), settings_line(1, box_, ""), kNoMailLine, {}, 0},
       {"only the first key-1 record counts",
-       [&] { make_mailbox(path_, {"ANNA"}); },
-       settings_line(2, box_, "ANNA") + settings_line(1, box_, "BEN") +
-           settings_line(1, box_, "ANNA"),
+       mailbox_for({"ANNA"}),
+       settings_line(2, box_, "ANNA") + for_ben + settings_line(1, box_, "ANNA"),
        kNoMailLine,
        {},
        0},
-      {"an empty To ID index",
-       [&] { make_mailbox(path_, {}); },
-       settings_line(1, box_, "BEN"),
-       kNoMailLine,
-       {},
-       0},
+      {"an empty To ID index", mailbox_for({}), for_ben, kNoMailLine, {}, 0},
       {"no To ID index",
        [&] {
          make_mailbox(path_, {"BEN"}, {"MailSystem", "User ID"});
        },
-       settings_line(1, box_, "BEN"),
+       for_ben,
        kNoMailLine,
        {"Mailbox empty!"},
        0},
       {"no mailbox file in the directory",
        [&] { write_file(box_ + "/other", "x"); },
-       settings_line(1, box_, "BEN"),
+       for_ben,
        kNoMailLine,
        {},
        0},
       {"no key-1 record",
-       [&] { make_mailbox(path_, {"BEN"}); },
+       mailbox_for({"BEN"}),
        settings_line(2, box_, "BEN"),
        kNoMailLine,
        {"Mail System not setup!"},
        1},
       {"an empty mailbox_dir",
-       [&] { make_mailbox(path_, {"BEN"}); },
+       mailbox_for({"BEN"}),
        settings_line(1, "", "BEN"),
        kNoMailLine,
        {"Mail System not setup!"},
@@ -327,8 +321,7 @@ TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
 // A mailbox marked by a station at work, or by one that died, is still
 // read; a full disk does not matter to a reader.
 TEST_F(MailCheckTest, MarkedMailboxAndFullDiskAreRead) {
-  make_mailbox(path_, {"BEN"});
-  settings_in(bin_, settings_line(1, box_, "BEN"));
+  mail_for_ben();
   mailbox::mark_mailbox(path_);
   EXPECT_EQ(run().line, kMailLine);
   env_.set_disk_full(true);
@@ -340,8 +333,7 @@ TEST_F(MailCheckTest, MarkedMailboxAndFullDiskAreRead) {
 }
 
 TEST_F(MailCheckTest, WithoutLockingTheCheckGoesOnSilently) {
-  make_mailbox(path_, {"BEN"});
-  settings_in(bin_, settings_line(1, box_, "BEN"));
+  mail_for_ben();
   env_.fail_locks_with(EINVAL);
   CheckRun r = run();
   EXPECT_EQ(r.line, kMailLine);
@@ -352,12 +344,9 @@ TEST_F(MailCheckTest, WithoutLockingTheCheckGoesOnSilently) {
 // Another station keeps the mailbox busy past the lock wait: the user is
 // told, and once it lets go the check is made alone.
 TEST_F(MailCheckTest, ABusyMailboxIsShownAndThenChecked) {
-  make_mailbox(path_, {"BEN"});
-  settings_in(bin_, settings_line(1, box_, "BEN"));
+  mail_for_ben();
   platform::RecordDatabase other(&env_);
-  other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
-                             platform::deny_mode::denynone);
-  other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+  begin_update(other);
   on_wait_ = [&](size_t) { other.close_database(mailbox::dba); };
 
   CheckRun r = run();
@@ -371,12 +360,9 @@ TEST_F(MailCheckTest, ABusyMailboxIsShownAndThenChecked) {
 // When the mailbox stays busy it cannot be re-opened either; the end after
 // the boxes fails, and with it the program.
 TEST_F(MailCheckTest, AMailboxThatStaysBusyEndsInFailure) {
-  make_mailbox(path_, {"BEN"});
-  settings_in(bin_, settings_line(1, box_, "BEN"));
+  mail_for_ben();
   platform::RecordDatabase other(&env_);
-  other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
-                             platform::deny_mode::denynone);
-  other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+  begin_update(other);
 
   CheckRun r = run();
   EXPECT_EQ(r.status, platform::kExitFailed);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,15 @@ TEST(NormalizeViewTest, KeepsTheHighlightInsideTheWindow) {
   EXPECT_EQ(normalize_view(0, 5, 3, 3), (MenuView{0, 2}));  // fewer items than rows
 }
 
+// Keys given to a menu that starts on item `initial`, and the item it
+// returns (0 for Esc).
+struct KeyCase {
+  const char* name;
+  std::vector<Press> presses;
+  int initial;
+  int choice;
+};
+
 // A menu over a background window, driven by a key script.
 class MenuTest : public ::testing::Test {
  protected:
@@ -169,6 +180,17 @@ class MenuTest : public ::testing::Test {
     EXPECT_EQ(p.windows().count(), 1);
   }
 
+  // Each case through `menu` (popup or scroll): its choice, every press
+  // used, and the screen as it was before.
+  void expect_choices(std::span<const KeyCase> cases,
+                      const std::function<int(const KeyCase&)>& menu) {
+    for (const KeyCase& c : cases) {
+      EXPECT_EQ(menu(c), c.choice) << c.name;
+      EXPECT_EQ(script->used(), c.presses.size()) << c.name;
+      expect_restored();
+    }
+  }
+
   platform::ScriptedConsole console;
   platform::Platform p{console};
   Screen background;
@@ -176,13 +198,7 @@ class MenuTest : public ::testing::Test {
 };
 
 TEST_F(MenuTest, PopupKeys) {
-  struct Case {
-    const char* name;
-    std::vector<Press> presses;
-    int initial;
-    int choice;
-  };
-  const Case cases[] = {
+  const KeyCase cases[] = {
       {"Esc at once", {kEsc}, 0, 0},
       {"Esc after moving", {kDown, kDown, kEsc}, 0, 0},
       {"Enter takes the first", {kEnter}, 0, 1},
@@ -204,11 +220,7 @@ TEST_F(MenuTest, PopupKeys) {
       {"initial below range", {kEnter}, -3, 1},
       {"initial beyond the last", {kEnter}, 9, 4},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(popup(c.presses, c.initial), c.choice) << c.name;
-    EXPECT_EQ(script->used(), c.presses.size()) << c.name;
-    expect_restored();
-  }
+  expect_choices(cases, [&](const KeyCase& c) { return popup(c.presses, c.initial); });
 }
 
 TEST_F(MenuTest, PopupWindowPlaceFrameTitleAndHighlight) {
@@ -269,13 +281,7 @@ std::vector<std::string> numbered(int n) {
 
 TEST_F(MenuTest, ScrollKeys) {
   const std::vector<std::string> items = numbered(30);
-  struct Case {
-    const char* name;
-    std::vector<Press> presses;
-    int initial;
-    int choice;
-  };
-  const Case cases[] = {
+  const KeyCase cases[] = {
       {"Esc", {kEsc}, 3, 0},
       {"Esc after scrolling", {kPgDn, kPgDn, kEsc}, 0, 0},
       {"Enter", {kEnter}, 3, 3},
@@ -297,11 +303,7 @@ TEST_F(MenuTest, ScrollKeys) {
       {"initial beyond the last", {kEnter}, 99, 30},
       {"other keys", {kTab, kF1, kLeft, kEnter}, 4, 4},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(scroll(c.presses, c.initial, items), c.choice) << c.name;
-    EXPECT_EQ(script->used(), c.presses.size()) << c.name;
-    expect_restored();
-  }
+  expect_choices(cases, [&](const KeyCase& c) { return scroll(c.presses, c.initial, items); });
 }
 
 // The items shown on each row of a 10-row scroll menu at row 2, column 10.

@@ -1,26 +1,36 @@
 #include "platform/interactive/edit_text.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "tests/platform/interactive/key_script.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
+struct Outcome {
+  bool accepted;
+  int result;
+  std::string edited;
+};
+
+// edit_text on a console of its own given `keys`, with a plain header, no
+// message and no help file.
+Outcome edit_alone(std::string_view text, size_t offset, const std::string& keys) {
+  ScriptedConsole console;
+  Platform p(console);
+  type_keys(console, keys);
+  Outcome out{false, -1, "untouched"};
+  out.accepted = edit_text(p, text, &out.edited, "h", "f", "", offset, "", &out.result);
+  return out;
+}
+
 class EditTextTest : public ::testing::Test {
  protected:
-  struct Outcome {
-    bool accepted;
-    int result;
-    std::string edited;
-  };
-
   void SetUp() override {
     p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
     p.write_text("main window");
@@ -87,14 +97,10 @@ TEST_F(EditTextTest, KeysChangeTheTextAsTheyShould) {
       {"control keys type nothing", "ab", 0, "\x01\x02{F2}X", "Xab"},
   };
   for (const auto& c : cases) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, std::string(c.keys) + "{F10}");
-    std::string edited;
-    int result = -1;
-    EXPECT_TRUE(edit_text(q, c.text, &edited, "h", "f", "", c.offset, "", &result)) << c.name;
-    EXPECT_EQ(result, 0) << c.name;
-    EXPECT_EQ(edited, c.expected) << c.name;
+    Outcome out = edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}");
+    EXPECT_TRUE(out.accepted) << c.name;
+    EXPECT_EQ(out.result, 0) << c.name;
+    EXPECT_EQ(out.edited, c.expected) << c.name;
   }
 }
 
@@ -113,13 +119,8 @@ TEST_F(EditTextTest, UndoAndRedoAcrossSeveralEdits) {
       {"redo puts the cursor after the edit", "abc", 0, "XY{^Z}{^End}{^R}Z", "XYZabc"},
   };
   for (const auto& c : cases) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, std::string(c.keys) + "{F10}");
-    std::string edited;
-    int result = -1;
-    edit_text(q, c.text, &edited, "h", "f", "", c.offset, "", &result);
-    EXPECT_EQ(edited, c.expected) << c.name;
+    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
+        << c.name;
   }
 }
 
@@ -139,12 +140,7 @@ TEST_F(EditTextTest, PageKeysMoveByAScreenfulOfLines) {
       {"{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}X", "X"},  // the last, empty line
   };
   for (const auto& c : cases) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, std::string(c.keys) + "{F10}");
-    std::string edited;
-    int result = -1;
-    edit_text(q, text, &edited, "h", "f", "", 0, "", &result);
+    const std::string edited = edit_alone(text, 0, std::string(c.keys) + "{F10}").edited;
     size_t x = edited.find('X');
     ASSERT_NE(x, std::string::npos) << c.keys;
     EXPECT_TRUE(x == 0 || edited[x - 1] == '\n') << c.keys;
@@ -173,13 +169,8 @@ TEST_F(EditTextTest, FindAndFindNextIgnoreLetterCase) {
        "x X\x84gypten"},
   };
   for (const auto& c : cases) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, std::string(c.keys) + "{F10}");
-    std::string edited;
-    int result = -1;
-    edit_text(q, c.text, &edited, "h", "f", "", c.offset, "", &result);
-    EXPECT_EQ(edited, c.expected) << c.name;
+    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
+        << c.name;
   }
 }
 
@@ -192,13 +183,8 @@ TEST_F(EditTextTest, GoToLine) {
       {"Esc gives up", "a\nb\nc", 2, "{^G}3{Esc}X", "a\nXb\nc"},
   };
   for (const auto& c : cases) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, std::string(c.keys) + "{F10}");
-    std::string edited;
-    int result = -1;
-    edit_text(q, c.text, &edited, "h", "f", "", c.offset, "", &result);
-    EXPECT_EQ(edited, c.expected) << c.name;
+    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
+        << c.name;
   }
 }
 
@@ -212,14 +198,10 @@ TEST_F(EditTextTest, NotFoundAndBadLineNumberAreShownUntilTheNextKey) {
 TEST_F(EditTextTest, EscWithoutChangesLeavesAtOnceWithResultOne) {
   for (const char* keys :
        {"{Esc}", "ab{Bs}{Bs}{^Z}{^Z}{^Z}{^Z}{Esc}", "{Right}{^F}a{Enter}{Esc}"}) {
-    ScriptedConsole con;
-    Platform q(con);
-    type_keys(con, keys);
-    std::string edited = "untouched";
-    int result = -1;
-    EXPECT_FALSE(edit_text(q, "abc", &edited, "h", "f", "", 0, "", &result)) << keys;
-    EXPECT_EQ(result, 1) << keys;
-    EXPECT_EQ(edited, "abc") << keys;
+    Outcome out = edit_alone("abc", 0, keys);
+    EXPECT_FALSE(out.accepted) << keys;
+    EXPECT_EQ(out.result, 1) << keys;
+    EXPECT_EQ(out.edited, "abc") << keys;
   }
 }
 
@@ -308,20 +290,14 @@ TEST_F(EditTextTest, ALateStartOffsetInALongTextShowsItsLine) {
 
 class HelpFileTest : public EditTextTest {
  protected:
-  void SetUp() override {
-    EditTextTest::SetUp();
-    char pattern[] = "/tmp/edit_text_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(HelpFileTest, F1ShowsTheHelpFileAndComesBackToTheText) {
-  std::string help = dir_ + "/editor.hlp";
-  std::ofstream(help, std::ios::binary) << "Editor keys\r\nF10 accepts\r\n\x1A"
-                                        << "after the end";
+  dir_.write("editor.hlp",
+             "Editor keys\r\nF10 accepts\r\n\x1A"
+             "after the end");
+  std::string help = dir_ / "editor.hlp";
   ScriptSteps steps(console, {"{F1}", "{Down}x", "{Esc}", "z{F10}"});
   Outcome out = run("text", 0, help);
   const Screen& shown = steps.screens()[0];
@@ -339,7 +315,7 @@ TEST_F(HelpFileTest, F1ShowsTheHelpFileAndComesBackToTheText) {
 
 TEST_F(HelpFileTest, F1WithAMissingHelpFileSaysSoAndWithoutANameDoesNothing) {
   ScriptSteps steps(console, {"{F1}", "x{F10}"});
-  Outcome out = run("text", 0, dir_ + "/none.hlp");
+  Outcome out = run("text", 0, dir_ / "none.hlp");
   EXPECT_EQ(steps.row(0, 24).substr(0, 10), "Help file ");
   EXPECT_NE(steps.row(0, 24).find("none.hlp cannot be read"), std::string::npos);
   EXPECT_EQ(out.edited, "xtext");
