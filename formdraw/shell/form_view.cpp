@@ -1,6 +1,7 @@
 #include "formdraw/shell/form_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace formdraw {
@@ -13,6 +14,24 @@ using FieldSeq = platform::OrderedTable<Field>::Seq;
 constexpr int kRecordsPerKeyCheck = 8;
 
 int clamp_position(int value) { return std::clamp(value, 0, kLastFormPosition); }
+
+// A run of form cells on one row as far as the view shows it: the window
+// row and column it starts at, the cells left off at its left, the cells shown.
+struct ShownRun {
+  int row;
+  int col;
+  int skipped;
+  int length;
+};
+
+std::optional<ShownRun> shown_run(RowCol o, WindowSize s, int row, int col, int length) {
+  if (row < o.row || row > o.row + s.rows || col > o.col + s.cols || col + length <= o.col) {
+    return std::nullopt;
+  }
+  const int c1 = std::max(col, o.col);
+  const int c2 = std::min(col + length, o.col + s.cols + 1);
+  return ShownRun{row - o.row, c1 - o.col, c1 - col, c2 - c1};
+}
 
 }  // namespace
 
@@ -81,26 +100,16 @@ void FormView::scroll_step(RowCol to) {
 }
 
 void FormView::draw_text(int row, int col, int length, std::string_view text) {
-  const RowCol o = origin();
-  const WindowSize s = size();
-  if (row < o.row || row > o.row + s.rows || col > o.col + s.cols || col + length <= o.col) {
-    return;
+  if (const auto run = shown_run(origin(), size(), row, col, length)) {
+    const size_t skip = std::min(text.size(), static_cast<size_t>(run->skipped));
+    p_.write_field(run->row, run->col, run->length, text.substr(skip));
   }
-  const int c1 = std::max(col, o.col);
-  const int c2 = std::min(col + length, o.col + s.cols + 1);
-  const size_t skip = std::min(text.size(), static_cast<size_t>(c1 - col));
-  p_.write_field(row - o.row, c1 - o.col, c2 - c1, text.substr(skip));
 }
 
 void FormView::paint_cells(int row, int col, int length, int attr) {
-  const RowCol o = origin();
-  const WindowSize s = size();
-  if (row < o.row || row > o.row + s.rows || col > o.col + s.cols || col + length <= o.col) {
-    return;
+  if (const auto run = shown_run(origin(), size(), row, col, length)) {
+    p_.set_field_attr(run->row, run->col, run->length, attr);
   }
-  const int c1 = std::max(col, o.col);
-  const int c2 = std::min(col + length, o.col + s.cols + 1);
-  p_.set_field_attr(row - o.row, c1 - o.col, c2 - c1, attr);
 }
 
 bool FormView::repaint_area(int row1, int row2, int col1, int col2) {
