@@ -8,25 +8,13 @@
 #include <string>
 
 #include "platform/files/dos_errors.h"
+#include "platform/files/file_directory.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/pc_names.h"
 
 namespace platform {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void sync_directory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // Errors of link(2) that say the file system has no hard links here.
 bool no_links_here(int error) {

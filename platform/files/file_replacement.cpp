@@ -10,17 +10,12 @@
 #include <random>
 
 #include "platform/files/dos_errors.h"
+#include "platform/files/file_directory.h"
 #include "platform/files/pc_names.h"
 
 namespace platform {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string base_of(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -50,13 +45,6 @@ int create_temp(const std::string& target, std::string* temp) {
     if (errno != EEXIST) raise_file_error(errno, target);
   }
   raise_file_error(EEXIST, target);
-}
-
-void sync_directory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // nothing more can be done for durability
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#ifndef PLATFORM_FILES_FILE_DIRECTORY_H_
+#define PLATFORM_FILES_FILE_DIRECTORY_H_
+
+#include <string>
+
+namespace platform {
+
+// The directory a path names its file in: "." for a bare name, "/" for a
+// file at the root.
+std::string directory_of(const std::string& path);
+
+// Makes the entries of a directory durable, so that a file renamed into it
+// stays after a crash. Does nothing when the directory cannot be opened:
+// nothing more can be done for durability then.
+void sync_directory(const std::string& dir);
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILES_FILE_DIRECTORY_H_
