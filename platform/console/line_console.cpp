@@ -1,11 +1,9 @@
 #include "platform/console/line_console.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/console/terminal_guard.h"
 #include "platform/console/terminfo.h"
@@ -167,16 +165,9 @@ MouseState LineConsole::mouse_read() {
 }
 
 void LineConsole::sleep_ms(long ms) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return;
-    pollfd fd = {terminal_guard::resize_fd(), POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left)) > 0 && terminal_guard::take_resize()) {
-      if (full_screen()) screen_->resized();
-    }
-  }
+  terminal_guard::sleep_ms(ms, [this] {
+    if (full_screen()) screen_->resized();
+  });
 }
 
 void LineConsole::sound(int hundredths, int) {

@@ -1,10 +1,8 @@
 #include "platform/console/terminal_console.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/console/terminal_guard.h"
 #include "platform/console/terminfo.h"
@@ -140,17 +138,7 @@ MouseState TerminalConsole::mouse_read() {
 void TerminalConsole::mouse_move(int x, int y) { driver_.move(x, y); }
 
 void TerminalConsole::sleep_ms(long ms) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return;
-    // Only a resize interrupts the wait; keys stay queued for later.
-    pollfd fd = {terminal_guard::resize_fd(), POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left)) > 0 && terminal_guard::take_resize()) {
-      screen_->resized();
-    }
-  }
+  terminal_guard::sleep_ms(ms, [this] { screen_->resized(); });
 }
 
 void TerminalConsole::sound(int hundredths, int /*hz*/) {

@@ -1,6 +1,7 @@
 #include "platform/console/terminal_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace platform {
@@ -128,6 +130,17 @@ bool take_resize() {
   char buf[64];
   while (g_resize_pipe[0] >= 0 && read(g_resize_pipe[0], buf, sizeof buf) > 0) any = true;
   return any;
+}
+
+void sleep_ms(long ms, const std::function<void()>& on_resize) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd fd = {resize_fd(), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) > 0 && take_resize()) on_resize();
+  }
 }
 
 void hang_up() {

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_CONSOLE_TERMINAL_GUARD_H_
 #define PLATFORM_CONSOLE_TERMINAL_GUARD_H_
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -24,6 +25,10 @@ void disarm();
 // (SIGWINCH), for poll(); take_resize() tells whether it was and clears it.
 int resize_fd();
 bool take_resize();
+
+// Sleeps for `ms` milliseconds; each resize meanwhile runs `on_resize`.
+// Keys typed stay queued for later.
+void sleep_ms(long ms, const std::function<void()>& on_resize);
 
 // Restores the terminal as the handler would and ends the program with the
 // hang-up signal: for when the terminal has gone away under us.
