@@ -1,103 +1,12 @@
 #include "platform/records/record_text.h"
 
+#include "platform/records/record_scanner.h"
+
 namespace platform {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// A cursor over one line.
-class LineScanner {
- public:
-  explicit LineScanner(std::string_view line) : line_(line) {}
-
-  void skip_blanks() {
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
-  }
-  bool at_end() const { return pos_ >= line_.size(); }
-
-  // Skips blanks, then takes c if it comes next.
-  bool take(char c) {
-    skip_blanks();
-    if (pos_ < line_.size() && line_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-
-  std::string_view name() {
-    skip_blanks();
-    size_t start = pos_;
-    while (pos_ < line_.size() && is_name_char(line_[pos_])) ++pos_;
-    return line_.substr(start, pos_ - start);
-  }
-
-  bool integer(int* out) {
-    skip_blanks();
-    bool negative = pos_ < line_.size() && line_[pos_] == '-';
-    if (negative) ++pos_;
-    size_t start = pos_;
-    long value = 0;
-    while (pos_ < line_.size() && line_[pos_] >= '0' && line_[pos_] <= '9') {
-      value = value * 10 + (line_[pos_] - '0');
-      if (value > -static_cast<long>(kMinRecordInteger)) return false;  // out of range already
-      ++pos_;
-    }
-    if (pos_ == start) return false;
-    if (negative) value = -value;
-    if (value < kMinRecordInteger || value > kMaxRecordInteger) return false;
-    *out = static_cast<int>(value);
-    return true;
-  }
-
-  // A quoted text. The text ends at its closing quote or at the end of the
-  // line; a text cut off by the line's end leaves nothing for the rest of
-  // the record, so such a line is never a record.
-  bool text(std::string* out) {
-    if (!take('"')) return false;
-    out->clear();
-    while (pos_ < line_.size()) {
-      // Plain characters go over in one piece.
-      size_t stop = pos_;
-      while (stop < line_.size() && line_[stop] != '"' && line_[stop] != '\\' &&
-             line_[stop] != '\r') {
-        ++stop;
-      }
-      out->append(line_.data() + pos_, stop - pos_);
-      pos_ = stop;
-      if (pos_ == line_.size()) break;
-      char c = line_[pos_++];
-      if (c == '"') return true;
-      if (c == '\r') {
-        // The writer turns a carriage return into a blank; so does the reader.
-        out->push_back(' ');
-        continue;
-      }
-      // A backslash: one of the three escapes, or itself.
-      if (pos_ < line_.size()) {
-        char next = line_[pos_];
-        if (next == 'n' || next == '"' || next == '\\') {
-          out->push_back(next == 'n' ? '\n' : next);
-          ++pos_;
-          continue;
-        }
-      }
-      out->push_back('\\');
-    }
-    return false;
-  }
-
- private:
-  std::string_view line_;
-  size_t pos_ = 0;
-};
-
-bool read_value(LineScanner& in, const FieldSpec& spec, Value* value) {
+bool read_value(RecordScanner& in, const FieldSpec& spec, Value* value) {
   switch (spec.kind) {
     case FieldKind::integer: {
       int number = 0;
@@ -148,7 +57,7 @@ void append_integer_digits(int number, std::string* out) {
 }  // namespace
 
 bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* record) {
-  LineScanner in(line);
+  RecordScanner in(line);
   std::string_view table = in.name();
   if (table.empty()) return false;
   const std::vector<FieldSpec>* fields = vocabulary.find(table);
@@ -163,8 +72,7 @@ bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* re
     }
     if (!in.take(')')) return false;
   }
-  in.skip_blanks();
-  return in.at_end();
+  return in.at_record_end();
 }
 
 std::optional<Record> read_record(std::string_view line, const Vocabulary& vocabulary) {
