@@ -61,69 +61,6 @@ std::optional<long> LayoutCheck::PrefixMax::max_end_up_to(long start) const {
   return std::prev(after)->second;
 }
 
-namespace {
-
-uint64_t name_hash(std::string_view name) {
-  uint64_t h = 1469598103934665603ULL;  // FNV-1a
-  for (char c : name) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 1099511628211ULL;
-  }
-  // Mixed so that the low bits, which pick the slot, depend on every byte.
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return h | (1ULL << 63);  // never 0, the empty slot
-}
-
-}  // namespace
-
-size_t LayoutCheck::NameSet::find_slot(std::string_view name, uint64_t hash) const {
-  size_t mask = capacity_ - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.hash == 0) return i;
-    if (s.hash == hash && std::string_view(names_).substr(s.offset, s.length) == name) return i;
-  }
-}
-
-void LayoutCheck::NameSet::resize(size_t capacity) {
-  std::unique_ptr<Slot[]> old = std::move(slots_);
-  size_t old_capacity = capacity_;
-  slots_ = std::make_unique<Slot[]>(capacity);
-  capacity_ = capacity;
-  size_t mask = capacity_ - 1;
-  for (size_t j = 0; j < old_capacity; ++j) {
-    const Slot& s = old[j];
-    if (s.hash == 0) continue;
-    size_t i = s.hash & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
-}
-
-bool LayoutCheck::NameSet::insert(std::string_view name) {
-  if ((used_ + 1) * 2 > capacity_) resize(capacity_ == 0 ? 64 : capacity_ * 2);
-  uint64_t hash = name_hash(name);
-  size_t i = find_slot(name, hash);
-  if (slots_[i].hash != 0) return false;
-  slots_[i] = {hash, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())};
-  names_.append(name);
-  ++used_;
-  return true;
-}
-
-bool LayoutCheck::NameSet::contains(std::string_view name) const {
-  return capacity_ != 0 && slots_[find_slot(name, name_hash(name))].hash != 0;
-}
-
-void LayoutCheck::NameSet::clear() {
-  slots_.reset();
-  capacity_ = 0;
-  used_ = 0;
-  names_.clear();
-}
-
 LayoutCheck::LayoutCheck(LayoutModel& model) : model_(model) { reset(); }
 
 void LayoutCheck::reset() {
@@ -183,47 +120,59 @@ void LayoutCheck::add_span(RowSpans& spans, int row, bool fields, long start, lo
   spans.any = true;
 }
 
+std::optional<std::string> LayoutCheck::check_field(Field&& field) {
+  // The name's slot is fetched while the row is looked at.
+  const uint64_t name_hash = NameSet::hash(field.name);
+  field_names_.prefetch(name_hash);
+  long start = field.col;
+  long end = start + field.length;
+  // The name rule comes first; looking at the row first lets a field that
+  // passes both cost one look into the name set (the insertion).
+  RowIndex& row = row_index(field.row);
+  std::optional<long> furthest = reach(row.fields, field.row, true, end);
+  if (furthest && *furthest >= start) {
+    if (field_names_.contains(field.name)) return kFieldnameDefinedMessage;
+    // Name the first clashing field in table order.
+    std::string other;
+    model_.field.for_each_in_rows(field.row, field.row, [&](const Field& f) {
+      if (other.empty() && start <= static_cast<long>(f.col) + f.length && end >= f.col) {
+        other = f.name;
+      }
+    });
+    return kFieldOverlapsMessage + other;
+  }
+  if (!field_names_.insert(field.name, name_hash)) return kFieldnameDefinedMessage;
+  add_span(row.fields, field.row, true, start, end);
+  model_.field.append(std::move(field));
+  return std::nullopt;
+}
+
+std::optional<std::string> LayoutCheck::check_text(TxtField&& text) {
+  // A text too long for its 16-bit length could not be written back.
+  if (text.text.size() > static_cast<size_t>(platform::kMaxRecordInteger)) {
+    return kSyntaxErrorMessage;
+  }
+  long start = text.col;
+  long end = start + text.length;  // the length as written
+  RowIndex& row = row_index(text.row);
+  std::optional<long> furthest = reach(row.texts, text.row, false, end - 1);
+  if (furthest && *furthest >= start + 1) return kOverlappingTextsMessage;
+  text.length = static_cast<int>(text.text.size());
+  add_span(row.texts, text.row, false, start, start + text.length);
+  model_.txtfield.append(std::move(text));
+  return std::nullopt;
+}
+
 std::optional<std::string> LayoutCheck::check_record(const platform::Record& record) {
   if (record.table == "field") {
     std::optional<Field> field = field_from(record);
     if (!field) return kSyntaxErrorMessage;
-    long start = field->col;
-    long end = start + field->length;
-    // The name rule comes first; looking at the row first lets a field that
-    // passes both cost one look into the name set (the insertion).
-    RowIndex& row = row_index(field->row);
-    std::optional<long> furthest = reach(row.fields, field->row, true, end);
-    if (furthest && *furthest >= start) {
-      if (field_names_.contains(field->name)) return kFieldnameDefinedMessage;
-      // Name the first clashing field in table order.
-      std::string other;
-      model_.field.for_each_in_rows(field->row, field->row, [&](const Field& f) {
-        if (other.empty() && start <= static_cast<long>(f.col) + f.length && end >= f.col) {
-          other = f.name;
-        }
-      });
-      return kFieldOverlapsMessage + other;
-    }
-    if (!field_names_.insert(field->name)) return kFieldnameDefinedMessage;
-    add_span(row.fields, field->row, true, start, end);
-    model_.field.append(std::move(*field));
-    return std::nullopt;
+    return check_field(std::move(*field));
   }
   if (record.table == "txtfield") {
     std::optional<TxtField> text = txtfield_from(record);
-    // A text too long for its 16-bit length could not be written back.
-    if (!text || text->text.size() > static_cast<size_t>(platform::kMaxRecordInteger)) {
-      return kSyntaxErrorMessage;
-    }
-    long start = text->col;
-    long end = start + text->length;  // the length as written
-    RowIndex& row = row_index(text->row);
-    std::optional<long> furthest = reach(row.texts, text->row, false, end - 1);
-    if (furthest && *furthest >= start + 1) return kOverlappingTextsMessage;
-    text->length = static_cast<int>(text->text.size());
-    add_span(row.texts, text->row, false, start, start + text->length);
-    model_.txtfield.append(std::move(*text));
-    return std::nullopt;
+    if (!text) return kSyntaxErrorMessage;
+    return check_text(std::move(*text));
   }
   if (!model_.append_record(record)) return kSyntaxErrorMessage;
   return std::nullopt;

@@ -1,10 +1,7 @@
 #ifndef FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 #define FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 
-#include <cstdint>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "formdraw/layout/name_set.h"
 #include "formdraw/shell/layout_model.h"
 #include "platform/records/record.h"
 
@@ -44,6 +42,10 @@ class LayoutCheck {
   // Nothing when the record was stored; otherwise one of the messages above
   // (the overlap message followed by the other field's name).
   std::optional<std::string> check_record(const platform::Record& record);
+  // The same for the two kinds that are checked, read straight into their
+  // shapes (layout_line.h).
+  std::optional<std::string> check_field(Field&& field);
+  std::optional<std::string> check_text(TxtField&& text);
 
   // Starts over from the model's tables (after they were emptied).
   void reset();
@@ -64,28 +66,6 @@ class LayoutCheck {
     std::map<long, long> tree_;
   };
 
-  // The field names stored, as a hash set over one text holding them all.
-  class NameSet {
-   public:
-    // False when the name is there already.
-    bool insert(std::string_view name);
-    bool contains(std::string_view name) const;
-    void clear();
-
-   private:
-    struct Slot {
-      uint64_t hash = 0;  // 0: empty
-      uint32_t offset = 0;
-      uint32_t length = 0;
-    };
-    size_t find_slot(std::string_view name, uint64_t hash) const;
-    void resize(size_t capacity);
-
-    std::unique_ptr<Slot[]> slots_;
-    size_t capacity_ = 0;
-    size_t used_ = 0;
-    std::string names_;
-  };
   // The stored spans of one kind on one row. While they arrive left to
   // right, as they do in files the program wrote, the largest end so far
   // answers every check of a later span; the first span out of that order

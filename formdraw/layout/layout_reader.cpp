@@ -1,6 +1,7 @@
 #include "formdraw/layout/layout_reader.h"
 
 #include "formdraw/layout/layout_check.h"
+#include "formdraw/layout/layout_line.h"
 #include "platform/error.h"
 #include "platform/records/record_text.h"
 
@@ -8,22 +9,25 @@ namespace formdraw {
 
 namespace {
 
-// N, the number of lines taken so far; dblineno becomes N + 1.
-int take_line_number(LayoutModel& model) {
+int line_count(const LayoutModel& model) {
   const LineCount* count = model.dblineno.first();
-  int n = count == nullptr ? 0 : count->line;
-  model.dblineno.replace({n + 1});
-  return n;
+  return count == nullptr ? 0 : count->line;
 }
 
 }  // namespace
 
 void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
                        const CorrectAndRetry& correct_and_retry) {
-  const platform::Vocabulary& vocabulary = layout_vocabulary();
   LayoutCheck check(model);
+  Field field;
+  TxtField text;
   platform::Record record;
   std::string_view line;
+  // `dblineno` is N + 1 once line N is taken. The count is kept here and
+  // given to the table whenever anyone else can look at it: before a
+  // correction (which may change it), and when the loop ends however it ends.
+  int taken = line_count(model);
+  bool in_table = true;
   try {
     // The first pass reads a line without testing for the end, so an empty
     // file is a syntax error at its first line.
@@ -32,18 +36,36 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
       int64_t position = file.file_position();
       // Lines that ended in LF alone count one character each, as CR LF does.
       int64_t cursor = position - file.cr_lf_line_ends();
-      int n = take_line_number(model);
+      int n = taken++;
+      in_table = false;
 
       std::optional<std::string> message;
-      if (!file.read_line(&line) || !platform::read_record(line, vocabulary, &record)) {
+      if (!file.read_line(&line)) {
         message = kSyntaxErrorMessage;
       } else {
-        message = check.check_record(record);
+        switch (read_layout_line(line, &field, &text, &record)) {
+          case LayoutLine::field:
+            message = check.check_field(std::move(field));
+            break;
+          case LayoutLine::txtfield:
+            message = check.check_text(std::move(text));
+            break;
+          case LayoutLine::other:
+            message = check.check_record(record);
+            break;
+          case LayoutLine::not_a_record:
+            message = kSyntaxErrorMessage;
+            break;
+        }
       }
       if (!message) continue;
 
       model.continue_.remove_all();
-      switch (correct_and_retry({*message, n, cursor})) {
+      model.dblineno.replace({taken});
+      in_table = true;
+      Correction correction = correct_and_retry({*message, n, cursor});
+      taken = line_count(model);
+      switch (correction) {
         case Correction::stop:
           file.close_file();
           break;
@@ -53,7 +75,8 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
           file.close_file();
           file = platform::OpenFile::open_read(model.current_file());
           model.continue_.append({});
-          model.dblineno.replace({0});
+          taken = 0;
+          in_table = false;
           model.clear_layout();
           check.reset();
           break;
@@ -63,9 +86,11 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
       }
     }
   } catch (...) {
+    if (!in_table) model.dblineno.replace({taken});
     model.continue_.remove_all();
     throw;
   }
+  model.dblineno.replace({taken});
   file.close_file();
   model.continue_.remove_all();
 }

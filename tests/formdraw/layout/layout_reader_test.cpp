@@ -153,6 +153,26 @@ TEST(LayoutReaderTest, SkippingReportsEveryProblemLine) {
   EXPECT_EQ(model.field.size(), 2u);
 }
 
+// dblineno is the loop's own counter: while a correction runs it holds N + 1
+// for the line N at fault, and the loop counts on from whatever the
+// correction leaves there.
+TEST(LayoutReaderTest, TheCorrectionSeesTheLineCountAndMayChangeIt) {
+  TempDir tmp;
+  tmp.write("L.SCR", "bad\r\nwindowsize(1,2)\r\nbad\r\nbad\r\nwindowpos(0,0)\r\n");
+  LayoutModel model;
+  std::vector<int> lines;
+  std::vector<int> counts;
+  ASSERT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    lines.push_back(p.line);
+    counts.push_back(model.dblineno.first()->line);
+    if (p.line == 2) model.dblineno.replace({40});
+    return Correction::skip;
+  }));
+  EXPECT_EQ(lines, (std::vector<int>{0, 2, 40}));
+  EXPECT_EQ(counts, (std::vector<int>{1, 3, 41}));
+  EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{42}}));
+}
+
 TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
   TempDir tmp;
   LayoutModel model;

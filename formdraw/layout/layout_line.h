@@ -1,0 +1,25 @@
+#ifndef FORMDRAW_LAYOUT_LAYOUT_LINE_H_
+#define FORMDRAW_LAYOUT_LAYOUT_LINE_H_
+
+#include <string_view>
+
+#include "formdraw/shell/layout_model.h"
+#include "platform/records/record.h"
+
+namespace formdraw {
+
+// What one line of a layout file holds.
+enum class LayoutLine { field, txtfield, other, not_a_record };
+
+// Reads one line of a layout file. A layout is mostly `field` and `txtfield`
+// lines, so those go straight into *field or *text, without a generic record
+// between; any other kind goes into *other. Accepts exactly the lines that
+// read_record accepts with the layout vocabulary, and gives the same records.
+// Whatever the line, the three outputs not named by the result are left
+// unspecified.
+LayoutLine read_layout_line(std::string_view line, Field* field, TxtField* text,
+                            platform::Record* other);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_LAYOUT_LAYOUT_LINE_H_
