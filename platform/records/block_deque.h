@@ -69,18 +69,26 @@ class BlockDeque {
   T& front() { return (*this)[0]; }
   T& back() { return (*this)[size_ - 1]; }
 
-  void push_back(T value) {
+  void push_back(T value) { emplace_back(std::move(value)); }
+  void push_front(T value) { emplace_front(std::move(value)); }
+
+  template <typename... Args>
+  T& emplace_back(Args&&... args) {
     size_t at = head_ + size_;
     if (first_block_ + at / kPerBlock == end_block_) add_block_at_end();
-    new (&map_[first_block_ + at / kPerBlock][at % kPerBlock]) T(std::move(value));
+    T* made =
+        new (&map_[first_block_ + at / kPerBlock][at % kPerBlock]) T(std::forward<Args>(args)...);
     ++size_;
+    return *made;
   }
 
-  void push_front(T value) {
+  template <typename... Args>
+  T& emplace_front(Args&&... args) {
     if (head_ == 0) add_block_at_front();
-    new (&map_[first_block_][head_ - 1]) T(std::move(value));
+    T* made = new (&map_[first_block_][head_ - 1]) T(std::forward<Args>(args)...);
     --head_;
     ++size_;
+    return *made;
   }
 
   // Empties the sequence; one block stays for what comes next.

@@ -42,16 +42,16 @@ class OrderedTable {
 
   void append(T record) {
     Seq seq = end_seq();
-    slots_.push_back({std::move(record)});
+    Slot& added = slots_.emplace_back(std::move(record));
     ++live_;
-    if (row_of_) link_last(seq, row_of_(slots_.back().value));
+    if (row_of_) link_last(seq, row_of_(added.value));
   }
 
   void insert_front(T record) {
-    slots_.push_front({std::move(record)});
+    Slot& added = slots_.emplace_front(std::move(record));
     --first_;
     ++live_;
-    if (row_of_) link_first(first_, row_of_(slots_.front().value));
+    if (row_of_) link_first(first_, row_of_(added.value));
   }
 
   // Removes the first record (table order) the predicate accepts.
@@ -108,9 +108,9 @@ class OrderedTable {
   // stands on).
   void erase(Seq seq) {
     Slot* s = slot(seq);
-    if (s == nullptr || !s->live) return;
+    if (s == nullptr || !s->live()) return;
     if (row_of_) unlink(seq, row_of_(s->value));
-    s->live = false;
+    s->prev_in_row = kRemoved;
     s->value = T{};
     --live_;
     ++holes_;
@@ -156,7 +156,7 @@ class OrderedTable {
     ++scanning_;
     for (Seq seq : seqs) {
       const Slot* s = slot(seq);
-      if (s == nullptr || !s->live) continue;  // removed by an earlier visit
+      if (s == nullptr || !s->live()) continue;  // removed by an earlier visit
       T copy = s->value;
       if (!visit(static_cast<const T&>(copy), seq)) break;
     }
@@ -169,7 +169,7 @@ class OrderedTable {
   void for_each(Visit&& visit) const {
     for (size_t i = 0; i < slots_.size(); ++i) {
       const Slot& s = slots_[i];
-      if (s.live) visit(s.value);
+      if (s.live()) visit(s.value);
     }
   }
 
@@ -200,13 +200,17 @@ class OrderedTable {
 
  private:
   static constexpr Seq kEnd = INT64_MIN;
+  static constexpr Seq kRemoved = INT64_MIN + 1;
 
   // A record, and its neighbours among the live records of its row (kEnd at
   // either end of the row), so that the index by row costs no storage of its
-  // own per record and adding at either end or removing is O(1).
+  // own per record and adding at either end or removing is O(1). A removed
+  // record's slot is marked in its first link, which it no longer needs;
+  // 64 bytes for the common record shapes.
   struct Slot {
+    explicit Slot(T&& record) : value(std::move(record)) {}
+    bool live() const { return prev_in_row != kRemoved; }
     T value;
-    bool live = true;
     Seq prev_in_row = kEnd;
     Seq next_in_row = kEnd;
   };
@@ -234,7 +238,7 @@ class OrderedTable {
   Seq next_seq(Seq seq) const {
     Seq i = seq < first_ ? 0 : seq - first_ + 1;
     for (; i < static_cast<Seq>(slots_.size()); ++i) {
-      if (slots_[static_cast<size_t>(i)].live) return first_ + i;
+      if (slots_[static_cast<size_t>(i)].live()) return first_ + i;
     }
     return kEnd;
   }
@@ -243,7 +247,7 @@ class OrderedTable {
     if (scanning_ > 0 || holes_ < 64 || holes_ < live_) return;
     BlockDeque<Slot> kept;
     for (size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].live) kept.push_back({std::move(slots_[i].value)});
+      if (slots_[i].live()) kept.emplace_back(std::move(slots_[i].value));
     }
     slots_ = std::move(kept);
     first_ = 1;
