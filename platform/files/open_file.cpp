@@ -109,7 +109,9 @@ void OpenFile::start_reading() {
 bool OpenFile::fill() {
   if (input_ended_ || fd_ < 0) return false;
   if (in_start_ > 0) {
-    in_.erase(0, in_start_);
+    // The unread rest moves to the front; the buffer keeps its size, so it
+    // is not filled with zeros again before every read.
+    std::memmove(in_.data(), in_.data() + in_start_, in_end_ - in_start_);
     in_end_ -= in_start_;
     in_start_ = 0;
   }

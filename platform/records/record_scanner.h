@@ -14,11 +14,13 @@ namespace record_scanner_internal {
 
 // Characters by what they do to a scan: one table look-up per character
 // instead of a chain of comparisons.
-enum CharClass : uint8_t { kOther, kNameChar, kTextStop };
+enum CharClass : uint8_t { kOther, kBlank, kNameChar, kTextStop };
 
 struct CharClasses {
   CharClass of[256] = {};
   constexpr CharClasses() {
+    of[static_cast<uint8_t>(' ')] = kBlank;
+    of[static_cast<uint8_t>('\t')] = kBlank;
     for (int c = 'a'; c <= 'z'; ++c) of[c] = kNameChar;
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNameChar;
     for (int c = '0'; c <= '9'; ++c) of[c] = kNameChar;
@@ -46,7 +48,10 @@ class RecordScanner {
   explicit RecordScanner(std::string_view line) : line_(line) {}
 
   void skip_blanks() {
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+    while (pos_ < line_.size() &&
+           record_scanner_internal::char_class(line_[pos_]) == record_scanner_internal::kBlank) {
+      ++pos_;
+    }
   }
   bool at_end() const { return pos_ >= line_.size(); }
 
@@ -77,10 +82,11 @@ class RecordScanner {
     if (negative) ++pos_;
     size_t start = pos_;
     long value = 0;
-    while (pos_ < line_.size() && line_[pos_] >= '0' && line_[pos_] <= '9') {
-      value = value * 10 + (line_[pos_] - '0');
+    for (; pos_ < line_.size(); ++pos_) {
+      unsigned digit = static_cast<unsigned char>(line_[pos_]) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
       if (value > -static_cast<long>(kMinRecordInteger)) return false;  // out of range already
-      ++pos_;
     }
     if (pos_ == start) return false;
     if (negative) value = -value;
@@ -133,8 +139,6 @@ class RecordScanner {
   }
 
  private:
-  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
   std::string_view line_;
   size_t pos_ = 0;
 };

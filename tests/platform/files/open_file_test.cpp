@@ -74,6 +74,8 @@ TEST(OpenFileTest, LinesLongerThanTheBufferAndManyLines) {
   EXPECT_EQ(lines[2], (Line{"line0", 7 + 200002}));
   EXPECT_EQ(lines.back().text, "line29999");
   EXPECT_EQ(lines.back().position, static_cast<int64_t>(bytes.size() - 10));
+  // Every line whole, those that straddle two reads included.
+  for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i + 2].text, "line" + std::to_string(i)) << i;
 }
 
 TEST(OpenFileTest, AtEndOfFileLooksAheadWithoutTakingALine) {
