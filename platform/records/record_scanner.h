@@ -14,13 +14,11 @@ namespace record_scanner_internal {
 
 // Characters by what they do to a scan: one table look-up per character
 // instead of a chain of comparisons.
-enum CharClass : uint8_t { kOther, kBlank, kNameChar, kTextStop };
+enum CharClass : uint8_t { kOther, kNameChar, kTextStop };
 
 struct CharClasses {
   CharClass of[256] = {};
   constexpr CharClasses() {
-    of[static_cast<uint8_t>(' ')] = kBlank;
-    of[static_cast<uint8_t>('\t')] = kBlank;
     for (int c = 'a'; c <= 'z'; ++c) of[c] = kNameChar;
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNameChar;
     for (int c = '0'; c <= '9'; ++c) of[c] = kNameChar;
@@ -45,21 +43,23 @@ inline CharClass char_class(char c) { return kClasses.of[static_cast<uint8_t>(c)
 // its own structs, and then accepts exactly the lines read_record accepts.
 class RecordScanner {
  public:
-  explicit RecordScanner(std::string_view line) : line_(line) {}
+  explicit RecordScanner(std::string_view line)
+      : at_(line.data()), end_(line.data() + line.size()) {}
 
   void skip_blanks() {
-    while (pos_ < line_.size() &&
-           record_scanner_internal::char_class(line_[pos_]) == record_scanner_internal::kBlank) {
-      ++pos_;
-    }
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\t')) ++at_;
   }
-  bool at_end() const { return pos_ >= line_.size(); }
+  bool at_end() const { return at_ == end_; }
 
   // Skips blanks, then takes c if it comes next.
   bool take(char c) {
+    if (at_ != end_ && *at_ == c) {  // as the writer writes it: no blanks
+      ++at_;
+      return true;
+    }
     skip_blanks();
-    if (pos_ < line_.size() && line_[pos_] == c) {
-      ++pos_;
+    if (at_ != end_ && *at_ == c) {
+      ++at_;
       return true;
     }
     return false;
@@ -68,29 +68,29 @@ class RecordScanner {
   // Skips blanks, then takes a bare name (possibly empty).
   std::string_view name() {
     skip_blanks();
-    size_t start = pos_;
-    while (pos_ < line_.size() &&
-           record_scanner_internal::char_class(line_[pos_]) == record_scanner_internal::kNameChar)
-      ++pos_;
-    return line_.substr(start, pos_ - start);
+    const char* start = at_;
+    at_ = skip(at_, record_scanner_internal::kNameChar);
+    return std::string_view(start, static_cast<size_t>(at_ - start));
   }
 
   // Skips blanks, then takes a decimal integer of the 16-bit range.
   bool integer(int* out) {
     skip_blanks();
-    bool negative = pos_ < line_.size() && line_[pos_] == '-';
-    if (negative) ++pos_;
-    size_t start = pos_;
+    const char* p = at_;
+    bool negative = p != end_ && *p == '-';
+    if (negative) ++p;
+    const char* start = p;
     long value = 0;
-    for (; pos_ < line_.size(); ++pos_) {
-      unsigned digit = static_cast<unsigned char>(line_[pos_]) - unsigned{'0'};
+    for (; p != end_; ++p) {
+      unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
       if (digit > 9) break;
       value = value * 10 + digit;
       if (value > -static_cast<long>(kMinRecordInteger)) return false;  // out of range already
     }
-    if (pos_ == start) return false;
+    if (p == start) return false;
     if (negative) value = -value;
     if (value < kMinRecordInteger || value > kMaxRecordInteger) return false;
+    at_ = p;
     *out = static_cast<int>(value);
     return true;
   }
@@ -101,17 +101,21 @@ class RecordScanner {
   // a record.
   bool text(std::string* out) {
     if (!take('"')) return false;
+    // Most texts are one plain run up to the closing quote.
+    const char* stop = skip_text_run(at_);
+    if (stop != end_ && *stop == '"') {
+      out->assign(at_, static_cast<size_t>(stop - at_));
+      at_ = stop + 1;
+      return true;
+    }
     out->clear();
-    while (pos_ < line_.size()) {
+    while (at_ != end_) {
       // Plain characters go over in one piece.
-      size_t stop = pos_;
-      while (stop < line_.size() &&
-             record_scanner_internal::char_class(line_[stop]) != record_scanner_internal::kTextStop)
-        ++stop;
-      out->append(line_.data() + pos_, stop - pos_);
-      pos_ = stop;
-      if (pos_ == line_.size()) break;
-      char c = line_[pos_++];
+      stop = skip_text_run(at_);
+      out->append(at_, static_cast<size_t>(stop - at_));
+      at_ = stop;
+      if (at_ == end_) break;
+      char c = *at_++;
       if (c == '"') return true;
       if (c == '\r') {
         // The writer turns a carriage return into a blank; so does the reader.
@@ -119,11 +123,11 @@ class RecordScanner {
         continue;
       }
       // A backslash: one of the three escapes, or itself.
-      if (pos_ < line_.size()) {
-        char next = line_[pos_];
+      if (at_ != end_) {
+        char next = *at_;
         if (next == 'n' || next == '"' || next == '\\') {
           out->push_back(next == 'n' ? '\n' : next);
-          ++pos_;
+          ++at_;
           continue;
         }
       }
@@ -139,8 +143,22 @@ class RecordScanner {
   }
 
  private:
-  std::string_view line_;
-  size_t pos_ = 0;
+  // The first character from p on that is not of that class (or end_).
+  const char* skip(const char* p, record_scanner_internal::CharClass cls) const {
+    while (p != end_ && record_scanner_internal::char_class(*p) == cls) ++p;
+    return p;
+  }
+  // The end of a text's plain run from p on.
+  const char* skip_text_run(const char* p) const {
+    while (p != end_ &&
+           record_scanner_internal::char_class(*p) != record_scanner_internal::kTextStop) {
+      ++p;
+    }
+    return p;
+  }
+
+  const char* at_;
+  const char* end_;
 };
 
 }  // namespace platform
