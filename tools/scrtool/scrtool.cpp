@@ -77,9 +77,14 @@ int check(const std::vector<std::string>& args) {
   }
   if (files.empty()) return usage_error("check needs at least one file");
   int status = kOk;
+  // The last file's model is left for the system to take back at exit:
+  // freeing a large layout record by record takes about a fifth of the time
+  // loading it took. (A static pointer, so a leak check still reaches it.)
+  static formdraw::LayoutModel* model = nullptr;
   for (const std::string& file : files) {
-    formdraw::LayoutModel model;
-    switch (load(model, file, all, std::cout)) {
+    delete model;
+    model = new formdraw::LayoutModel;
+    switch (load(*model, file, all, std::cout)) {
       case Outcome::clean:
         break;
       case Outcome::problem:
