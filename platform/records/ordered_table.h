@@ -24,9 +24,9 @@ namespace platform {
 // Records live in a double-ended sequence of large blocks, so appending,
 // inserting at the front and finding a record by its position are O(1) and a
 // growing table never copies its records; a removed record leaves a hole
-// that the table closes once holes outnumber records. That renumbers the positions (Seq): a Seq is
-// valid from the scan that gave it until the table is next changed outside a
-// scan.
+// that the table closes once holes outnumber records. That renumbers the
+// positions (Seq): a Seq is valid from the scan that gave it until the table
+// is next changed outside a scan.
 template <typename T>
 class OrderedTable {
  public:
