@@ -5,3 +5,6 @@ add_bench(layout_files_bench layout_files/layout_files_bench.cpp
   ARGS --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 add_dependencies(layout_files_bench scrtool)
 target_compile_definitions(layout_files_bench PRIVATE SCRTOOL_PATH="$<TARGET_FILE:scrtool>")
+
+# The same load taken apart into its steps.
+add_bench(layout_load_steps_bench layout_files/load_steps_bench.cpp LIBS formdraw_layout_files)
