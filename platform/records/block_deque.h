@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/records/page_buffer.h"
+
 namespace platform {
 
 // A double-ended sequence kept in blocks of about kBlockBytes: adding at
@@ -17,11 +19,19 @@ namespace platform {
 // blocks hold a hundred or more. clear() keeps one block, so a table that is
 // emptied and refilled with a record or two (a counter replaced line by
 // line) allocates nothing.
+//
+// A large sequence takes its further blocks out of page buffers of two
+// megabytes and more (page_buffer.h), each as large as all before it: a
+// table of a hundred thousand records then costs a few dozen page faults and
+// a few allocations instead of thousands of each, and hands its memory back
+// whole when it is emptied or freed.
 template <typename T>
 class BlockDeque {
  public:
   static constexpr size_t kBlockBytes = 8192;
   static constexpr size_t kPerBlock = std::max<size_t>(1, kBlockBytes / sizeof(T));
+  // Blocks taken from the heap before the page buffers start (256 KB).
+  static constexpr size_t kHeapBlocks = 32;
 
   BlockDeque() = default;
   BlockDeque(const BlockDeque& other) {
@@ -49,6 +59,8 @@ class BlockDeque {
 
   void swap(BlockDeque& other) noexcept {
     map_.swap(other.map_);
+    chunks_.swap(other.chunks_);
+    std::swap(chunk_used_, other.chunk_used_);
     std::swap(first_block_, other.first_block_);
     std::swap(end_block_, other.end_block_);
     std::swap(head_, other.head_);
@@ -91,22 +103,48 @@ class BlockDeque {
     return *made;
   }
 
-  // Empties the sequence; one block stays for what comes next.
+  // Empties the sequence; one block from the heap stays for what comes next.
   void clear() {
     destroy_all();
-    if (end_block_ > first_block_ + 1) {
-      for (size_t b = first_block_ + 1; b < end_block_; ++b) free_block(map_[b]);
-      end_block_ = first_block_ + 1;
-    }
+    size_t kept = first_block_;
+    if (end_block_ > first_block_ && !in_chunk(map_[first_block_])) ++kept;
+    for (size_t b = kept; b < end_block_; ++b) free_block(map_[b]);
+    end_block_ = kept;
+    chunks_.clear();
+    chunk_used_ = 0;
     head_ = 0;
     size_ = 0;
   }
 
  private:
-  static T* new_block() {
-    return static_cast<T*>(::operator new (kPerBlock * sizeof(T), std::align_val_t{alignof(T)}));
+  static constexpr size_t kFirstChunkBytes = size_t{2} << 20;
+
+  T* new_block() {
+    if (end_block_ - first_block_ < kHeapBlocks) {
+      return static_cast<T*>(::operator new (kPerBlock * sizeof(T), std::align_val_t{alignof(T)}));
+    }
+    constexpr size_t kStride = (kPerBlock * sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
+    if (chunks_.empty() || chunk_used_ + kStride > chunks_.back().size()) {
+      size_t taken = 0;
+      for (const PageBuffer& chunk : chunks_) taken += chunk.size();
+      chunks_.emplace_back(std::max(kFirstChunkBytes, taken));
+      chunk_used_ = 0;
+    }
+    T* block = reinterpret_cast<T*>(chunks_.back().data() + chunk_used_);
+    chunk_used_ += kStride;
+    return block;
   }
-  static void free_block(T* block) { ::operator delete (block, std::align_val_t{alignof(T)}); }
+  // A block from a page buffer goes back with its buffer.
+  void free_block(T* block) {
+    if (!in_chunk(block)) ::operator delete (block, std::align_val_t{alignof(T)});
+  }
+  bool in_chunk(const T* block) const {
+    const char* p = reinterpret_cast<const char*>(block);
+    for (const PageBuffer& chunk : chunks_) {
+      if (p >= chunk.data() && p < chunk.data() + chunk.size()) return true;
+    }
+    return false;
+  }
 
   void destroy_all() {
     for (size_t i = 0; i < size_; ++i) (*this)[i].~T();
@@ -141,6 +179,10 @@ class BlockDeque {
   // Blocks [first_block_, end_block_) of map_ are allocated; element i sits
   // at offset head_ + i counted from the first of them.
   std::vector<T*> map_;
+  // The page buffers blocks were taken from; the last one has bytes
+  // [chunk_used_, size) free.
+  std::vector<PageBuffer> chunks_;
+  size_t chunk_used_ = 0;
   size_t first_block_ = 0;
   size_t end_block_ = 0;
   size_t head_ = 0;

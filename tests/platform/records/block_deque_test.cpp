@@ -106,5 +106,35 @@ TEST(BlockDequeTest, CopiesAndMovesAreWholeAndIndependent) {
   EXPECT_EQ(contents(moved), expected);
 }
 
+// Past the blocks taken from the heap, blocks come from page buffers: sizes
+// on either side of that line and over several buffers, filled from both
+// ends, emptied and refilled, copied.
+TEST(BlockDequeTest, LargeSequencesKeepTheirRecordsAcrossPageBuffers) {
+  using Deque = BlockDeque<std::string>;
+  const size_t heap_records = Deque::kHeapBlocks * Deque::kPerBlock;
+  for (size_t n : {heap_records - 1, heap_records + 1, 12 * heap_records}) {
+    Deque d;
+    std::deque<std::string> expected;
+    for (int round = 0; round < 2; ++round) {
+      for (size_t i = 0; i < n; ++i) {
+        if (i % 3 == 0) {
+          d.push_front(text(static_cast<int>(i)));
+          expected.push_front(text(static_cast<int>(i)));
+        } else {
+          d.push_back(text(static_cast<int>(i)));
+          expected.push_back(text(static_cast<int>(i)));
+        }
+      }
+      ASSERT_EQ(contents(d), expected) << n << " round " << round;
+      Deque copy(d);
+      d.clear();
+      expected.clear();
+      EXPECT_TRUE(d.empty());
+      EXPECT_EQ(copy.size(), n);
+      EXPECT_EQ(copy[n - 1], text(static_cast<int>(n % 3 == 1 ? n - 2 : n - 1)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
