@@ -72,9 +72,13 @@ void PtyFixture::type(std::string_view bytes) {
   ASSERT_EQ(write(far_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-void PtyFixture::hang_up() {
+void PtyFixture::stop_reader() {
   stop_ = true;
   if (reader_.joinable()) reader_.join();
+}
+
+void PtyFixture::hang_up() {
+  stop_reader();
   close(far_);
   far_ = -1;
 }

@@ -29,6 +29,10 @@ class PtyFixture : public ::testing::Test {
   // output for 50 ms).
   void settle();
   void type(std::string_view bytes);
+  // Stops collecting output. A test that forks calls it first: a child of a
+  // process with other threads running may inherit a lock one of them held
+  // (the allocator's, for one) and wait on it for ever.
+  void stop_reader();
   // Closes the far end, as a terminal window that goes away.
   void hang_up();
 

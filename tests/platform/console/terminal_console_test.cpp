@@ -144,6 +144,7 @@ TEST_F(TerminalConsoleTest, CloseGivesTheTerminalBackThenShowsTheFinalMessage) {
 }
 
 TEST_F(TerminalConsoleTest, AClosedTerminalEndsTheProgramInsteadOfSpinning) {
+  stop_reader();  // the child must be forked from a process of one thread
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
