@@ -312,7 +312,12 @@ TEST(SaveLayoutKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
       const std::string backup = dir.read("big.bak");
       EXPECT_TRUE(backup == older || backup == old_layout) << "moment " << moment;
     }
-    if (status != 0 && (layout != old_layout || dd != old_dd)) ++killed_midway;
+    // A temporary file left behind shows a kill while a new version was
+    // being written, even when the machine was slower than for the timing.
+    const std::vector<std::string> names = dir.names();
+    const bool writing = std::any_of(names.begin(), names.end(),
+                                     [](const std::string& n) { return n.ends_with(".tmp"); });
+    if (status != 0 && (writing || layout != old_layout || dd != old_dd)) ++killed_midway;
   }
   // Some kills landed between the start and the end of the save.
   EXPECT_GT(killed_midway, 0);
