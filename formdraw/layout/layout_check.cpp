@@ -71,6 +71,14 @@ void LayoutCheck::reset() {
   model_.txtfield.for_each([this](const TxtField& t) { index_text(t); });
 }
 
+void LayoutCheck::expect_file_bytes(int64_t bytes) {
+  // A layout mostly has a label beside each field: a field line and a text
+  // line of some thirty bytes each. A file of fields alone has more names;
+  // the set then grows once or twice on the way.
+  constexpr int64_t kBytesPerName = 64;
+  if (bytes > 0) field_names_.reserve(static_cast<size_t>(bytes / kBytesPerName));
+}
+
 LayoutCheck::RowIndex& LayoutCheck::row_index(int row) {
   if (last_index_ == nullptr || last_row_ != row) {
     last_index_ = &rows_[row];  // elements of an unordered_map stay put
@@ -120,9 +128,8 @@ void LayoutCheck::add_span(RowSpans& spans, int row, bool fields, long start, lo
   spans.any = true;
 }
 
-std::optional<std::string> LayoutCheck::check_field(Field&& field) {
+std::optional<std::string> LayoutCheck::check_field(Field&& field, uint64_t name_hash) {
   // The name's slot is fetched while the row is looked at.
-  const uint64_t name_hash = NameSet::hash(field.name);
   field_names_.prefetch(name_hash);
   long start = field.col;
   long end = start + field.length;

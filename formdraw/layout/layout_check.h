@@ -44,11 +44,24 @@ class LayoutCheck {
   std::optional<std::string> check_record(const platform::Record& record);
   // The same for the two kinds that are checked, read straight into their
   // shapes (layout_line.h).
-  std::optional<std::string> check_field(Field&& field);
+  std::optional<std::string> check_field(Field&& field) {
+    return check_field(std::move(field), NameSet::hash(field.name));
+  }
+  // With the hash of the field's name (NameSet::hash) known already.
+  std::optional<std::string> check_field(Field&& field, uint64_t name_hash);
   std::optional<std::string> check_text(TxtField&& text);
+
+  // Starts bringing what checking a field of that name hash will look at
+  // into the cache; a reader that reads a few lines ahead of the check calls
+  // it as it reads each field, so that the check does not wait for memory.
+  void prefetch_field(uint64_t name_hash) const { field_names_.prefetch(name_hash); }
 
   // Starts over from the model's tables (after they were emptied).
   void reset();
+
+  // The records to come are read from a file of that many bytes: room is
+  // made for their field names at once (a cheap estimate from the size).
+  void expect_file_bytes(int64_t bytes);
 
  private:
   // The largest end among the stored spans that start at or before a column:

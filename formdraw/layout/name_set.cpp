@@ -1,5 +1,6 @@
 #include "formdraw/layout/name_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@ constexpr int kFirstBits = 6;
 // 2^32 slots at most, so that the place of a slot always comes from its
 // fingerprint; the names fill half of them at most.
 constexpr int kMaxBits = 32;
+constexpr size_t kFirstNameBytes = 4096;
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 33;
@@ -31,6 +33,23 @@ uint32_t load32(const char* p) {
   uint32_t word;
   std::memcpy(&word, p, 4);
   return word;
+}
+
+// Both hold only what was written into them, so a buffer to start with need
+// not be cleared.
+void make_room(platform::PageBuffer& buffer, size_t bytes) {
+  if (buffer.data() == nullptr) {
+    buffer = platform::PageBuffer(bytes, platform::PageBuffer::Fill::any);
+  } else {
+    buffer.grow(bytes);
+  }
+}
+
+// The fewest bits whose table holds `names` at half load or less.
+int bits_for(size_t names) {
+  int bits = kFirstBits;
+  while (bits < kMaxBits && (size_t{1} << bits) < names * 2) ++bits;
+  return bits;
 }
 
 }  // namespace
@@ -60,18 +79,19 @@ uint64_t NameSet::hash(std::string_view name) {
 }
 
 void NameSet::prefetch(uint64_t hash) const {
-  if (bits_ > 0) __builtin_prefetch(&slots_[home(fingerprint(hash))]);
+  if (bits_ > 0) __builtin_prefetch(&slots()[home(fingerprint(hash))]);
 }
 
 std::string_view NameSet::name_at(size_t number) const {
-  size_t start = number == 0 ? 0 : ends_[number - 1];
-  return std::string_view(names_).substr(start, ends_[number] - start);
+  size_t start = number == 0 ? 0 : ends()[number - 1];
+  return std::string_view(names_.data() + start, ends()[number] - start);
 }
 
 size_t NameSet::find_slot(std::string_view name, uint32_t fingerprint) const {
+  const uint64_t* table = slots();
   size_t mask = (size_t{1} << bits_) - 1;
   for (size_t i = home(fingerprint);; i = (i + 1) & mask) {
-    uint64_t slot = slots_[i];
+    uint64_t slot = table[i];
     if (slot == 0) return i;
     if (static_cast<uint32_t>(slot >> 32) == fingerprint &&
         name_at(static_cast<uint32_t>(slot)) == name) {
@@ -80,44 +100,69 @@ size_t NameSet::find_slot(std::string_view name, uint32_t fingerprint) const {
   }
 }
 
-void NameSet::grow() {
-  std::unique_ptr<uint64_t[]> old = std::move(slots_);
+void NameSet::rehash(int bits) {
+  platform::PageBuffer old = std::move(slots_);
   size_t old_size = bits_ == 0 ? 0 : size_t{1} << bits_;
-  bits_ = bits_ == 0 ? kFirstBits : bits_ + 1;
-  slots_ = std::make_unique<uint64_t[]>(size_t{1} << bits_);  // zeroed: all empty
+  bits_ = bits;
+  slots_ = platform::PageBuffer((size_t{1} << bits_) * sizeof(uint64_t));  // zeroed: all empty
+  uint64_t* table = slots();
+  const uint64_t* old_table = reinterpret_cast<const uint64_t*>(old.data());
   size_t mask = (size_t{1} << bits_) - 1;
   for (size_t j = 0; j < old_size; ++j) {
-    uint64_t slot = old[j];
+    uint64_t slot = old_table[j];
     if (slot == 0) continue;
     size_t i = home(static_cast<uint32_t>(slot >> 32));
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+    while (table[i] != 0) i = (i + 1) & mask;
+    table[i] = slot;
   }
 }
 
+void NameSet::reserve(size_t names) {
+  int bits = bits_for(names);
+  if (bits > bits_) rehash(bits);
+  // Room for names of a usual length; the text grows if they are longer.
+  constexpr size_t kUsualNameBytes = 16;
+  make_room(ends_, names * sizeof(uint64_t));
+  make_room(names_, names * kUsualNameBytes);
+}
+
+void NameSet::append_name(std::string_view name) {
+  if (names_.size() - names_used_ < name.size()) {
+    make_room(names_, std::max({kFirstNameBytes, 2 * names_.size(), names_used_ + name.size()}));
+  }
+  if ((count_ + 1) * sizeof(uint64_t) > ends_.size()) {
+    make_room(ends_, std::max(kFirstNameBytes, 2 * ends_.size()));
+  }
+  if (!name.empty()) std::memcpy(names_.data() + names_used_, name.data(), name.size());
+  names_used_ += name.size();
+  reinterpret_cast<uint64_t*>(ends_.data())[count_++] = names_used_;
+}
+
 bool NameSet::insert(std::string_view name, uint64_t hash) {
-  if (bits_ == 0 || (ends_.size() + 1) * 2 > (size_t{1} << bits_)) {
+  if (bits_ == 0 || (count_ + 1) * 2 > (size_t{1} << bits_)) {
     if (bits_ == kMaxBits) throw std::length_error("too many names");
-    grow();
+    rehash(bits_ == 0 ? kFirstBits : bits_ + 1);
   }
   uint32_t fp = fingerprint(hash);
   size_t i = find_slot(name, fp);
-  if (slots_[i] != 0) return false;
-  slots_[i] = static_cast<uint64_t>(fp) << 32 | ends_.size();
-  names_.append(name);
-  ends_.push_back(names_.size());
+  uint64_t* table = slots();
+  if (table[i] != 0) return false;
+  table[i] = static_cast<uint64_t>(fp) << 32 | count_;
+  append_name(name);
   return true;
 }
 
 bool NameSet::contains(std::string_view name) const {
-  return bits_ != 0 && slots_[find_slot(name, fingerprint(hash(name)))] != 0;
+  return bits_ != 0 && slots()[find_slot(name, fingerprint(hash(name)))] != 0;
 }
 
 void NameSet::clear() {
   slots_.reset();
   bits_ = 0;
-  names_.clear();
-  ends_.clear();
+  count_ = 0;
+  names_.reset();
+  names_used_ = 0;
+  ends_.reset();
 }
 
 }  // namespace formdraw

@@ -3,10 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/records/page_buffer.h"
 
 namespace formdraw {
 
@@ -18,10 +17,16 @@ namespace formdraw {
 // hash and the name's number), so a look-up reads one slot of a compact
 // table and touches a name only when those 32 bits agree. The slot's place
 // comes from the top bits of the hash, which the slot keeps, so growing the
-// table reads no names.
+// table reads no names. The table, the names and their ends live in page
+// buffers (page_buffer.h): few page faults, and growth without copying the
+// names.
 class NameSet {
  public:
   static uint64_t hash(std::string_view name);
+
+  // Makes room for that many names at once, so that a set filled from a
+  // file of known size does not grow (and move every slot) on the way.
+  void reserve(size_t names);
 
   // Starts bringing the name's slot into the cache; the insert or contains
   // that follows with the same hash then waits less for it.
@@ -31,7 +36,7 @@ class NameSet {
   bool insert(std::string_view name, uint64_t hash);
   bool insert(std::string_view name) { return insert(name, hash(name)); }
   bool contains(std::string_view name) const;
-  size_t size() const { return ends_.size(); }
+  size_t size() const { return count_; }
   void clear();
 
  private:
@@ -42,12 +47,17 @@ class NameSet {
   std::string_view name_at(size_t number) const;
   // The slot holding the name, or the empty slot where it would go.
   size_t find_slot(std::string_view name, uint32_t fingerprint) const;
-  void grow();
+  void rehash(int bits);
+  void append_name(std::string_view name);
+  uint64_t* slots() const { return reinterpret_cast<uint64_t*>(slots_.data()); }
+  const uint64_t* ends() const { return reinterpret_cast<const uint64_t*>(ends_.data()); }
 
-  std::unique_ptr<uint64_t[]> slots_;
+  platform::PageBuffer slots_;
   int bits_ = 0;  // the table has 2^bits_ slots (none before the first insert)
-  std::string names_;
-  std::vector<uint64_t> ends_;  // where each name ends in names_
+  size_t count_ = 0;
+  platform::PageBuffer names_;  // the names one after the other
+  size_t names_used_ = 0;
+  platform::PageBuffer ends_;  // where each name ends in names_, as uint64_t
 };
 
 }  // namespace formdraw

@@ -1,6 +1,7 @@
 #include "platform/files/open_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,12 @@ bool OpenFile::fill() {
   }
   in_end_ += static_cast<size_t>(n);
   return n > 0;
+}
+
+int64_t OpenFile::file_size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 bool OpenFile::at_end_of_file() {

@@ -127,7 +127,7 @@ class BlockDeque {
     if (chunks_.empty() || chunk_used_ + kStride > chunks_.back().size()) {
       size_t taken = 0;
       for (const PageBuffer& chunk : chunks_) taken += chunk.size();
-      chunks_.emplace_back(std::max(kFirstChunkBytes, taken));
+      chunks_.emplace_back(std::max(kFirstChunkBytes, taken), PageBuffer::Fill::any);
       chunk_used_ = 0;
     }
     T* block = reinterpret_cast<T*>(chunks_.back().data() + chunk_used_);

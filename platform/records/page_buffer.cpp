@@ -51,12 +51,12 @@ char* map_pages(size_t bytes) {
   return data;
 }
 
-// Freed buffers of a huge page and more wait here for the next load, which
-// mostly asks for the same sizes again: taking one back costs clearing it,
-// not a fault for every page. What waits is bounded.
+// Freed buffers of a huge page and more wait here for the next buffer of
+// their size: taking one back costs clearing it at most, not a fault for
+// every page. What waits is bounded.
 class Spares {
  public:
-  static constexpr size_t kMaxBytes = size_t{48} << 20;
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
 
   char* take(size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -93,13 +93,13 @@ Spares& spares() {
 
 }  // namespace
 
-PageBuffer::PageBuffer(size_t bytes) {
+PageBuffer::PageBuffer(size_t bytes, Fill fill) {
   if (bytes == 0) return;
   size_ = round_up(bytes, page_size());
   if (size_ >= kHugePage) {
     data_ = spares().take(size_);
     if (data_ != nullptr) {
-      std::memset(data_, 0, size_);
+      if (fill == Fill::zero) std::memset(data_, 0, size_);
       return;
     }
   }

@@ -5,16 +5,21 @@
 
 namespace platform {
 
-// Zero-filled memory in whole pages straight from the system, for the big
-// arrays of a loaded layout (table blocks, name sets). Buffers of a few
-// megabytes and more are advised as huge pages where the system allows it,
-// so filling them costs a few dozen page faults rather than thousands, and
-// their pages go back to the system whole when the buffer is freed. Growing
-// moves the pages instead of copying them.
+// Memory in whole pages straight from the system, for the big arrays of a
+// loaded layout (table blocks, name sets). Buffers of two megabytes and more
+// are advised as huge pages where the system allows it, so filling them
+// costs a few dozen page faults rather than thousands; freed, they wait a
+// while for the next buffer of the same size (the next load of a layout
+// mostly asks for the same sizes again), then go back to the system whole.
+// Growing moves the pages instead of copying them.
 class PageBuffer {
  public:
+  // What a new buffer holds: zeros, or whatever (for one that is written
+  // before it is read, which a reused buffer then need not clear).
+  enum class Fill { zero, any };
+
   PageBuffer() = default;
-  explicit PageBuffer(size_t bytes);
+  explicit PageBuffer(size_t bytes, Fill fill = Fill::zero);
   PageBuffer(PageBuffer&& other) noexcept;
   PageBuffer& operator=(PageBuffer&& other) noexcept;
   PageBuffer(const PageBuffer&) = delete;
@@ -25,6 +30,7 @@ class PageBuffer {
   size_t size() const { return size_; }
 
   // At least `bytes` from now on, the contents kept and the new bytes zero.
+  // The data may move.
   // Throws std::bad_alloc when the system has no memory to give.
   void grow(size_t bytes);
   void reset();
