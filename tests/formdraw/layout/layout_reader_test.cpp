@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formdraw/layout/layout_check.h"
 #include "platform/files/file_ops.h"
 #include "tests/platform/files/temp_dir.h"
@@ -151,6 +153,36 @@ TEST(LayoutReaderTest, SkippingReportsEveryProblemLine) {
                                      {"This field overlaps with a", 3, 47},
                                      {kSyntaxErrorMessage, 5, 89}}));
   EXPECT_EQ(model.field.size(), 2u);
+}
+
+// Long files are read some lines ahead of the check: a problem far into
+// the file still stops the load with exactly the lines before it stored, or
+// is skipped with every later line stored once, in order.
+TEST(LayoutReaderTest, AProblemFarIntoTheFileStopsOrIsSkippedAtItsLine) {
+  std::string bytes;
+  std::vector<int64_t> cursors;
+  for (int i = 0; i < 60; ++i) {
+    // Every line end counts one character (lines 0 to 39 end in CR LF).
+    cursors.push_back(static_cast<int64_t>(bytes.size()) - std::min(i, 40));
+    // Line 40 names the field of line 0 again; lines after it end in LF alone.
+    int name = i == 40 ? 0 : i;
+    bytes += "field(\"F" + std::to_string(name) + "\",str," + std::to_string(i) + ",0,5)" +
+             (i >= 40 ? "\n" : "\r\n");
+  }
+  for (Correction answer : {Correction::stop, Correction::skip}) {
+    TempDir tmp;
+    LayoutModel model;
+    std::vector<Seen> seen = load(model, tmp, bytes, answer);
+    EXPECT_EQ(seen, (std::vector<Seen>{{kFieldnameDefinedMessage, 40, cursors[40]}}));
+    std::vector<Field> fields = model.field.records();
+    ASSERT_EQ(fields.size(), answer == Correction::stop ? 40u : 59u);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      int line = static_cast<int>(i < 40 ? i : i + 1);
+      EXPECT_EQ(fields[i].row, line);
+    }
+    EXPECT_EQ(model.dblineno.records(),
+              (std::vector<LineCount>{{answer == Correction::stop ? 41 : 60}}));
+  }
 }
 
 // dblineno is the loop's own counter: while a correction runs it holds N + 1
