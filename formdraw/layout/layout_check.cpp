@@ -109,9 +109,7 @@ void LayoutCheck::build_steps(RowSpans& spans, int row, bool fields) {
   spans.stepped = true;
 }
 
-std::optional<long> LayoutCheck::reach(RowSpans& spans, int row, bool fields, long at) {
-  if (!spans.any) return std::nullopt;
-  if (!spans.stepped && at >= spans.last_start) return spans.max_end;
+std::optional<long> LayoutCheck::reach_steps(RowSpans& spans, int row, bool fields, long at) {
   if (!spans.stepped) build_steps(spans, row, fields);
   return spans.steps.max_end_up_to(at);
 }

@@ -101,7 +101,13 @@ class LayoutCheck {
   void index_text(const TxtField& text);
   // The largest end among the row's stored spans of that kind that start at
   // or before `at`.
-  std::optional<long> reach(RowSpans& spans, int row, bool fields, long at);
+  std::optional<long> reach(RowSpans& spans, int row, bool fields, long at) {
+    if (!spans.any) return std::nullopt;
+    // Spans in order: the answer is at hand (the check of almost every span).
+    if (!spans.stepped && at >= spans.last_start) return spans.max_end;
+    return reach_steps(spans, row, fields, at);
+  }
+  std::optional<long> reach_steps(RowSpans& spans, int row, bool fields, long at);
   void add_span(RowSpans& spans, int row, bool fields, long start, long end);
   void build_steps(RowSpans& spans, int row, bool fields);
 
