@@ -40,19 +40,22 @@ class OrderedTable {
   size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
 
-  void append(T record) {
+  // A record handed over is moved straight into its slot.
+  void append(T&& record) {
     Seq seq = end_seq();
     Slot& added = slots_.emplace_back(std::move(record));
     ++live_;
     if (row_of_) link_last(seq, row_of_(added.value));
   }
+  void append(const T& record) { append(T(record)); }
 
-  void insert_front(T record) {
+  void insert_front(T&& record) {
     Slot& added = slots_.emplace_front(std::move(record));
     --first_;
     ++live_;
     if (row_of_) link_first(first_, row_of_(added.value));
   }
+  void insert_front(const T& record) { insert_front(T(record)); }
 
   // Removes the first record (table order) the predicate accepts.
   template <typename Pred>
