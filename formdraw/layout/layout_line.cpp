@@ -30,6 +30,16 @@ bool read_text(platform::RecordScanner& in, TxtField* text) {
 
 LayoutLine read_layout_line(std::string_view line, Field* field, TxtField* text,
                             platform::Record* other) {
+  // As the program writes them: the table name first, its bracket right
+  // after it. Such a line needs no scan for its name.
+  if (line.starts_with("field(")) {
+    platform::RecordScanner in(line.substr(5));
+    return read_field(in, field) ? LayoutLine::field : LayoutLine::not_a_record;
+  }
+  if (line.starts_with("txtfield(")) {
+    platform::RecordScanner in(line.substr(8));
+    return read_text(in, text) ? LayoutLine::txtfield : LayoutLine::not_a_record;
+  }
   platform::RecordScanner in(line);
   std::string_view table = in.name();
   if (table == "field") return read_field(in, field) ? LayoutLine::field : LayoutLine::not_a_record;

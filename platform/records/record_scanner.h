@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -148,8 +149,24 @@ class RecordScanner {
     while (p != end_ && record_scanner_internal::char_class(*p) == cls) ++p;
     return p;
   }
-  // The end of a text's plain run from p on.
+  // The end of a text's plain run from p on. Eight bytes at a time while
+  // eight are left: a byte equal to one of the stops becomes zero in one of
+  // three words, and the lowest byte flagged by the zero-byte test is the
+  // first such byte (the test flags no false byte before a true one).
   const char* skip_text_run(const char* p) const {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (end_ - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      uint64_t found = 0;
+      for (uint64_t stop : {uint64_t{'"'}, uint64_t{'\\'}, uint64_t{'\r'}}) {
+        uint64_t x = word ^ (stop * kOnes);
+        found |= (x - kOnes) & ~x & kHighs;
+      }
+      if (found != 0) return p + __builtin_ctzll(found) / 8;
+      p += 8;
+    }
     while (p != end_ &&
            record_scanner_internal::char_class(*p) != record_scanner_internal::kTextStop) {
       ++p;

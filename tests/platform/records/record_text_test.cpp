@@ -143,6 +143,28 @@ TEST(RecordTextTest, WrittenRecordsReadBackUnchanged) {
   }
 }
 
+// Texts are scanned several bytes at a time: an escape, a carriage return or
+// the closing quote is found at every offset from the text's start, among
+// bytes just above and below it in value (0x80 and up included).
+TEST(RecordTextTest, TextStopsAreFoundAtEveryOffset) {
+  const std::string plain = "\x21\x23\x5b\x5d\x0c\x0e\x80\xff\xa2\xdc\x8d";
+  for (size_t at = 0; at < 20; ++at) {
+    std::string before;
+    for (size_t i = 0; i < at; ++i) before.push_back(plain[i % plain.size()]);
+    const struct {
+      std::string written;  // what stands in the line at that offset
+      std::string read;     // what the text holds there
+    } kStops[] = {{"", ""}, {"\\n", "\n"}, {"\\\"", "\""}, {"\r", " "}, {"\\x", "\\x"}};
+    for (const auto& stop : kStops) {
+      std::string line = "separator(\"" + before + stop.written + plain + "\")";
+      std::optional<Record> read = read_record(line, vocabulary());
+      ASSERT_TRUE(read) << at << " " << stop.written;
+      EXPECT_EQ(*read, rec("separator", {T(before + stop.read + plain)}))
+          << at << " " << stop.written;
+    }
+  }
+}
+
 TEST(RecordTextTest, ReadingInPlaceReusesTheRecord) {
   Record r;
   ASSERT_TRUE(read_record(R"(field("long name over sixteen",str,1,2,3))", vocabulary(), &r));
