@@ -97,28 +97,28 @@ void LayoutCheck::index_text(const TxtField& t) {
 }
 
 void LayoutCheck::build_steps(RowSpans& spans, int row, bool fields) {
+  spans.steps = std::make_unique<PrefixMax>();
   if (fields) {
     model_.field.for_each_in_rows(row, row, [&spans](const Field& f) {
-      spans.steps.insert(f.col, static_cast<long>(f.col) + f.length);
+      spans.steps->insert(f.col, static_cast<long>(f.col) + f.length);
     });
   } else {
     model_.txtfield.for_each_in_rows(row, row, [&spans](const TxtField& t) {
-      spans.steps.insert(t.col, static_cast<long>(t.col) + t.length);
+      spans.steps->insert(t.col, static_cast<long>(t.col) + t.length);
     });
   }
-  spans.stepped = true;
 }
 
 std::optional<long> LayoutCheck::reach_steps(RowSpans& spans, int row, bool fields, long at) {
-  if (!spans.stepped) build_steps(spans, row, fields);
-  return spans.steps.max_end_up_to(at);
+  if (!spans.steps) build_steps(spans, row, fields);
+  return spans.steps->max_end_up_to(at);
 }
 
 // Called before the record goes into its table.
 void LayoutCheck::add_span(RowSpans& spans, int row, bool fields, long start, long end) {
-  if (!spans.stepped && spans.any && start < spans.last_start) build_steps(spans, row, fields);
-  if (spans.stepped) {
-    spans.steps.insert(start, end);
+  if (!spans.steps && spans.any && start < spans.last_start) build_steps(spans, row, fields);
+  if (spans.steps) {
+    spans.steps->insert(start, end);
   } else {
     spans.last_start = start;
     spans.max_end = spans.any ? std::max(spans.max_end, end) : end;

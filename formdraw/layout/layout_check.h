@@ -2,6 +2,7 @@
 #define FORMDRAW_LAYOUT_LAYOUT_CHECK_H_
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,13 +83,13 @@ class LayoutCheck {
   // The stored spans of one kind on one row. While they arrive left to
   // right, as they do in files the program wrote, the largest end so far
   // answers every check of a later span; the first span out of that order
-  // builds the staircase from the row's stored records.
+  // builds the staircase from the row's stored records (kept apart, so the
+  // index of a row is small: a layout has thousands of rows).
   struct RowSpans {
     bool any = false;
     long last_start = 0;
     long max_end = 0;
-    bool stepped = false;
-    PrefixMax steps;
+    std::unique_ptr<PrefixMax> steps;  // made by the first span out of order
   };
   struct RowIndex {
     RowSpans fields;
@@ -104,7 +105,7 @@ class LayoutCheck {
   std::optional<long> reach(RowSpans& spans, int row, bool fields, long at) {
     if (!spans.any) return std::nullopt;
     // Spans in order: the answer is at hand (the check of almost every span).
-    if (!spans.stepped && at >= spans.last_start) return spans.max_end;
+    if (!spans.steps && at >= spans.last_start) return spans.max_end;
     return reach_steps(spans, row, fields, at);
   }
   std::optional<long> reach_steps(RowSpans& spans, int row, bool fields, long at);

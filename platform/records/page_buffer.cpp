@@ -23,6 +23,12 @@ size_t page_size() {
 
 size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// Whole pages; from half a huge page on, whole huge pages, so that the
+// buffer can be made of them and waits among the spares when freed.
+size_t buffer_size(size_t bytes) {
+  return round_up(bytes, bytes >= kHugePage / 2 ? kHugePage : page_size());
+}
+
 // Huge pages only pay where a buffer spans one at least; below that the
 // memory stays in ordinary pages. The advice fails quietly where the system
 // has no huge pages.
@@ -95,7 +101,7 @@ Spares& spares() {
 
 PageBuffer::PageBuffer(size_t bytes, Fill fill) {
   if (bytes == 0) return;
-  size_ = round_up(bytes, page_size());
+  size_ = buffer_size(bytes);
   if (size_ >= kHugePage) {
     data_ = spares().take(size_);
     if (data_ != nullptr) {
@@ -130,7 +136,7 @@ void PageBuffer::reset() {
 
 void PageBuffer::grow(size_t bytes) {
   if (bytes <= size_) return;
-  size_t size = round_up(bytes, page_size());
+  size_t size = buffer_size(bytes);
   if (data_ == nullptr) {
     data_ = map_pages(size);
     size_ = size;
