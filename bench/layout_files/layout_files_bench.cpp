@@ -28,12 +28,33 @@ namespace {
 
 const std::vector<int> kSizes = {50000, 100000, 200000, 400000};
 
-std::string work_dir() {
-  static const std::string dir = [] {
+// The work folder, made at first use and removed when the program ends,
+// by returning from main or by exit (as the benchmark library exits on a
+// flag it does not know).
+class WorkDir {
+ public:
+  WorkDir() {
     char pattern[] = "/tmp/layout-bench-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
+    if (mkdtemp(pattern) == nullptr) {
+      std::perror("layout_files_bench: mkdtemp");
+      std::exit(1);
+    }
+    path_ = pattern;
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& work_dir() {
+  static WorkDir dir;
+  return dir.path();
 }
 
 std::string layout_name(int records) {
@@ -73,10 +94,17 @@ int run_program(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A problem stops the load; the benchmark then finds records missing and
+// reports an error (rather than ending the program, which would leave the
+// work folder behind).
 formdraw::Correction no_problems(const formdraw::LayoutProblem& problem) {
   std::fprintf(stderr, "unexpected problem: %s at line %d\n", problem.message.c_str(),
                problem.line + 1);
-  std::abort();
+  return formdraw::Correction::stop;
+}
+
+bool all_loaded(const formdraw::LayoutModel& model, int64_t records) {
+  return model.field.size() + model.txtfield.size() + 4 == static_cast<size_t>(records);
 }
 
 void BM_wc_l(benchmark::State& state) {
@@ -93,9 +121,7 @@ void BM_read_and_check(benchmark::State& state) {
     formdraw::LayoutModel model;
     bool ok = formdraw::load_layout_file(model, file, no_problems);
     benchmark::DoNotOptimize(ok);
-    if (model.field.size() + model.txtfield.size() + 4 != static_cast<size_t>(state.range(0))) {
-      state.SkipWithError("records missing");
-    }
+    if (!all_loaded(model, state.range(0))) state.SkipWithError("records missing");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -110,9 +136,7 @@ void BM_read_and_check_no_teardown(benchmark::State& state) {
     auto model = std::make_unique<formdraw::LayoutModel>();
     bool ok = formdraw::load_layout_file(*model, file, no_problems);
     benchmark::DoNotOptimize(ok);
-    if (model->field.size() + model->txtfield.size() + 4 != static_cast<size_t>(state.range(0))) {
-      state.SkipWithError("records missing");
-    }
+    if (!all_loaded(*model, state.range(0))) state.SkipWithError("records missing");
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -131,6 +155,7 @@ void BM_scrtool_check(benchmark::State& state) {
 void BM_write(benchmark::State& state) {
   formdraw::LayoutModel model;
   formdraw::load_layout_file(model, layout_name(static_cast<int>(state.range(0))), no_problems);
+  if (!all_loaded(model, state.range(0))) state.SkipWithError("records missing");
   std::string out = work_dir() + "/written.scr";
   for (auto _ : state) {
     platform::OpenFile file = platform::OpenFile::open_write(out);
@@ -144,6 +169,7 @@ void BM_write(benchmark::State& state) {
 void BM_save_with_dd_dat(benchmark::State& state) {
   formdraw::LayoutModel model;
   formdraw::load_layout_file(model, layout_name(static_cast<int>(state.range(0))), no_problems);
+  if (!all_loaded(model, state.range(0))) state.SkipWithError("records missing");
   std::filesystem::current_path(work_dir());
   for (auto _ : state) {
     if (!formdraw::write_layout_file(model, "saved.scr")) state.SkipWithError("save failed");
@@ -226,7 +252,5 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(work_dir());
   return 0;
 }

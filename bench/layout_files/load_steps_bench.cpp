@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,31 @@ namespace {
 
 const std::vector<int> kSizes = {50000, 100000, 200000, 400000};
 
-std::string& work_dir() {
-  static std::string dir;
-  return dir;
+// Made at first use, removed when the program ends (by returning from main
+// or by exit, as the benchmark library exits on a flag it does not know).
+class WorkDir {
+ public:
+  WorkDir() {
+    char pattern[] = "/tmp/layout-steps-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      std::perror("layout_load_steps_bench: mkdtemp");
+      std::exit(1);
+    }
+    path_ = pattern;
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& work_dir() {
+  static WorkDir dir;
+  return dir.path();
 }
 
 std::string layout_name(int records) {
@@ -204,12 +227,8 @@ BENCHMARK(BM_load)->Apply(sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/layout-steps-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  work_dir() = pattern;
   for (int n : kSizes) generate(n);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::filesystem::remove_all(work_dir());
   return 0;
 }
