@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,10 +31,12 @@ class OrderedTable {
  public:
   // Position of a record in table order; smaller comes first.
   using Seq = int64_t;
-  using RowOf = std::function<int(const T&)>;
+  // A plain function (a lambda without captures will do): asked for every
+  // record stored, so no call through a std::function.
+  using RowOf = int (*)(const T&);
 
   OrderedTable() = default;
-  explicit OrderedTable(RowOf row_of) : row_of_(std::move(row_of)) {}
+  explicit OrderedTable(RowOf row_of) : row_of_(row_of) {}
 
   size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
@@ -345,7 +346,7 @@ class OrderedTable {
   size_t live_ = 0;
   size_t holes_ = 0;
   int scanning_ = 0;
-  RowOf row_of_;
+  RowOf row_of_ = nullptr;
   // Each row's first and last record; the records between are linked
   // through their slots in table order.
   RowMap rows_;
