@@ -56,7 +56,7 @@ class TerminalConsole : public Console {
   TerminalInput input_;
   MouseDriver driver_;
   bool polling_ = false;  // the keyboard was just found empty
-  std::string after_;  // text for the normal screen once we are done
+  std::string after_;     // text for the normal screen once we are done
   bool closed_ = false;
 };
 

@@ -16,7 +16,8 @@ Window::Window(const WindowParams& params, const Screen* under, bool* dirty)
                 Cell{' ', static_cast<uint8_t>(params_.screen_attr)});
   if (under != nullptr) {
     for (int r = 0; r < params_.height; ++r) {
-      for (int c = 0; c < params_.width; ++c) cell(r, c) = under->at(params_.row + r, params_.col + c);
+      for (int c = 0; c < params_.width; ++c)
+        cell(r, c) = under->at(params_.row + r, params_.col + c);
     }
   }
   if (framed_) draw_frame();
@@ -28,9 +29,8 @@ void Window::check_geometry(int row, int col, int height, int width, bool framed
   if (row < 0 || col < 0 || height < min_size || width < min_size || row + height > kScreenRows ||
       col + width > kScreenCols) {
     throw platform_error(kWindowOffScreen, "row " + std::to_string(row) + ", column " +
-                                               std::to_string(col) + ", " +
-                                               std::to_string(height) + " x " +
-                                               std::to_string(width));
+                                               std::to_string(col) + ", " + std::to_string(height) +
+                                               " x " + std::to_string(width));
   }
 }
 
@@ -226,7 +226,8 @@ void Window::reshape(int row, int col, int height, int width) {
   cells_.assign(static_cast<size_t>(height) * width,
                 Cell{' ', static_cast<uint8_t>(params_.screen_attr)});
   for (int r = 0; r < std::min(old_rows, inner_rows()); ++r) {
-    for (int c = 0; c < std::min(old_cols, inner_cols()); ++c) inner_cell(r, c) = old[r * old_cols + c];
+    for (int c = 0; c < std::min(old_cols, inner_cols()); ++c)
+      inner_cell(r, c) = old[r * old_cols + c];
   }
   if (framed_) draw_frame();
   cursor_row_ = std::min(cursor_row_, inner_rows() - 1);

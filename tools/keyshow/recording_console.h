@@ -26,9 +26,7 @@ class RecordingConsole : public platform::Console {
   void sound(int hundredths, int hz) override { inner_.sound(hundredths, hz); }
   void delay(int hundredths) override { inner_.delay(hundredths); }
   void write_line_output(std::string_view text) override { inner_.write_line_output(text); }
-  void window_text(int number, std::string_view text) override {
-    inner_.window_text(number, text);
-  }
+  void window_text(int number, std::string_view text) override { inner_.window_text(number, text); }
   void final_message(std::string_view text) override { inner_.final_message(text); }
 
  private:

@@ -64,18 +64,16 @@ TEST_F(WindowFixture, ScrollMovesContentsAndClearsWhenTheCountIsTooLarge) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {1, 0, {"def", "ghi", "   "}},
-      {-1, 0, {"   ", "abc", "def"}},
-      {0, 1, {"bc ", "ef ", "hi "}},
-      {0, -2, {"  a", "  d", "  g"}},
-      {3, 0, {"   ", "   ", "   "}},
-      {0, -3, {"   ", "   ", "   "}},
+      {1, 0, {"def", "ghi", "   "}}, {-1, 0, {"   ", "abc", "def"}},
+      {0, 1, {"bc ", "ef ", "hi "}}, {0, -2, {"  a", "  d", "  g"}},
+      {3, 0, {"   ", "   ", "   "}}, {0, -3, {"   ", "   ", "   "}},
   };
   for (const auto& c : cases) {
     Window w = make(3, 3);
     w.write("abcdefghi");
     w.scroll(c.rows, c.cols);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(inner_row(w, r), c.expected[r]) << c.rows << "," << c.cols;
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(inner_row(w, r), c.expected[r]) << c.rows << "," << c.cols;
   }
 }
 
