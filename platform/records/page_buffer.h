@@ -8,9 +8,10 @@ namespace platform {
 // Memory in whole pages straight from the system, for the big arrays of a
 // loaded layout (table blocks, name sets). Buffers of two megabytes and more
 // are advised as huge pages where the system allows it, so filling them
-// costs a few dozen page faults rather than thousands; freed, they wait a
-// while for the next buffer of the same size (the next load of a layout
-// mostly asks for the same sizes again), then go back to the system whole.
+// costs a few dozen page faults rather than thousands. Freed, up to 64 MB
+// of them wait for the next buffer of the same size (the next load of a
+// layout mostly asks for the same sizes again); the rest go back to the
+// system whole.
 // Growing moves the pages instead of copying them.
 class PageBuffer {
  public:
