@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/layout_files/generated_layouts.h"
 #include "formdraw/layout/layout_reader.h"
 #include "formdraw/layout/layout_writer.h"
 
@@ -26,58 +27,10 @@ extern char** environ;
 
 namespace {
 
-const std::vector<int> kSizes = {50000, 100000, 200000, 400000};
-
-// The work folder, made at first use and removed when the program ends,
-// by returning from main or by exit (as the benchmark library exits on a
-// flag it does not know).
-class WorkDir {
- public:
-  WorkDir() {
-    char pattern[] = "/tmp/layout-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      std::perror("layout_files_bench: mkdtemp");
-      std::exit(1);
-    }
-    path_ = pattern;
-  }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::current_path("/", ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-const std::string& work_dir() {
-  static WorkDir dir;
-  return dir.path();
-}
-
-std::string layout_name(int records) {
-  return work_dir() + "/layout" + std::to_string(records) + ".scr";
-}
-
-// A form of rows holding, every 60 columns, a label and a data field, with
-// a few window records at the end; every record valid, as saved files are.
-void generate(int records) {
-  std::ofstream out(layout_name(records), std::ios::binary);
-  const int per_row = 40;  // 20 labels and 20 fields
-  int written = 0;
-  for (int row = 0; written < records - 4; ++row) {
-    for (int slot = 0; slot < per_row / 2 && written < records - 4; ++slot) {
-      int col = slot * 60;
-      out << "txtfield(" << row << "," << col << ",12,\"Label " << (100000 + written % 900000)
-          << "\")\r\n";
-      out << "field(\"Field" << written << "\",str," << row << "," << (col + 14) << ",40)\r\n";
-      written += 2;
-    }
-  }
-  out << "windowsize(20,77)\r\nwindowpos(1,0)\r\nseparator(\"|\")\r\nnotes_format(80,40)\r\n";
-}
+using layout_bench::generate;
+using layout_bench::kSizes;
+using layout_bench::layout_name;
+using layout_bench::work_dir;
 
 int run_program(const std::vector<std::string>& args) {
   std::vector<char*> argv;
