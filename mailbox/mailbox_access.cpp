@@ -22,14 +22,7 @@ constexpr char kNotSetUp[] = "\n Mail System not setup!";
 
 // Whether one of the ";"-separated directories holds a plain file.
 bool holds_a_file(std::string_view directories) {
-  size_t start = 0;
-  while (start <= directories.size()) {
-    size_t semi = directories.find(';', start);
-    if (semi == std::string_view::npos) semi = directories.size();
-    std::string dir(directories.substr(start, semi - start));
-    start = semi + 1;
-    if (dir.empty()) continue;
-    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  for (const std::string& dir : platform::directory_list(directories)) {
     try {
       if (platform::dir_open(dir + "*.*", 0)) return true;
     } catch (const platform_error&) {

@@ -118,16 +118,8 @@ void write_file_text(std::string_view name, std::string_view text) {
 }
 
 std::optional<std::string> search_file(std::string_view directories, std::string_view name) {
-  size_t start = 0;
-  while (start <= directories.size()) {
-    size_t semi = directories.find(';', start);
-    if (semi == std::string_view::npos) semi = directories.size();
-    std::string dir(directories.substr(start, semi - start));
-    start = semi + 1;
-    if (dir.empty()) continue;
-    std::string candidate = dir;
-    if (candidate.back() != '/' && candidate.back() != '\\') candidate += '/';
-    candidate += name;
+  for (const std::string& dir : directory_list(directories)) {
+    std::string candidate = dir + std::string(name);
     if (file_exists(candidate)) return full_path(candidate);
   }
   return std::nullopt;

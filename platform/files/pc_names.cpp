@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/files/dos_errors.h"
@@ -175,6 +176,21 @@ std::string set_ext(std::string_view name, std::string_view ext) {
     out += ext;
   }
   return out;
+}
+
+std::vector<std::string> directory_list(std::string_view directories) {
+  std::vector<std::string> list;
+  size_t start = 0;
+  while (start <= directories.size()) {
+    size_t semi = directories.find(';', start);
+    if (semi == std::string_view::npos) semi = directories.size();
+    std::string dir(directories.substr(start, semi - start));
+    start = semi + 1;
+    if (dir.empty()) continue;
+    if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+    list.push_back(std::move(dir));
+  }
+  return list;
 }
 
 bool mask_matches(std::string_view mask, std::string_view name) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // File names as the programs give them, on a POSIX file system. Both "\" and
 // "/" separate directories; a leading drive ("C:") is dropped, there being
@@ -51,6 +52,10 @@ NameAndExt split_ext(std::string_view name);
 // The name with its extension replaced by ext (given with or without its
 // dot); an empty ext removes the extension.
 std::string set_ext(std::string_view name, std::string_view ext);
+
+// The directories of a ";"-separated list, each ending in "/" or "\" as
+// given or with a "/" added; empty entries are left out.
+std::vector<std::string> directory_list(std::string_view directories);
 
 // Whether a file name matches a directory-search mask: "*" stands for any
 // run of characters, "?" for one, letter case is ignored, "*.*" matches
