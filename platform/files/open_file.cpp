@@ -142,6 +142,18 @@ int64_t OpenFile::file_size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
+size_t OpenFile::read_at(int64_t offset, char* into, size_t bytes) const {
+  size_t got = 0;
+  while (got < bytes) {
+    ssize_t n = ::pread(fd_, into + got, bytes - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raise_file_error(errno, name_);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 bool OpenFile::at_end_of_file() {
   start_reading();
   while (in_start_ == in_end_) {

@@ -103,6 +103,12 @@ class BlockDeque {
     return *made;
   }
 
+  // Its block stays, for the next element at the end.
+  void pop_back() {
+    back().~T();
+    --size_;
+  }
+
   // Empties the sequence; one block from the heap stays for what comes next.
   void clear() {
     destroy_all();

@@ -58,6 +58,20 @@ class OrderedTable {
   }
   void insert_front(const T& record) { insert_front(T(record)); }
 
+  // Takes back the last append: its slot goes, and with it the record
+  // unless that was removed since. O(1).
+  void remove_last() {
+    if (slots_.empty()) return;
+    Slot& last = slots_.back();
+    if (last.live()) {
+      if (row_of_) unlink(end_seq() - 1, row_of_(last.value));
+      --live_;
+    } else {
+      --holes_;
+    }
+    slots_.pop_back();
+  }
+
   // Removes the first record (table order) the predicate accepts.
   template <typename Pred>
   bool remove_first(Pred&& accepts) {

@@ -137,6 +137,24 @@ class RecordScanner {
     return false;
   }
 
+  // The same, without making a string of a plain text: *out is a view into
+  // the line when the text has no escapes and no carriage returns (as most
+  // have), else into *scratch, which then holds the text as text() gives it.
+  bool text(std::string_view* out, std::string* scratch) {
+    const char* before = at_;
+    if (!take('"')) return false;
+    const char* stop = skip_text_run(at_);
+    if (stop != end_ && *stop == '"') {
+      *out = std::string_view(at_, static_cast<size_t>(stop - at_));
+      at_ = stop + 1;
+      return true;
+    }
+    at_ = before;
+    if (!text(scratch)) return false;
+    *out = *scratch;
+    return true;
+  }
+
   // Nothing but blanks is left: the record ended where it should.
   bool at_record_end() {
     skip_blanks();
