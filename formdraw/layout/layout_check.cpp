@@ -65,6 +65,8 @@ LayoutCheck::LayoutCheck(LayoutModel& model) : model_(model) { reset(); }
 
 void LayoutCheck::reset() {
   field_names_.clear();
+  may_leave_out_names_ = model_.field.empty();
+  names_left_out_ = false;
   rows_.clear();
   last_index_ = nullptr;
   model_.field.for_each([this](const Field& f) { index_field(f); });
@@ -126,9 +128,22 @@ void LayoutCheck::add_span(RowSpans& spans, int row, bool fields, long start, lo
   spans.any = true;
 }
 
-std::optional<std::string> LayoutCheck::check_field(Field&& field, uint64_t name_hash) {
-  // The name's slot is fetched while the row is looked at.
-  field_names_.prefetch(name_hash);
+void LayoutCheck::complete_names() {
+  may_leave_out_names_ = false;
+  if (!names_left_out_) return;
+  field_names_.clear();
+  model_.field.for_each([this](const Field& f) { field_names_.insert(f.name); });
+  names_left_out_ = false;
+}
+
+std::optional<std::string> LayoutCheck::check_field(Field&& field, uint64_t name_hash,
+                                                    bool name_new) {
+  const bool leave_out_name = name_new && may_leave_out_names_;
+  if (!leave_out_name) {
+    complete_names();
+    // The name's slot is fetched while the row is looked at.
+    field_names_.prefetch(name_hash);
+  }
   long start = field.col;
   long end = start + field.length;
   // The name rule comes first; looking at the row first lets a field that
@@ -136,7 +151,7 @@ std::optional<std::string> LayoutCheck::check_field(Field&& field, uint64_t name
   RowIndex& row = row_index(field.row);
   std::optional<long> furthest = reach(row.fields, field.row, true, end);
   if (furthest && *furthest >= start) {
-    if (field_names_.contains(field.name)) return kFieldnameDefinedMessage;
+    if (!leave_out_name && field_names_.contains(field.name)) return kFieldnameDefinedMessage;
     // Name the first clashing field in table order.
     std::string other;
     model_.field.for_each_in_rows(field.row, field.row, [&](const Field& f) {
@@ -146,7 +161,11 @@ std::optional<std::string> LayoutCheck::check_field(Field&& field, uint64_t name
     });
     return kFieldOverlapsMessage + other;
   }
-  if (!field_names_.insert(field.name, name_hash)) return kFieldnameDefinedMessage;
+  if (leave_out_name) {
+    names_left_out_ = true;
+  } else if (!field_names_.insert(field.name, name_hash)) {
+    return kFieldnameDefinedMessage;
+  }
   add_span(row.fields, field.row, true, start, end);
   model_.field.append(std::move(field));
   return std::nullopt;

@@ -49,7 +49,12 @@ class LayoutCheck {
     return check_field(std::move(field), NameSet::hash(field.name));
   }
   // With the hash of the field's name (NameSet::hash) known already.
-  std::optional<std::string> check_field(Field&& field, uint64_t name_hash);
+  // `name_new`: no field line of the file before this one has the name (the
+  // file was read whole first, parsed_layout_file.h). While the pass began
+  // with no stored fields, such a name is neither looked up nor kept: the
+  // set is filled from the stored fields only when a name not known to be
+  // new comes, which a file without problems never has.
+  std::optional<std::string> check_field(Field&& field, uint64_t name_hash, bool name_new = false);
   std::optional<std::string> check_text(TxtField&& text);
 
   // Starts bringing what checking a field of that name hash will look at
@@ -112,8 +117,14 @@ class LayoutCheck {
   void add_span(RowSpans& spans, int row, bool fields, long start, long end);
   void build_steps(RowSpans& spans, int row, bool fields);
 
+  // Brings every stored field's name into field_names_ (once a pass: from
+  // then on every name goes in).
+  void complete_names();
+
   LayoutModel& model_;
   NameSet field_names_;
+  bool may_leave_out_names_ = false;  // names known new may stay out of the set
+  bool names_left_out_ = false;       // some stored fields' names are not in it
   std::unordered_map<int, RowIndex> rows_;
   int last_row_ = 0;
   RowIndex* last_index_ = nullptr;

@@ -1,6 +1,8 @@
 #ifndef FORMDRAW_LAYOUT_LAYOUT_LINE_H_
 #define FORMDRAW_LAYOUT_LAYOUT_LINE_H_
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "formdraw/shell/layout_model.h"
@@ -9,7 +11,7 @@
 namespace formdraw {
 
 // What one line of a layout file holds.
-enum class LayoutLine { field, txtfield, other, not_a_record };
+enum class LayoutLine : uint8_t { field, txtfield, other, not_a_record };
 
 // Reads one line of a layout file. A layout is mostly `field` and `txtfield`
 // lines, so those go straight into *field or *text, without a generic record
@@ -18,6 +20,21 @@ enum class LayoutLine { field, txtfield, other, not_a_record };
 // Whatever the line, the three outputs not named by the result are left
 // unspecified.
 LayoutLine read_layout_line(std::string_view line, Field* field, TxtField* text,
+                            platform::Record* other);
+
+// A field or txtfield line's values, its text not yet a string of its own.
+struct LayoutLineView {
+  std::string_view text;            // a field's name or a txtfield's text
+  FieldType type = FieldType::str;  // fields only
+  int row = 0;
+  int col = 0;
+  int length = 0;
+};
+
+// The same lines read the same way, a field's or a txtfield's text left as
+// a view: into the line when it is plain, else into *scratch, which then
+// holds it with its escapes undone.
+LayoutLine read_layout_line(std::string_view line, LayoutLineView* view, std::string* scratch,
                             platform::Record* other);
 
 }  // namespace formdraw

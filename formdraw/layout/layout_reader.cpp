@@ -5,6 +5,8 @@
 
 #include "formdraw/layout/layout_check.h"
 #include "formdraw/layout/layout_line.h"
+#include "formdraw/layout/parsed_layout_file.h"
+#include "formdraw/layout/read_threads.h"
 #include "platform/error.h"
 #include "platform/records/record_text.h"
 
@@ -58,11 +60,13 @@ class ReadAhead {
   }
 
   // The file was opened again: its lines come from the start, the first one
-  // after a test for the end like every line of a further pass.
-  void restart() {
+  // after a test for the end when `end_test_first` (every pass but a load's
+  // first).
+  void restart(bool end_test_first) {
     head_ = count_ = 0;
     taken_ = false;
     ended_ = false;
+    first_ = !end_test_first;
   }
 
  private:
@@ -108,41 +112,277 @@ class ReadAhead {
   bool ended_ = false;
 };
 
+// What the check takes of a line, however the file was read.
+struct TakenLine {
+  bool read = false;
+  LayoutLine kind = LayoutLine::not_a_record;
+  Field* field = nullptr;
+  TxtField* text = nullptr;
+  platform::Record* other = nullptr;
+  uint64_t name_hash = 0;
+  bool name_new = false;
+  int64_t cursor = 0;
+  std::exception_ptr failure;
+  bool failed_at_end_test = false;
+};
+
+// The lines of one pass: from a file read whole beforehand when it is large
+// (parsed_layout_file.h), else read a few lines ahead of the check.
+class PassLines {
+ public:
+  PassLines(platform::OpenFile& file, LayoutCheck& check, const ParallelRead& how)
+      : file_(file), check_(check), how_(how), ahead_(file, check) {}
+
+  // A new pass over `file`, from its first line.
+  void start(bool end_test_first) {
+    line_ = chunk_ = 0;
+    whole_ = parsed_.read(file_, end_test_first, how_);
+    if (!whole_) {
+      ahead_.restart(end_test_first);
+      check_.expect_file_bytes(file_.file_size());
+    }
+  }
+
+  // False at the end of the pass.
+  bool next(TakenLine* out) { return whole_ ? next_parsed(out) : next_ahead(out); }
+
+  // For a pass over a file read whole whose field and txtfield tables began
+  // empty (every pass of a load). A field's check looks only at the stored
+  // fields and a text's only at the stored texts, so two threads check and
+  // store the field lines and the txtfield lines at the same time, each up
+  // to its first problem; then the other lines are stored up to the first
+  // of those problems, and what either thread stored from beyond the first
+  // problem of all is taken back. The tables then hold what taking the
+  // lines before that problem one at a time gives. Returns how many lines
+  // were taken so; the pass goes on with the line after them.
+  size_t take_lines_before_a_problem(LayoutModel& model) {
+    if (!whole_ || !model.field.empty() || !model.txtfield.empty()) return 0;
+    size_t total = 0;
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) total += chunk.line_count;
+    // Made here: each reads both tables as it starts.
+    LayoutCheck fields(model);
+    LayoutCheck texts(model);
+    size_t field_stop = total;
+    size_t text_stop = total;
+    std::exception_ptr failures[2];
+    // The calling thread mostly takes the first piece: the fields, which
+    // cost more.
+    auto take = [&](size_t which) {
+      try {
+        if (which == 0) {
+          field_stop = take_kind(LayoutLine::field, fields, total);
+        } else {
+          text_stop = take_kind(LayoutLine::txtfield, texts, total);
+        }
+      } catch (...) {
+        failures[which] = std::current_exception();
+      }
+    };
+    run_in_phases({{2, take}});
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+
+    size_t stop = std::min(field_stop, text_stop);
+    for_each_line(
+        [&](const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line, size_t n) {
+          if (n >= stop) return false;
+          bool good =
+              (line.flags & ParsedLayoutFile::Line::kRead) != 0 &&
+              line.kind != LayoutLine::not_a_record &&
+              (line.kind != LayoutLine::other || !check_.check_record(chunk.others[line.text_at]));
+          if (!good) stop = n;
+          return good;
+        });
+    // Taken back: the stores of lines after `stop`, the last first.
+    size_t extra_fields = 0;
+    size_t extra_texts = 0;
+    for_each_line(
+        [&](const ParsedLayoutFile::Chunk&, const ParsedLayoutFile::Line& line, size_t n) {
+          if (n <= stop) return true;
+          extra_fields += line.kind == LayoutLine::field && n < field_stop;
+          extra_texts += line.kind == LayoutLine::txtfield && n < text_stop;
+          return n + 1 < std::max(field_stop, text_stop);
+        });
+    for (; extra_fields > 0; --extra_fields) model.field.remove_last();
+    for (; extra_texts > 0; --extra_texts) model.txtfield.remove_last();
+
+    seek(stop);
+    if (stop < total) check_.reset();  // the rest is checked against the tables
+    return stop;
+  }
+
+ private:
+  // visit(chunk, line, n) for lines n = 0, 1, ... of the file read whole,
+  // until it returns false.
+  template <typename Visit>
+  void for_each_line(Visit&& visit) {
+    size_t n = 0;
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
+      const ParsedLayoutFile::Line* lines = chunk.lines();
+      for (size_t i = 0; i < chunk.line_count; ++i, ++n) {
+        if (!visit(chunk, lines[i], n)) return;
+      }
+    }
+  }
+
+  // Checks and stores the lines of one kind (field or txtfield); the number
+  // of the first one refused, or `total`.
+  size_t take_kind(LayoutLine kind, LayoutCheck& check, size_t total) {
+    size_t stop = total;
+    Field field;
+    TxtField text;
+    for_each_line(
+        [&](const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line, size_t n) {
+          if (line.kind != kind) return true;
+          std::optional<std::string> message;
+          if (kind == LayoutLine::field) {
+            make_field(chunk, line, &field);
+            message = check.check_field(std::move(field), line.name_hash,
+                                        (line.flags & ParsedLayoutFile::Line::kNameNew) != 0);
+          } else {
+            make_text(chunk, line, &text);
+            message = check.check_text(std::move(text));
+          }
+          if (message) stop = n;
+          return !message;
+        });
+    return stop;
+  }
+
+  void make_field(const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line,
+                  Field* field) const {
+    field->name.assign(parsed_.text_of(chunk, line));
+    field->type = static_cast<FieldType>(line.type);
+    field->row = line.row;
+    field->col = line.col;
+    field->length = line.length;
+  }
+
+  void make_text(const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line,
+                 TxtField* text) const {
+    text->text.assign(parsed_.text_of(chunk, line));
+    text->row = line.row;
+    text->col = line.col;
+    text->length = line.length;
+  }
+
+  // The next line handed out is line n of the file read whole.
+  void seek(size_t n) {
+    chunk_ = 0;
+    line_ = 0;
+    std::vector<ParsedLayoutFile::Chunk>& chunks = parsed_.chunks();
+    while (chunk_ < chunks.size() && n >= chunks[chunk_].line_count) {
+      n -= chunks[chunk_].line_count;
+      ++chunk_;
+    }
+    line_ = n;
+  }
+
+  bool next_parsed(TakenLine* out) {
+    std::vector<ParsedLayoutFile::Chunk>& chunks = parsed_.chunks();
+    while (chunk_ < chunks.size() && line_ == chunks[chunk_].line_count) {
+      ++chunk_;
+      line_ = 0;
+    }
+    if (chunk_ == chunks.size()) return false;
+    ParsedLayoutFile::Chunk& chunk = chunks[chunk_];
+    const ParsedLayoutFile::Line& line = chunk.lines()[line_++];
+    out->read = (line.flags & ParsedLayoutFile::Line::kRead) != 0;
+    out->kind = line.kind;
+    out->cursor = line.cursor - chunk.cr_lf_before;
+    switch (line.kind) {
+      case LayoutLine::field:
+        make_field(chunk, line, &field_);
+        out->field = &field_;
+        out->name_hash = line.name_hash;
+        out->name_new = (line.flags & ParsedLayoutFile::Line::kNameNew) != 0;
+        break;
+      case LayoutLine::txtfield:
+        make_text(chunk, line, &text_);
+        out->text = &text_;
+        break;
+      case LayoutLine::other:
+        out->other = &chunk.others[line.text_at];
+        break;
+      case LayoutLine::not_a_record:
+        break;
+    }
+    return true;
+  }
+
+  bool next_ahead(TakenLine* out) {
+    AheadLine* a = ahead_.next();
+    if (a == nullptr) return false;
+    out->read = a->read;
+    out->kind = a->kind;
+    out->field = &a->field;
+    out->text = &a->text;
+    out->other = &a->other;
+    out->name_hash = a->name_hash;
+    out->name_new = false;
+    out->cursor = a->cursor;
+    out->failure = a->failure;
+    out->failed_at_end_test = a->failed_at_end_test;
+    return true;
+  }
+
+  platform::OpenFile& file_;
+  LayoutCheck& check_;
+  const ParallelRead& how_;
+  ReadAhead ahead_;
+  ParsedLayoutFile parsed_;
+  Field field_;  // the parsed line's record, made for the check to take
+  TxtField text_;
+  bool whole_ = false;
+  size_t chunk_ = 0;
+  size_t line_ = 0;
+};
+
 }  // namespace
 
 void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
-                       const CorrectAndRetry& correct_and_retry) {
+                       const CorrectAndRetry& correct_and_retry, const ParallelRead& how) {
   LayoutCheck check(model);
-  check.expect_file_bytes(file.file_size());
-  ReadAhead ahead(file, check);
+  PassLines lines(file, check, how);
   // `dblineno` is N + 1 once line N is taken. The count is kept here and
   // given to the table whenever anyone else can look at it: before a
   // correction (which may change it), and when the loop ends however it ends.
   int taken = line_count(model);
   bool in_table = true;
+  // A pass starts with the lines that can be taken in bulk, if any.
+  auto start_pass = [&](bool end_test_first) {
+    lines.start(end_test_first);
+    size_t bulk = lines.take_lines_before_a_problem(model);
+    if (bulk > 0) {
+      taken += static_cast<int>(bulk);
+      in_table = false;
+    }
+  };
   try {
+    start_pass(false);
     for (bool first = true;; first = false) {
       if (!first && model.continue_.empty()) break;
-      AheadLine* line = ahead.next();
-      if (line == nullptr) break;
-      if (line->failure && line->failed_at_end_test) std::rethrow_exception(line->failure);
+      TakenLine line;
+      if (!lines.next(&line)) break;
+      if (line.failure && line.failed_at_end_test) std::rethrow_exception(line.failure);
       int n = taken++;
       in_table = false;
-      if (line->failure) std::rethrow_exception(line->failure);
+      if (line.failure) std::rethrow_exception(line.failure);
 
       std::optional<std::string> message;
-      if (!line->read) {
+      if (!line.read) {
         message = kSyntaxErrorMessage;
       } else {
-        switch (line->kind) {
+        switch (line.kind) {
           case LayoutLine::field:
-            message = check.check_field(std::move(line->field), line->name_hash);
+            message = check.check_field(std::move(*line.field), line.name_hash, line.name_new);
             break;
           case LayoutLine::txtfield:
-            message = check.check_text(std::move(line->text));
+            message = check.check_text(std::move(*line.text));
             break;
           case LayoutLine::other:
-            message = check.check_record(line->other);
+            message = check.check_record(*line.other);
             break;
           case LayoutLine::not_a_record:
             message = kSyntaxErrorMessage;
@@ -154,7 +394,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
       model.continue_.remove_all();
       model.dblineno.replace({taken});
       in_table = true;
-      Correction correction = correct_and_retry({*message, n, line->cursor});
+      Correction correction = correct_and_retry({*message, n, line.cursor});
       taken = line_count(model);
       switch (correction) {
         case Correction::stop:
@@ -165,13 +405,12 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
           // end of the (corrected) file.
           file.close_file();
           file = platform::OpenFile::open_read(model.current_file());
-          ahead.restart();
           model.continue_.append({});
           taken = 0;
           in_table = false;
           model.clear_layout();
           check.reset();
-          check.expect_file_bytes(file.file_size());
+          start_pass(true);
           break;
         case Correction::skip:
           model.continue_.append({});
@@ -189,7 +428,8 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
 }
 
 bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
+                      const CorrectAndRetry& correct_and_retry, std::string* failure,
+                      const ParallelRead& how) {
   model.set_current_file(std::string(name));
   model.clear_layout();
   model.continue_.remove_all();
@@ -198,7 +438,7 @@ bool load_layout_file(LayoutModel& model, std::string_view name,
   model.dblineno.append({0});
   try {
     platform::OpenFile file = platform::OpenFile::open_read(name);
-    read_layout_lines(model, file, correct_and_retry);
+    read_layout_lines(model, file, correct_and_retry, how);
   } catch (const platform::platform_error& e) {
     model.continue_.remove_all();
     if (failure != nullptr) *failure = e.what();

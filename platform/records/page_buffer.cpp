@@ -62,7 +62,7 @@ char* map_pages(size_t bytes) {
 // every page. What waits is bounded.
 class Spares {
  public:
-  static constexpr size_t kMaxBytes = size_t{64} << 20;
+  static constexpr size_t kMaxBytes = size_t{128} << 20;
 
   char* take(size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -6,12 +6,13 @@
 namespace platform {
 
 // Memory in whole pages straight from the system, for the big arrays of a
-// loaded layout (table blocks, name sets). Buffers of two megabytes and more
-// are advised as huge pages where the system allows it, so filling them
-// costs a few dozen page faults rather than thousands. Freed, up to 64 MB
-// of them wait for the next buffer of the same size (the next load of a
-// layout mostly asks for the same sizes again); the rest go back to the
-// system whole.
+// loaded layout (table blocks, name sets, the file's text and its lines
+// while it is read). Buffers of two megabytes and more are advised as huge
+// pages where the system allows it, so filling them costs a few dozen page
+// faults rather than thousands. Freed, up to 128 MB of them (what a load of
+// the largest layouts and its tables take) wait for the next buffer of the
+// same size (the next load of a layout mostly asks for the same sizes
+// again); the rest go back to the system whole.
 // Growing moves the pages instead of copying them.
 class PageBuffer {
  public:

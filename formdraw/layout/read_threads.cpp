@@ -1,0 +1,169 @@
+#include "formdraw/layout/read_threads.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace formdraw {
+
+namespace {
+
+// While waiting for others a moment: gentle on the core and on its twin.
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// One run of phases: each phase's next piece to hand out, and its pieces
+// ended.
+struct Run {
+  explicit Run(const std::vector<WorkPhase>& p) : phases(p), next(p.size()), ended(p.size()) {
+    for (const WorkPhase& phase : p) helpers_wanted = std::max(helpers_wanted, phase.pieces);
+    if (helpers_wanted > 0) --helpers_wanted;  // the caller takes pieces too
+  }
+  const std::vector<WorkPhase>& phases;
+  size_t helpers_wanted = 0;
+  std::vector<std::atomic<size_t>> next;
+  std::vector<std::atomic<size_t>> ended;
+  std::atomic<size_t> phase{0};  // the phase running; phases.size() once all have ended
+};
+
+// Takes pieces of the run until none is left to take, waiting at the end of
+// each phase but the last for the pieces others still run.
+void take_part(Run& run) {
+  const size_t n = run.phases.size();
+  for (size_t p = run.phase.load(std::memory_order_acquire); p < n;
+       p = run.phase.load(std::memory_order_acquire)) {
+    const WorkPhase& phase = run.phases[p];
+    if (phase.pieces == 0) {
+      size_t expected = p;
+      run.phase.compare_exchange_strong(expected, p + 1, std::memory_order_acq_rel);
+      continue;
+    }
+    for (size_t i; (i = run.next[p].fetch_add(1, std::memory_order_relaxed)) < phase.pieces;) {
+      phase.work(i);
+      // The piece that ends the phase starts the next; what every piece of
+      // it wrote is then seen by everyone who sees the new phase.
+      if (run.ended[p].fetch_add(1, std::memory_order_acq_rel) + 1 == phase.pieces) {
+        run.phase.store(p + 1, std::memory_order_release);
+      }
+    }
+    if (p + 1 == n) return;
+    for (int spins = 0; run.phase.load(std::memory_order_acquire) == p; ++spins) {
+      if (spins < 4096) {
+        cpu_relax();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  }
+}
+
+class Helpers {
+ public:
+  void run(const std::vector<WorkPhase>& phases) {
+    std::lock_guard<std::mutex> one_run(run_mutex_);
+    Run run(phases);
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      start_helpers();
+      run_ = &run;
+      generation_.fetch_add(1, std::memory_order_release);
+      wake = sleeping_ > 0 && run.helpers_wanted > 0;
+    }
+    // Waking a thread can cost the waker a good part of a millisecond, so
+    // the caller wakes one, and each helper that comes wakes the next while
+    // more would help (lingering helpers come without being woken).
+    if (wake) wake_.notify_one();
+    take_part(run);
+    std::unique_lock<std::mutex> lock(mutex_);
+    run_ = nullptr;  // a helper that comes now finds nothing to do
+    left_.wait(lock, [this] { return inside_ == 0; });
+  }
+
+ private:
+  // Lingering after a run: a load asks for a few runs one right after the
+  // other, and a sleeping thread can take long to wake.
+  static constexpr auto kLinger = std::chrono::microseconds(500);
+
+  // As many as there are other processors (at most fifteen); fewer when
+  // the system gives fewer, which only slows the runs down.
+  void start_helpers() {
+    if (started_) return;
+    started_ = true;
+    unsigned others = std::clamp(std::thread::hardware_concurrency(), 1u, 16u) - 1;
+    for (unsigned i = 0; i < others; ++i) {
+      try {
+        std::thread([this, seen = generation_.load()] { serve(seen); }).detach();
+      } catch (...) {
+        return;
+      }
+    }
+  }
+
+  void serve(uint64_t seen) {
+    for (;;) {
+      auto until = std::chrono::steady_clock::now() + kLinger;
+      while (generation_.load(std::memory_order_acquire) == seen &&
+             std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 64; ++i) cpu_relax();
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++sleeping_;
+      wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
+      --sleeping_;
+      seen = generation_.load(std::memory_order_acquire);
+      Run* run = run_;
+      if (run == nullptr) continue;  // it ended before this thread came
+      ++inside_;
+      bool wake_next = sleeping_ > 0 && static_cast<size_t>(inside_) < run->helpers_wanted;
+      lock.unlock();
+      if (wake_next) wake_.notify_one();
+      take_part(*run);
+      lock.lock();
+      if (--inside_ == 0) left_.notify_all();
+    }
+  }
+
+  std::mutex run_mutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable left_;
+  bool started_ = false;
+  std::atomic<uint64_t> generation_{0};
+  Run* run_ = nullptr;
+  int inside_ = 0;       // helpers taking part in run_
+  size_t sleeping_ = 0;  // helpers waiting on wake_
+};
+
+}  // namespace
+
+void run_in_phases(const std::vector<WorkPhase>& phases) {
+  // Never destroyed: the helpers wait on it until the program ends. A child
+  // of fork has none of its parent's threads, so it makes its own set.
+  static std::mutex made_mutex;
+  static Helpers* helpers = nullptr;
+  static pid_t made_in = 0;
+  Helpers* current;
+  {
+    std::lock_guard<std::mutex> lock(made_mutex);
+    if (helpers == nullptr || made_in != ::getpid()) {
+      helpers = new Helpers;
+      made_in = ::getpid();
+    }
+    current = helpers;
+  }
+  current->run(phases);
+}
+
+}  // namespace formdraw
