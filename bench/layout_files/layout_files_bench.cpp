@@ -97,6 +97,24 @@ void BM_read_and_check_no_teardown(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same load with every file read line by line, however large: the way
+// of reading small files, beside the one of large files.
+void BM_read_line_by_line_no_teardown(benchmark::State& state) {
+  std::string file = layout_name(static_cast<int>(state.range(0)));
+  formdraw::ParallelRead line_by_line;
+  line_by_line.from_bytes = INT64_MAX;
+  for (auto _ : state) {
+    auto model = std::make_unique<formdraw::LayoutModel>();
+    bool ok = formdraw::load_layout_file(*model, file, no_problems, nullptr, line_by_line);
+    benchmark::DoNotOptimize(ok);
+    if (!all_loaded(*model, state.range(0))) state.SkipWithError("records missing");
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_scrtool_check(benchmark::State& state) {
   std::string file = layout_name(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -141,6 +159,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_wc_l)->Apply(sizes);
 BENCHMARK(BM_read_and_check)->Apply(sizes);
 BENCHMARK(BM_read_and_check_no_teardown)->Apply(sizes);
+BENCHMARK(BM_read_line_by_line_no_teardown)->Apply(sizes);
 BENCHMARK(BM_scrtool_check)->Apply(sizes);
 BENCHMARK(BM_write)->Apply(sizes);
 BENCHMARK(BM_save_with_dd_dat)->Apply(sizes);
@@ -181,23 +200,27 @@ int main(int argc, char** argv) {
 
   std::printf(
       "\nLayout files, times in ms (goal: read <= 10 x wc -l; 2 x records <= 2.2 x time)\n"
-      "read: a load, teardown of the model included; load: the same without it\n");
-  std::printf("%8s %8s %10s %8s %10s %8s %10s %8s %8s %8s\n", "records", "wc -l", "read", "x wc",
-              "load", "x wc", "scrtool", "x wc", "write", "save");
+      "read: a load, teardown of the model included; load: the same without it;\n"
+      "lines: the load with the file read line by line (as small files are)\n");
+  std::printf("%8s %8s %10s %8s %10s %8s %10s %8s %10s %8s %8s %8s\n", "records", "wc -l", "read",
+              "x wc", "load", "x wc", "lines", "x wc", "scrtool", "x wc", "write", "save");
   for (int n : kSizes) {
     double wc = reporter.time("BM_wc_l", n);
     double read = reporter.time("BM_read_and_check", n);
     double load = reporter.time("BM_read_and_check_no_teardown", n);
+    double lines = reporter.time("BM_read_line_by_line_no_teardown", n);
     double tool = reporter.time("BM_scrtool_check", n);
     auto times_wc = [wc](double t) { return wc > 0 ? t / wc : 0; };
-    std::printf("%8d %8.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f %8.2f %8.2f\n", n, wc, read,
-                times_wc(read), load, times_wc(load), tool, times_wc(tool),
-                reporter.time("BM_write", n), reporter.time("BM_save_with_dd_dat", n));
+    std::printf("%8d %8.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f %8.2f %8.2f\n", n,
+                wc, read, times_wc(read), load, times_wc(load), lines, times_wc(lines), tool,
+                times_wc(tool), reporter.time("BM_write", n),
+                reporter.time("BM_save_with_dd_dat", n));
   }
   std::printf("\nScaling, time(2N) / time(N):\n");
-  for (const char* bench : {"BM_read_and_check", "BM_read_and_check_no_teardown",
-                            "BM_scrtool_check", "BM_write", "BM_save_with_dd_dat"}) {
-    std::printf("%-30s", bench);
+  for (const char* bench :
+       {"BM_read_and_check", "BM_read_and_check_no_teardown", "BM_read_line_by_line_no_teardown",
+        "BM_scrtool_check", "BM_write", "BM_save_with_dd_dat"}) {
+    std::printf("%-33s", bench);
     for (size_t i = 1; i < kSizes.size(); ++i) {
       double before = reporter.time(bench, kSizes[i - 1]);
       double after = reporter.time(bench, kSizes[i]);
