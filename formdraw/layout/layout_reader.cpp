@@ -157,8 +157,7 @@ class PassLines {
   // were taken so; the pass goes on with the line after them.
   size_t take_lines_before_a_problem(LayoutModel& model) {
     if (!whole_ || !model.field.empty() || !model.txtfield.empty()) return 0;
-    size_t total = 0;
-    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) total += chunk.line_count;
+    const size_t total = parsed_.line_count();
     // Made here: each reads both tables as it starts.
     LayoutCheck fields(model);
     LayoutCheck texts(model);
@@ -170,9 +169,9 @@ class PassLines {
     auto take = [&](size_t which) {
       try {
         if (which == 0) {
-          field_stop = take_kind(LayoutLine::field, fields, total);
+          field_stop = take_fields(fields, total);
         } else {
-          text_stop = take_kind(LayoutLine::txtfield, texts, total);
+          text_stop = take_texts(texts, total);
         }
       } catch (...) {
         failures[which] = std::current_exception();
@@ -183,27 +182,36 @@ class PassLines {
       if (failure) std::rethrow_exception(failure);
     }
 
+    // The other lines, up to the first problem so far.
     size_t stop = std::min(field_stop, text_stop);
-    for_each_line(
-        [&](const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line, size_t n) {
-          if (n >= stop) return false;
-          bool good =
-              (line.flags & ParsedLayoutFile::Line::kRead) != 0 &&
-              line.kind != LayoutLine::not_a_record &&
-              (line.kind != LayoutLine::other || !check_.check_record(chunk.others[line.text_at]));
-          if (!good) stop = n;
-          return good;
-        });
-    // Taken back: the stores of lines after `stop`, the last first.
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
+      for (uint32_t i : chunk.other_lines) {
+        size_t n = chunk.first_line + i;
+        if (n >= stop) break;
+        const ParsedLayoutFile::Line& line = chunk.lines[i];
+        bool good = (line.flags & ParsedLayoutFile::Line::kRead) != 0 &&
+                    line.kind == LayoutLine::other &&
+                    !check_.check_record(chunk.others[line.index]);
+        if (!good) {
+          stop = n;
+          break;
+        }
+      }
+    }
+    // Taken back: what the two threads stored of lines after `stop`.
     size_t extra_fields = 0;
     size_t extra_texts = 0;
-    for_each_line(
-        [&](const ParsedLayoutFile::Chunk&, const ParsedLayoutFile::Line& line, size_t n) {
-          if (n <= stop) return true;
-          extra_fields += line.kind == LayoutLine::field && n < field_stop;
-          extra_texts += line.kind == LayoutLine::txtfield && n < text_stop;
-          return n + 1 < std::max(field_stop, text_stop);
-        });
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
+      for (size_t i = 0; i < chunk.fields.size(); ++i) {
+        size_t n = chunk.first_line + chunk.fields[i].line;
+        extra_fields += n > stop && n < field_stop;
+      }
+      for (size_t i = 0; i < chunk.texts.size(); ++i) {
+        size_t n = chunk.first_line + chunk.texts[i].line;
+        extra_texts += n > stop && n < text_stop;
+      }
+      if (chunk.first_line > std::max(field_stop, text_stop)) break;
+    }
     for (; extra_fields > 0; --extra_fields) model.field.remove_last();
     for (; extra_texts > 0; --extra_texts) model.txtfield.remove_last();
 
@@ -213,58 +221,51 @@ class PassLines {
   }
 
  private:
-  // visit(chunk, line, n) for lines n = 0, 1, ... of the file read whole,
-  // until it returns false.
-  template <typename Visit>
-  void for_each_line(Visit&& visit) {
-    size_t n = 0;
+  // Checks and stores the fields in file order; the number of the first
+  // line refused, or `total`.
+  size_t take_fields(LayoutCheck& check, size_t total) {
+    Field field;
     for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
-      const ParsedLayoutFile::Line* lines = chunk.lines();
-      for (size_t i = 0; i < chunk.line_count; ++i, ++n) {
-        if (!visit(chunk, lines[i], n)) return;
+      for (size_t i = 0; i < chunk.fields.size(); ++i) {
+        const ParsedLayoutFile::FieldEntry& f = chunk.fields[i];
+        make_field(chunk, f, &field);
+        if (check.check_field(std::move(field), f.name_hash,
+                              (f.flags & ParsedLayoutFile::FieldEntry::kNameNew) != 0)) {
+          return chunk.first_line + f.line;
+        }
       }
     }
+    return total;
   }
 
-  // Checks and stores the lines of one kind (field or txtfield); the number
-  // of the first one refused, or `total`.
-  size_t take_kind(LayoutLine kind, LayoutCheck& check, size_t total) {
-    size_t stop = total;
-    Field field;
+  // The same for the texts.
+  size_t take_texts(LayoutCheck& check, size_t total) {
     TxtField text;
-    for_each_line(
-        [&](const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line, size_t n) {
-          if (line.kind != kind) return true;
-          std::optional<std::string> message;
-          if (kind == LayoutLine::field) {
-            make_field(chunk, line, &field);
-            message = check.check_field(std::move(field), line.name_hash,
-                                        (line.flags & ParsedLayoutFile::Line::kNameNew) != 0);
-          } else {
-            make_text(chunk, line, &text);
-            message = check.check_text(std::move(text));
-          }
-          if (message) stop = n;
-          return !message;
-        });
-    return stop;
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
+      for (size_t i = 0; i < chunk.texts.size(); ++i) {
+        const ParsedLayoutFile::TextEntry& t = chunk.texts[i];
+        make_text(chunk, t, &text);
+        if (check.check_text(std::move(text))) return chunk.first_line + t.line;
+      }
+    }
+    return total;
   }
 
-  void make_field(const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line,
-                  Field* field) const {
-    field->name.assign(parsed_.text_of(chunk, line));
-    field->type = static_cast<FieldType>(line.type);
-    field->row = line.row;
-    field->col = line.col;
-    field->length = line.length;
+  static void make_field(const ParsedLayoutFile::Chunk& chunk,
+                         const ParsedLayoutFile::FieldEntry& f, Field* field) {
+    field->name.assign(chunk.name_of(f));
+    field->type = static_cast<FieldType>(f.type);
+    field->row = f.row;
+    field->col = f.col;
+    field->length = f.length;
   }
 
-  void make_text(const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::Line& line,
-                 TxtField* text) const {
-    text->text.assign(parsed_.text_of(chunk, line));
-    text->row = line.row;
-    text->col = line.col;
-    text->length = line.length;
+  static void make_text(const ParsedLayoutFile::Chunk& chunk, const ParsedLayoutFile::TextEntry& t,
+                        TxtField* text) {
+    text->text.assign(chunk.text_of(t));
+    text->row = t.row;
+    text->col = t.col;
+    text->length = t.length;
   }
 
   // The next line handed out is line n of the file read whole.
@@ -272,8 +273,8 @@ class PassLines {
     chunk_ = 0;
     line_ = 0;
     std::vector<ParsedLayoutFile::Chunk>& chunks = parsed_.chunks();
-    while (chunk_ < chunks.size() && n >= chunks[chunk_].line_count) {
-      n -= chunks[chunk_].line_count;
+    while (chunk_ < chunks.size() && n >= chunks[chunk_].lines.size()) {
+      n -= chunks[chunk_].lines.size();
       ++chunk_;
     }
     line_ = n;
@@ -281,29 +282,31 @@ class PassLines {
 
   bool next_parsed(TakenLine* out) {
     std::vector<ParsedLayoutFile::Chunk>& chunks = parsed_.chunks();
-    while (chunk_ < chunks.size() && line_ == chunks[chunk_].line_count) {
+    while (chunk_ < chunks.size() && line_ == chunks[chunk_].lines.size()) {
       ++chunk_;
       line_ = 0;
     }
     if (chunk_ == chunks.size()) return false;
     ParsedLayoutFile::Chunk& chunk = chunks[chunk_];
-    const ParsedLayoutFile::Line& line = chunk.lines()[line_++];
+    const ParsedLayoutFile::Line& line = chunk.lines[line_++];
     out->read = (line.flags & ParsedLayoutFile::Line::kRead) != 0;
     out->kind = line.kind;
     out->cursor = line.cursor - chunk.cr_lf_before;
     switch (line.kind) {
-      case LayoutLine::field:
-        make_field(chunk, line, &field_);
+      case LayoutLine::field: {
+        const ParsedLayoutFile::FieldEntry& f = chunk.fields[line.index];
+        make_field(chunk, f, &field_);
         out->field = &field_;
-        out->name_hash = line.name_hash;
-        out->name_new = (line.flags & ParsedLayoutFile::Line::kNameNew) != 0;
+        out->name_hash = f.name_hash;
+        out->name_new = (f.flags & ParsedLayoutFile::FieldEntry::kNameNew) != 0;
         break;
+      }
       case LayoutLine::txtfield:
-        make_text(chunk, line, &text_);
+        make_text(chunk, chunk.texts[line.index], &text_);
         out->text = &text_;
         break;
       case LayoutLine::other:
-        out->other = &chunk.others[line.text_at];
+        out->other = &chunk.others[line.index];
         break;
       case LayoutLine::not_a_record:
         break;

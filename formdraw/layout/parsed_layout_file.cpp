@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 
 #include "formdraw/layout/name_set.h"
@@ -15,16 +14,24 @@ namespace {
 
 using Chunk = ParsedLayoutFile::Chunk;
 using Line = ParsedLayoutFile::Line;
+using FieldEntry = ParsedLayoutFile::FieldEntry;
+using TextEntry = ParsedLayoutFile::TextEntry;
 
-// The line entries are moved by their bytes when a chunk's buffer grows.
-static_assert(std::is_trivially_copyable_v<Line> && sizeof(Line) == 32);
+// Entries move by their bytes when a chunk's room is too small.
+static_assert(std::is_trivially_copyable_v<Line> && sizeof(Line) == 12);
+static_assert(std::is_trivially_copyable_v<FieldEntry> && sizeof(FieldEntry) == 32);
+static_assert(std::is_trivially_copyable_v<TextEntry> && sizeof(TextEntry) == 20);
 
 constexpr char kCtrlZ = 0x1A;
 constexpr size_t kNoStop = SIZE_MAX;
 constexpr int64_t kLargestFile = int64_t{1} << 30;  // offsets fit 32 bits
 constexpr size_t kMostChunks = 64;                  // a chunk's number fits 6 bits
-// A first guess at the lines of a chunk; a chunk of shorter lines grows.
-constexpr size_t kBytesPerLine = 32;
+// First guesses at a chunk's lines, fields and texts from its size; a
+// chunk of more moves to room of its own. Its strings never take more than
+// its bytes (and the rest of the line it ends in).
+constexpr size_t kBytesPerLine = 24;
+constexpr size_t kBytesPerField = 48;
+constexpr size_t kBytesPerText = 48;
 
 // The k-th part c of n bytes starts here.
 size_t part_start(size_t n, size_t c, size_t k) {
@@ -74,69 +81,19 @@ void read_part(SharedRead& s, size_t c) {
   if (stop != nullptr) s.stops[c] = static_cast<size_t>(static_cast<const char*>(stop) - s.text);
 }
 
-// A chunk's counts while a piece fills it, kept apart from the chunks of
-// the other pieces (which share cache lines with it) until it is done.
-class ChunkFiller {
- public:
-  explicit ChunkFiller(Chunk& chunk)
-      : chunk_(chunk),
-        lines_(chunk.lines_at),
-        capacity_(chunk.capacity),
-        count_(chunk.line_count),
-        cr_lf_ends_(chunk.cr_lf_ends) {}
-  ~ChunkFiller() {
-    chunk_.lines_at = lines_;
-    chunk_.capacity = capacity_;
-    chunk_.line_count = count_;
-    chunk_.cr_lf_ends = cr_lf_ends_;
-  }
-
-  int64_t cr_lf_ends() const { return cr_lf_ends_; }
-  void count_cr_lf() { ++cr_lf_ends_; }
-  void add(const Line& line) {
-    if (count_ == capacity_) make_room();
-    lines_[count_++] = line;
-  }
-
- private:
-  // Shorter lines than guessed: the chunk's lines move to a buffer of its
-  // own, twice as large.
-  void make_room() {
-    size_t capacity = std::max<size_t>(2 * capacity_, 64);
-    platform::PageBuffer more(capacity * sizeof(Line), platform::PageBuffer::Fill::any);
-    if (count_ > 0) std::memcpy(more.data(), lines_, count_ * sizeof(Line));
-    chunk_.more_lines = std::move(more);
-    lines_ = reinterpret_cast<Line*>(chunk_.more_lines.data());
-    capacity_ = capacity;
-  }
-
-  Chunk& chunk_;
-  Line* lines_;
-  size_t capacity_;
-  size_t count_;
-  int64_t cr_lf_ends_;
-};
-
 // Each part of the name comparison then reads only its own fields, in one
 // run of memory.
-void sort_field_lines(Chunk& chunk, size_t k) {
-  const Line* lines = chunk.lines();
+void sort_fields(Chunk& chunk, size_t k) {
   chunk.part_starts.assign(k + 1, 0);
-  size_t fields = 0;
-  for (size_t i = 0; i < chunk.line_count; ++i) {
-    if (lines[i].kind != LayoutLine::field) continue;
-    ++chunk.part_starts[part_of(lines[i].name_hash, k) + 1];
-    ++fields;
+  for (size_t i = 0; i < chunk.fields.size(); ++i) {
+    ++chunk.part_starts[part_of(chunk.fields[i].name_hash, k) + 1];
   }
   for (size_t p = 0; p < k; ++p) chunk.part_starts[p + 1] += chunk.part_starts[p];
-  chunk.field_refs.resize(fields);
-  chunk.name_new.assign(fields, 0);
+  chunk.field_refs.resize(chunk.fields.size());
   std::vector<uint32_t> next(chunk.part_starts.begin(), chunk.part_starts.end() - 1);
-  uint32_t field = 0;
-  for (size_t i = 0; i < chunk.line_count; ++i) {
-    if (lines[i].kind != LayoutLine::field) continue;
-    uint64_t hash = lines[i].name_hash;
-    chunk.field_refs[next[part_of(hash, k)]++] = {hash, static_cast<uint32_t>(i), field++};
+  for (size_t i = 0; i < chunk.fields.size(); ++i) {
+    uint64_t hash = chunk.fields[i].name_hash;
+    chunk.field_refs[next[part_of(hash, k)]++] = {hash, static_cast<uint32_t>(i)};
   }
 }
 
@@ -148,7 +105,6 @@ void parse_part(const char* text, size_t end, size_t from, size_t to, Chunk& chu
     const void* lf = std::memchr(text + from, '\n', end - from);
     start = lf == nullptr ? end : static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
   }
-  ChunkFiller filler(chunk);
   LayoutLineView view;
   std::string scratch;
   platform::Record other;
@@ -160,36 +116,51 @@ void parse_part(const char* text, size_t end, size_t from, size_t to, Chunk& chu
     bool cr = lf != nullptr && length > 0 && text[stop - 1] == '\r';
     Line line{};
     line.flags = Line::kRead;
-    line.cursor = static_cast<uint32_t>(static_cast<int64_t>(start) - filler.cr_lf_ends());
-    if (cr) filler.count_cr_lf();
+    line.cursor = static_cast<uint32_t>(static_cast<int64_t>(start) - chunk.cr_lf_ends);
+    if (cr) ++chunk.cr_lf_ends;
     line.kind = read_layout_line(std::string_view(text + start, cr ? length - 1 : length), &view,
                                  &scratch, &other);
+    const uint32_t number = static_cast<uint32_t>(chunk.lines.size());
+    const uint32_t at = static_cast<uint32_t>(chunk.strings.size());
     switch (line.kind) {
-      case LayoutLine::field:
-      case LayoutLine::txtfield:
-        // The record reader keeps these within 16 bits.
-        line.row = static_cast<int16_t>(view.row);
-        line.col = static_cast<int16_t>(view.col);
-        line.length = static_cast<int16_t>(view.length);
-        line.type = static_cast<uint8_t>(view.type);
-        line.text_size = static_cast<uint32_t>(view.text.size());
-        if (view.text.data() == scratch.data()) {
-          line.flags |= Line::kEscaped;
-          line.text_at = static_cast<uint32_t>(chunk.escaped.size());
-          chunk.escaped.append(view.text);
-        } else {
-          line.text_at = static_cast<uint32_t>(view.text.data() - text);
-        }
-        if (line.kind == LayoutLine::field) line.name_hash = NameSet::hash(view.text);
+      case LayoutLine::field: {
+        FieldEntry f{};
+        f.name_hash = NameSet::hash(view.text);
+        f.name_at = at;
+        f.name_size = static_cast<uint32_t>(view.text.size());
+        f.line = number;
+        f.row = static_cast<int16_t>(view.row);
+        f.col = static_cast<int16_t>(view.col);
+        f.length = static_cast<int16_t>(view.length);
+        f.type = static_cast<uint8_t>(view.type);
+        line.index = static_cast<uint32_t>(chunk.fields.size());
+        chunk.strings.append(view.text.data(), view.text.size());
+        chunk.fields.push_back(f);
         break;
+      }
+      case LayoutLine::txtfield: {
+        TextEntry t{};
+        t.text_at = at;
+        t.text_size = static_cast<uint32_t>(view.text.size());
+        t.line = number;
+        t.row = static_cast<int16_t>(view.row);
+        t.col = static_cast<int16_t>(view.col);
+        t.length = static_cast<int16_t>(view.length);
+        line.index = static_cast<uint32_t>(chunk.texts.size());
+        chunk.strings.append(view.text.data(), view.text.size());
+        chunk.texts.push_back(t);
+        break;
+      }
       case LayoutLine::other:
-        line.text_at = static_cast<uint32_t>(chunk.others.size());
+        line.index = static_cast<uint32_t>(chunk.others.size());
         chunk.others.push_back(std::move(other));
+        chunk.other_lines.push_back(number);
         break;
       case LayoutLine::not_a_record:
+        chunk.other_lines.push_back(number);
         break;
     }
-    filler.add(line);
+    chunk.lines.push_back(line);
     start = lf == nullptr ? end : stop + 1;
   }
 }
@@ -198,7 +169,7 @@ void parse_part(const char* text, size_t end, size_t from, size_t to, Chunk& chu
 // only then.
 void make_name_tables(SharedRead& s) {
   size_t names = 0;
-  for (const Chunk& chunk : s.chunks) names += chunk.field_refs.size();
+  for (const Chunk& chunk : s.chunks) names += chunk.fields.size();
   size_t per_part = names / s.k + names / (4 * s.k) + 16;
   s.bits = 5;
   while ((size_t{1} << s.bits) < 2 * per_part) ++s.bits;
@@ -206,13 +177,13 @@ void make_name_tables(SharedRead& s) {
       platform::PageBuffer((sizeof(uint64_t) << s.bits) * s.k, platform::PageBuffer::Fill::any);
 }
 
-// Finds each field whose hash falls to part c new unless a field line
+// Marks each field whose hash falls to part c new unless a field line
 // before it has the same name. A slot holds 26 bits of the hash, the chunk
-// (6 bits) and the line (32 bits); a part's table is small enough to stay
+// (6 bits) and the field (32 bits); a part's table is small enough to stay
 // in the cache, and a name is read only when 26 bits of its hash agree with
 // another's. A part given far more than its share of the names (only names
 // made to collide could do that) ends the read the quick way.
-void compare_names(SharedRead& s, const ParsedLayoutFile& file, size_t c) {
+void compare_names(SharedRead& s, size_t c) {
   const size_t slots = size_t{1} << s.bits;
   const size_t mask = slots - 1;
   uint64_t* table = reinterpret_cast<uint64_t*>(s.name_slots.data()) + c * slots;
@@ -234,26 +205,15 @@ void compare_names(SharedRead& s, const ParsedLayoutFile& file, size_t c) {
         if (slot == 0) break;
         if (slot >> 38 != fingerprint) continue;
         const Chunk& other = s.chunks[(slot >> 32) & 0x3f];
-        if (file.text_of(other, other.lines()[slot & 0xffffffffu]) ==
-            file.text_of(chunk, chunk.lines()[ref.line])) {
+        if (other.name_of(other.fields[slot & 0xffffffffu]) ==
+            chunk.name_of(chunk.fields[ref.field])) {
           seen = true;
           break;
         }
       }
       if (seen) continue;
-      table[at] = fingerprint << 38 | uint64_t{ci} << 32 | ref.line;
-      chunk.name_new[ref.field] = 1;
-    }
-  }
-}
-
-// What the comparison found goes into the chunk's lines.
-void mark_new_names(Chunk& chunk) {
-  Line* lines = chunk.lines_at;
-  size_t field = 0;
-  for (size_t i = 0; i < chunk.line_count; ++i) {
-    if (lines[i].kind == LayoutLine::field && chunk.name_new[field++] != 0) {
-      lines[i].flags |= Line::kNameNew;
+      table[at] = fingerprint << 38 | uint64_t{ci} << 32 | ref.field;
+      chunk.fields[ref.field].flags |= FieldEntry::kNameNew;
     }
   }
 }
@@ -263,7 +223,7 @@ void parse_piece(SharedRead& s, size_t c) {
   try {
     size_t end = std::min(s.size, *std::min_element(s.stops.begin(), s.stops.end()));
     parse_part(s.text, end, part_start(end, c, s.k), part_start(end, c + 1, s.k), s.chunks[c]);
-    sort_field_lines(s.chunks[c], s.k);
+    sort_fields(s.chunks[c], s.k);
   } catch (...) {
     s.failed = true;
   }
@@ -274,8 +234,8 @@ void parse_piece(SharedRead& s, size_t c) {
 bool ParsedLayoutFile::read(platform::OpenFile& file, bool end_test_first,
                             const ParallelRead& how) {
   chunks_.clear();
-  text_.reset();
-  lines_.reset();
+  room_.reset();
+  line_count_ = 0;
   int64_t size = file.file_size();
   if (size < 0 || size < how.from_bytes || size >= kLargestFile || file.file_position() != 0) {
     return false;
@@ -285,23 +245,41 @@ bool ParsedLayoutFile::read(platform::OpenFile& file, bool end_test_first,
 
   try {
     // The buffers are made here, in one thread, so that the pieces do not
-    // wait for one another in the system's memory map.
-    text_ = platform::PageBuffer(static_cast<size_t>(size), platform::PageBuffer::Fill::any);
+    // wait for one another in the system's memory map. The file's bytes are
+    // needed only while its lines are read.
+    platform::PageBuffer text(static_cast<size_t>(size), platform::PageBuffer::Fill::any);
     chunks_.resize(k);
-    std::vector<size_t> room(k);
-    size_t all_room = 0;
+    struct Room {
+      size_t lines, fields, texts, strings;
+    };
+    std::vector<Room> room(k);
+    size_t bytes = 0;
+    auto round = [](size_t n) { return (n + 63) / 64 * 64; };
     for (size_t c = 0; c < k; ++c) {
-      room[c] = (part_start(size, c + 1, k) - part_start(size, c, k)) / kBytesPerLine + 64;
-      all_room += room[c];
+      size_t part = part_start(size, c + 1, k) - part_start(size, c, k);
+      room[c] = {part / kBytesPerLine + 16, part / kBytesPerField + 16, part / kBytesPerText + 16,
+                 part + 256};
+      bytes += round(room[c].lines * sizeof(Line)) + round(room[c].fields * sizeof(FieldEntry)) +
+               round(room[c].texts * sizeof(TextEntry)) + round(room[c].strings);
     }
-    lines_ = platform::PageBuffer(all_room * sizeof(Line), platform::PageBuffer::Fill::any);
-    Line* at = reinterpret_cast<Line*>(lines_.data());
+    room_ = platform::PageBuffer(bytes, platform::PageBuffer::Fill::any);
+    char* at = room_.data();
+    auto take = [&at, &round](size_t n) {
+      char* taken = at;
+      at += round(n);
+      return taken;
+    };
     for (size_t c = 0; c < k; ++c) {
-      chunks_[c].lines_at = at;
-      chunks_[c].capacity = room[c];
-      at += room[c];
+      Chunk& chunk = chunks_[c];
+      chunk.lines.place(reinterpret_cast<Line*>(take(room[c].lines * sizeof(Line))), room[c].lines);
+      chunk.fields.place(reinterpret_cast<FieldEntry*>(take(room[c].fields * sizeof(FieldEntry))),
+                         room[c].fields);
+      chunk.texts.place(reinterpret_cast<TextEntry*>(take(room[c].texts * sizeof(TextEntry))),
+                        room[c].texts);
+      chunk.strings.place(take(room[c].strings), room[c].strings);
     }
-    SharedRead shared(file, text_.data(), chunks_, static_cast<size_t>(size));
+
+    SharedRead shared(file, text.data(), chunks_, static_cast<size_t>(size));
     auto read = [&shared](size_t c) {
       try {
         read_part(shared, c);
@@ -318,23 +296,18 @@ bool ParsedLayoutFile::read(platform::OpenFile& file, bool end_test_first,
         shared.failed = true;
       }
     };
-    auto names = [&shared, this](size_t c) {
-      if (!shared.failed) compare_names(shared, *this, c);
+    auto names = [&shared](size_t c) {
+      if (!shared.failed) compare_names(shared, c);
     };
-    auto mark = [&shared](size_t c) {
-      if (!shared.failed) mark_new_names(shared.chunks[c]);
-    };
-    run_in_phases({{k, read}, {k, parse}, {1, make_tables}, {k, names}, {k, mark}});
+    run_in_phases({{k, read}, {k, parse}, {1, make_tables}, {k, names}});
     if (shared.failed) {
       chunks_.clear();
-      text_.reset();
-      lines_.reset();
+      room_.reset();
       return false;
     }
   } catch (...) {
     chunks_.clear();
-    text_.reset();
-    lines_.reset();
+    room_.reset();
     return false;
   }
 
@@ -342,15 +315,17 @@ bool ParsedLayoutFile::read(platform::OpenFile& file, bool end_test_first,
   for (Chunk& chunk : chunks_) {
     chunk.cr_lf_before = before;
     before += chunk.cr_lf_ends;
+    chunk.first_line = line_count_;
+    line_count_ += chunk.lines.size();
   }
   // An empty text (or one that starts with Ctrl-Z): the first pass still
   // tries to read one line.
-  bool any = std::any_of(chunks_.begin(), chunks_.end(),
-                         [](const Chunk& chunk) { return chunk.line_count > 0; });
-  if (!any && !end_test_first) {
+  if (line_count_ == 0 && !end_test_first) {
     Line unread{};
     unread.kind = LayoutLine::not_a_record;
-    ChunkFiller(chunks_.front()).add(unread);
+    chunks_.front().lines.push_back(unread);
+    chunks_.front().other_lines.push_back(0);
+    line_count_ = 1;
   }
   return true;
 }

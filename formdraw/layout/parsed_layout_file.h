@@ -1,7 +1,9 @@
 #ifndef FORMDRAW_LAYOUT_PARSED_LAYOUT_FILE_H_
 #define FORMDRAW_LAYOUT_PARSED_LAYOUT_FILE_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +18,8 @@ namespace formdraw {
 // How a large layout file is read ahead of its check.
 struct ParallelRead {
   // Files from this size on are read whole by several threads; smaller ones
-  // line by line (they take a millisecond or two either way).
-  int64_t from_bytes = int64_t{1} << 20;
+  // line by line (they take a few milliseconds either way).
+  int64_t from_bytes = int64_t{2} << 20;
   // The file is cut into chunks of about this size (at most 64 of them),
   // which the threads read as they come.
   int64_t chunk_bytes = int64_t{128} << 10;
@@ -25,63 +27,113 @@ struct ParallelRead {
 
 // A layout file read whole, its lines cut into chunks that threads read at
 // the same time, and its field names compared across the whole file (split
-// by hash among the same threads), so that the check which follows, in one
-// thread and in file order, has only the stores and the row checks left.
+// by hash among the same threads), so that the check which follows, in file
+// order, has only the stores and the row checks left.
 //
 // The lines, their values and cursors are exactly those that reading the
 // file line by line gives (layout_reader.h): the same line ends, the same
 // end at a Ctrl-Z, the same one unreadable line of an empty file.
+//
+// A chunk keeps its fields and its texts in arrays of their own, their
+// strings one after the other in one more: the threads that store them then
+// read only what they store.
 class ParsedLayoutFile {
  public:
-  // A line in 32 bytes, with no string of its own: a large file has
-  // millions, and filling and reading them should cost little more than
-  // reading the file.
-  struct Line {
-    static constexpr uint8_t kRead = 1;     // else the one line of an empty file
-    static constexpr uint8_t kNameNew = 2;  // no field line before has the name
-    static constexpr uint8_t kEscaped = 4;  // the text is in the chunk's escaped
+  // An array of plain entries in room made for a first guess (in one
+  // buffer for all chunks, so that the threads do not meet in the system's
+  // memory map); more entries move it into a buffer of its own.
+  template <typename T>
+  class Entries {
+   public:
+    void place(T* at, size_t capacity) {
+      at_ = at;
+      capacity_ = capacity;
+    }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const T& operator[](size_t i) const { return at_[i]; }
+    T& operator[](size_t i) { return at_[i]; }
+    const T* data() const { return at_; }
+    void push_back(const T& entry) { append(&entry, 1); }
+    void append(const T* entries, size_t n) {
+      if (count_ + n > capacity_) make_room(count_ + n);
+      std::memcpy(at_ + count_, entries, n * sizeof(T));
+      count_ += n;
+    }
 
-    uint64_t name_hash;  // fields: NameSet::hash of the name
-    uint32_t cursor;     // less the CR LF ends of the chunks before
-    // The field's name or the txtfield's text: where in the file's text (or
-    // in the chunk's escaped texts) and how long. Other kinds: text_at is
-    // the index into the chunk's others.
-    uint32_t text_at;
+   private:
+    void make_room(size_t needed) {
+      size_t capacity = std::max({2 * capacity_, needed, size_t{64}});
+      platform::PageBuffer more(capacity * sizeof(T), platform::PageBuffer::Fill::any);
+      if (count_ > 0) std::memcpy(more.data(), at_, count_ * sizeof(T));
+      own_ = std::move(more);
+      at_ = reinterpret_cast<T*>(own_.data());
+      capacity_ = capacity;
+    }
+
+    T* at_ = nullptr;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
+    platform::PageBuffer own_;
+  };
+
+  struct Line {
+    static constexpr uint8_t kRead = 1;  // else the one line of an empty file
+    uint32_t cursor;                     // less the CR LF ends of the chunks before
+    uint32_t index;                      // into the chunk's entries of its kind (others included)
+    LayoutLine kind;
+    uint8_t flags;
+  };
+  struct FieldEntry {
+    static constexpr uint8_t kNameNew = 1;  // no field line before has the name
+    uint64_t name_hash;                     // NameSet::hash
+    uint32_t name_at;                       // in the chunk's strings
+    uint32_t name_size;
+    uint32_t line;  // in the chunk
+    int16_t row;    // the record reader keeps these within 16 bits
+    int16_t col;
+    int16_t length;
+    uint8_t type;  // a FieldType
+    uint8_t flags;
+  };
+  struct TextEntry {
+    uint32_t text_at;  // in the chunk's strings
     uint32_t text_size;
+    uint32_t line;  // in the chunk
     int16_t row;
     int16_t col;
     int16_t length;
-    LayoutLine kind;
-    uint8_t type;  // a FieldType
-    uint8_t flags;
   };
 
   // Each thread fills its own; apart in memory, so that they do not share
   // cache lines.
   struct alignas(64) Chunk {
-    const Line* lines() const { return lines_at; }
+    std::string_view name_of(const FieldEntry& f) const {
+      return std::string_view(strings.data() + f.name_at, f.name_size);
+    }
+    std::string_view text_of(const TextEntry& t) const {
+      return std::string_view(strings.data() + t.text_at, t.text_size);
+    }
 
-    Line* lines_at = nullptr;  // room for `capacity` lines
-    size_t capacity = 0;
-    size_t line_count = 0;
-    // Where the lines go when more come than the first guess made room for.
-    platform::PageBuffer more_lines;
-    std::string escaped;  // texts that had escapes, with the escapes undone
+    Entries<Line> lines;
+    Entries<FieldEntry> fields;
+    Entries<TextEntry> texts;
+    Entries<char> strings;  // names and texts, escapes undone
     std::vector<platform::Record> others;
-    // For the name comparison: the chunk's field lines by the part their
-    // hash falls to, part p's in order at [part_starts[p], part_starts[p +
-    // 1]), with their hashes at hand; and what it found of each field (by
-    // its number among the chunk's fields), 1 for a new name.
+    // The lines neither field nor txtfield: other records, lines that are
+    // no record, the unreadable line of an empty file.
+    std::vector<uint32_t> other_lines;
+    // For the name comparison: the chunk's fields by the part their hash
+    // falls to, part p's in order at [part_starts[p], part_starts[p + 1]).
     struct FieldRef {
       uint64_t name_hash;
-      uint32_t line;
       uint32_t field;
     };
     std::vector<FieldRef> field_refs;
     std::vector<uint32_t> part_starts;
-    std::vector<uint8_t> name_new;
     int64_t cr_lf_ends = 0;    // among the chunk's lines
     int64_t cr_lf_before = 0;  // among the lines of the chunks before it
+    size_t first_line = 0;     // the number of its first line in the file
   };
 
   // Reads `file` from its first byte. `end_test_first`: the pass tests for
@@ -94,16 +146,12 @@ class ParsedLayoutFile {
   bool read(platform::OpenFile& file, bool end_test_first, const ParallelRead& how);
 
   std::vector<Chunk>& chunks() { return chunks_; }
-
-  std::string_view text_of(const Chunk& chunk, const Line& line) const {
-    const char* base = (line.flags & Line::kEscaped) ? chunk.escaped.data() : text_.data();
-    return std::string_view(base + line.text_at, line.text_size);
-  }
+  size_t line_count() const { return line_count_; }
 
  private:
-  platform::PageBuffer text_;   // the file's bytes
-  platform::PageBuffer lines_;  // the chunks' lines, each chunk's after the one before
+  platform::PageBuffer room_;  // the chunks' entries as first guessed
   std::vector<Chunk> chunks_;
+  size_t line_count_ = 0;
 };
 
 }  // namespace formdraw

@@ -54,13 +54,26 @@ std::vector<SeenLine> read_line_by_line(const std::string& path, bool end_test_f
 std::vector<SeenLine> read_whole(ParsedLayoutFile& parsed) {
   std::vector<SeenLine> seen;
   for (const ParsedLayoutFile::Chunk& chunk : parsed.chunks()) {
-    for (size_t i = 0; i < chunk.line_count; ++i) {
-      const ParsedLayoutFile::Line& line = chunk.lines()[i];
-      bool has_view = line.kind == LayoutLine::field || line.kind == LayoutLine::txtfield;
-      seen.push_back({(line.flags & ParsedLayoutFile::Line::kRead) != 0, line.kind,
-                      has_view ? std::string(parsed.text_of(chunk, line)) : "",
-                      has_view ? line.row : 0, has_view ? line.col : 0, has_view ? line.length : 0,
-                      static_cast<int64_t>(line.cursor) - chunk.cr_lf_before});
+    for (size_t i = 0; i < chunk.lines.size(); ++i) {
+      const ParsedLayoutFile::Line& line = chunk.lines[i];
+      SeenLine l{(line.flags & ParsedLayoutFile::Line::kRead) != 0,     line.kind, "", 0, 0, 0,
+                 static_cast<int64_t>(line.cursor) - chunk.cr_lf_before};
+      if (line.kind == LayoutLine::field) {
+        const ParsedLayoutFile::FieldEntry& f = chunk.fields[line.index];
+        EXPECT_EQ(f.line, i);
+        l.text = chunk.name_of(f);
+        l.row = f.row;
+        l.col = f.col;
+        l.length = f.length;
+      } else if (line.kind == LayoutLine::txtfield) {
+        const ParsedLayoutFile::TextEntry& t = chunk.texts[line.index];
+        EXPECT_EQ(t.line, i);
+        l.text = chunk.text_of(t);
+        l.row = t.row;
+        l.col = t.col;
+        l.length = t.length;
+      }
+      seen.push_back(l);
     }
   }
   return seen;
@@ -118,8 +131,11 @@ TEST(ParsedLayoutFileTest, OnlyTheFirstFieldOfANameIsNew) {
     ASSERT_TRUE(parsed.read(file, false, {0, chunk_bytes}));
     std::vector<bool> is_new;
     for (const ParsedLayoutFile::Chunk& chunk : parsed.chunks()) {
-      for (size_t i = 0; i < chunk.line_count; ++i) {
-        is_new.push_back((chunk.lines()[i].flags & ParsedLayoutFile::Line::kNameNew) != 0);
+      for (size_t i = 0; i < chunk.lines.size(); ++i) {
+        const ParsedLayoutFile::Line& line = chunk.lines[i];
+        is_new.push_back(
+            line.kind == LayoutLine::field &&
+            (chunk.fields[line.index].flags & ParsedLayoutFile::FieldEntry::kNameNew) != 0);
       }
     }
     EXPECT_EQ(is_new, expected) << "chunks of " << chunk_bytes;
