@@ -1,5 +1,7 @@
 #include "formdraw/layout/read_threads.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,18 +99,26 @@ class Helpers {
   static constexpr auto kLinger = std::chrono::microseconds(500);
 
   // As many as there are other processors (at most fifteen); fewer when
-  // the system gives fewer, which only slows the runs down.
+  // the system gives fewer, which only slows the runs down. They block
+  // every signal (a new thread starts with its maker's mask), so that the
+  // program's own threads get them: the terminal's end and resize signals
+  // must interrupt the wait for a key.
   void start_helpers() {
     if (started_) return;
     started_ = true;
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     unsigned others = std::clamp(std::thread::hardware_concurrency(), 1u, 16u) - 1;
     for (unsigned i = 0; i < others; ++i) {
       try {
         std::thread([this, seen = generation_.load()] { serve(seen); }).detach();
       } catch (...) {
-        return;
+        break;
       }
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
   void serve(uint64_t seen) {
