@@ -26,12 +26,14 @@ constexpr char kCtrlZ = 0x1A;
 constexpr size_t kNoStop = SIZE_MAX;
 constexpr int64_t kLargestFile = int64_t{1} << 30;  // offsets fit 32 bits
 constexpr size_t kMostChunks = 64;                  // a chunk's number fits 6 bits
-// First guesses at a chunk's lines, fields and texts from its size; a
-// chunk of more moves to room of its own. Its strings never take more than
-// its bytes (and the rest of the line it ends in).
-constexpr size_t kBytesPerLine = 24;
-constexpr size_t kBytesPerField = 48;
-constexpr size_t kBytesPerText = 48;
+// First guesses at a chunk's lines, fields, texts and strings from its
+// size, as the program writes layouts (a label beside each field, lines of
+// thirty bytes and more); a chunk that needs more moves to room of its own.
+// The guesses are kept close: a new process pays for every page it touches.
+constexpr size_t kBytesPerLine = 32;
+constexpr size_t kBytesPerField = 64;
+constexpr size_t kBytesPerText = 64;
+constexpr size_t kBytesPerStringByte = 2;
 
 // The k-th part c of n bytes starts here.
 size_t part_start(size_t n, size_t c, size_t k) {
@@ -258,7 +260,7 @@ bool ParsedLayoutFile::read(platform::OpenFile& file, bool end_test_first,
     for (size_t c = 0; c < k; ++c) {
       size_t part = part_start(size, c + 1, k) - part_start(size, c, k);
       room[c] = {part / kBytesPerLine + 16, part / kBytesPerField + 16, part / kBytesPerText + 16,
-                 part + 256};
+                 part / kBytesPerStringByte + 1024};
       bytes += round(room[c].lines * sizeof(Line)) + round(room[c].fields * sizeof(FieldEntry)) +
                round(room[c].texts * sizeof(TextEntry)) + round(room[c].strings);
     }

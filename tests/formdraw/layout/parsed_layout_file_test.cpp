@@ -80,7 +80,7 @@ std::vector<SeenLine> read_whole(ParsedLayoutFile& parsed) {
 }
 
 TEST(ParsedLayoutFileTest, EveryCutGivesTheLinesOfReadingLineByLine) {
-  const std::vector<std::string> texts = {
+  std::vector<std::string> texts = {
       "",
       "\x1A",
       "\r\n",
@@ -92,12 +92,18 @@ TEST(ParsedLayoutFileTest, EveryCutGivesTheLinesOfReadingLineByLine) {
       "windowpos(1,1)\r\nseparator(\"|\")\x1A\r\nfield(\"after\",str,0,0,1)\r\n",
       "  field ( \"spaced\" , str , 1 , 2 , 3 )  \r\n txtfield(1,2,3,\"t\")",
   };
+  // More lines, fields or string bytes than a chunk's first room holds.
+  std::string short_fields;
+  for (int i = 0; i < 150; ++i) short_fields += "field(\"f" + std::to_string(i) + "\",str,0,0,1)\n";
+  texts.push_back(short_fields);
+  texts.push_back(std::string(300, '\n'));
+  texts.push_back("txtfield(0,0,1,\"" + std::string(6000, 'x') + "\")\r\nwindowpos(0,0)\r\n");
   TempDir tmp;
   for (size_t t = 0; t < texts.size(); ++t) {
     tmp.write("L.SCR", texts[t]);
     for (bool end_test_first : {false, true}) {
       std::vector<SeenLine> expected = read_line_by_line(tmp / "L.SCR", end_test_first);
-      for (int chunk_bytes : {1000, 40, 13, 5, 1}) {
+      for (int chunk_bytes : {100000, 1000, 40, 13, 5, 1}) {
         platform::OpenFile file = platform::OpenFile::open_read(tmp / "L.SCR");
         ParsedLayoutFile parsed;
         ASSERT_TRUE(parsed.read(file, end_test_first, {0, chunk_bytes}));
