@@ -158,20 +158,31 @@ class PassLines {
   size_t take_lines_before_a_problem(LayoutModel& model) {
     if (!whole_ || !model.field.empty() || !model.txtfield.empty()) return 0;
     const size_t total = parsed_.line_count();
+    // No thread stores anything from the first line that is no record on.
+    size_t limit = total;
+    for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
+      for (uint32_t i : chunk.other_lines) {
+        if (chunk.lines[i].kind == LayoutLine::not_a_record) {
+          limit = chunk.first_line + i;
+          break;
+        }
+      }
+      if (limit < total) break;
+    }
     // Made here: each reads both tables as it starts.
     LayoutCheck fields(model);
     LayoutCheck texts(model);
-    size_t field_stop = total;
-    size_t text_stop = total;
+    size_t field_stop = limit;
+    size_t text_stop = limit;
     std::exception_ptr failures[2];
     // The calling thread mostly takes the first piece: the fields, which
     // cost more.
     auto take = [&](size_t which) {
       try {
         if (which == 0) {
-          field_stop = take_fields(fields, total);
+          field_stop = take_fields(fields, limit);
         } else {
-          text_stop = take_texts(texts, total);
+          text_stop = take_texts(texts, limit);
         }
       } catch (...) {
         failures[which] = std::current_exception();
@@ -221,13 +232,14 @@ class PassLines {
   }
 
  private:
-  // Checks and stores the fields in file order; the number of the first
-  // line refused, or `total`.
-  size_t take_fields(LayoutCheck& check, size_t total) {
+  // Checks and stores the fields of lines before `limit` in file order; the
+  // number of the first line refused, or `limit`.
+  size_t take_fields(LayoutCheck& check, size_t limit) {
     Field field;
     for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
       for (size_t i = 0; i < chunk.fields.size(); ++i) {
         const ParsedLayoutFile::FieldEntry& f = chunk.fields[i];
+        if (chunk.first_line + f.line >= limit) return limit;
         make_field(chunk, f, &field);
         if (check.check_field(std::move(field), f.name_hash,
                               (f.flags & ParsedLayoutFile::FieldEntry::kNameNew) != 0)) {
@@ -235,20 +247,21 @@ class PassLines {
         }
       }
     }
-    return total;
+    return limit;
   }
 
   // The same for the texts.
-  size_t take_texts(LayoutCheck& check, size_t total) {
+  size_t take_texts(LayoutCheck& check, size_t limit) {
     TxtField text;
     for (const ParsedLayoutFile::Chunk& chunk : parsed_.chunks()) {
       for (size_t i = 0; i < chunk.texts.size(); ++i) {
         const ParsedLayoutFile::TextEntry& t = chunk.texts[i];
+        if (chunk.first_line + t.line >= limit) return limit;
         make_text(chunk, t, &text);
         if (check.check_text(std::move(text))) return chunk.first_line + t.line;
       }
     }
-    return total;
+    return limit;
   }
 
   static void make_field(const ParsedLayoutFile::Chunk& chunk,
