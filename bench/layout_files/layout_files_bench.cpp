@@ -79,15 +79,12 @@ void BM_read_and_check(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The same loads with each loaded model destroyed outside the timed region:
-// freeing the tables is not part of reading them (a program frees them when
-// it loads the next layout or ends), so the goal is measured on this one.
-// The figure above, teardown included, stays for comparison.
-void BM_read_and_check_no_teardown(benchmark::State& state) {
+// Loads with each loaded model destroyed outside the timed region.
+void load_without_teardown(benchmark::State& state, const formdraw::ParallelRead& how) {
   std::string file = layout_name(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto model = std::make_unique<formdraw::LayoutModel>();
-    bool ok = formdraw::load_layout_file(*model, file, no_problems);
+    bool ok = formdraw::load_layout_file(*model, file, no_problems, nullptr, how);
     benchmark::DoNotOptimize(ok);
     if (!all_loaded(*model, state.range(0))) state.SkipWithError("records missing");
     state.PauseTiming();
@@ -97,22 +94,17 @@ void BM_read_and_check_no_teardown(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Freeing the tables is not part of reading them (a program frees them when
+// it loads the next layout or ends), so the goal is measured on this one.
+// The figure above, teardown included, stays for comparison.
+void BM_read_and_check_no_teardown(benchmark::State& state) { load_without_teardown(state, {}); }
+
 // The same load with every file read line by line, however large: the way
 // of reading small files, beside the one of large files.
 void BM_read_line_by_line_no_teardown(benchmark::State& state) {
-  std::string file = layout_name(static_cast<int>(state.range(0)));
   formdraw::ParallelRead line_by_line;
   line_by_line.from_bytes = INT64_MAX;
-  for (auto _ : state) {
-    auto model = std::make_unique<formdraw::LayoutModel>();
-    bool ok = formdraw::load_layout_file(*model, file, no_problems, nullptr, line_by_line);
-    benchmark::DoNotOptimize(ok);
-    if (!all_loaded(*model, state.range(0))) state.SkipWithError("records missing");
-    state.PauseTiming();
-    model.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  load_without_teardown(state, line_by_line);
 }
 
 void BM_scrtool_check(benchmark::State& state) {
