@@ -34,6 +34,10 @@ struct Run {
   }
   const std::vector<WorkPhase>& phases;
   size_t helpers_wanted = 0;
+  // Wakes sent for the run and helpers come from sleep (under the helpers'
+  // mutex).
+  size_t wakes_sent = 0;
+  size_t wakes_come = 0;
   std::vector<std::atomic<size_t>> next;
   std::vector<std::atomic<size_t>> ended;
   std::atomic<size_t> phase{0};  // the phase running; phases.size() once all have ended
@@ -82,10 +86,11 @@ class Helpers {
       run_ = &run;
       generation_.fetch_add(1, std::memory_order_release);
       wake = sleeping_ > 0 && run.helpers_wanted > 0;
+      if (wake) run.wakes_sent = 1;
     }
-    // Waking a thread can cost the waker a good part of a millisecond, so
-    // the caller wakes one, and each helper that comes wakes the next while
-    // more would help (lingering helpers come without being woken).
+    // Waking a thread costs the waker time, and the woken one comes late, so
+    // the caller wakes one, and each helper that comes from sleep wakes two
+    // more while more would help (lingering helpers come unwoken).
     if (wake) wake_.notify_one();
     take_part(run);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -129,6 +134,7 @@ class Helpers {
         for (int i = 0; i < 64; ++i) cpu_relax();
       }
       std::unique_lock<std::mutex> lock(mutex_);
+      const bool slept = generation_.load(std::memory_order_acquire) == seen;
       ++sleeping_;
       wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
       --sleeping_;
@@ -136,9 +142,15 @@ class Helpers {
       Run* run = run_;
       if (run == nullptr) continue;  // it ended before this thread came
       ++inside_;
-      bool wake_next = sleeping_ > 0 && static_cast<size_t>(inside_) < run->helpers_wanted;
+      if (slept) ++run->wakes_come;
+      size_t on_the_way = run->wakes_sent > run->wakes_come ? run->wakes_sent - run->wakes_come : 0;
+      size_t coming = static_cast<size_t>(inside_) + on_the_way;
+      size_t useful = run->helpers_wanted > coming ? run->helpers_wanted - coming : 0;
+      size_t asleep = sleeping_ > on_the_way ? sleeping_ - on_the_way : 0;
+      size_t wakes = slept ? std::min({size_t{2}, useful, asleep}) : 0;
+      run->wakes_sent += wakes;
       lock.unlock();
-      if (wake_next) wake_.notify_one();
+      for (size_t i = 0; i < wakes; ++i) wake_.notify_one();
       take_part(*run);
       lock.lock();
       if (--inside_ == 0) left_.notify_all();
