@@ -4,7 +4,11 @@
 // an Edit saved under a second name.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,57 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
   EXPECT_EQ(dir.read("form.scr"), kGoodLines + "windowsize(10,40)\r\n" + kPos);
   EXPECT_EQ(dir.read("copy.SCR"),
             "value(\"Telephone\",\"\")\r\n" + kGoodLines + "windowsize(10,40)\r\n" + kPos);
+}
+
+// The process the pane's shell runs: the program itself.
+int child_of(int parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state;
+    int ppid = 0;
+    // pid (name) state ppid ...: the name has no blanks here.
+    if (stat >> pid >> name >> state >> ppid && ppid == parent) return std::atoi(pid.c_str());
+  }
+  return 0;
+}
+
+// A layout of megabytes is read by several threads: the bad line far into it
+// still opens the editor on that line, and the program's threads still get
+// the signal that ends it, which gives the terminal back.
+TEST(FormdrawLoadTerminalTest, ABadLineFarIntoALargeLayoutOpensTheEditorThere) {
+  TempDir dir("formdraw-large-load");
+  std::string text;
+  int lines = 0;
+  for (int row = 0; lines < 70000; ++row) {
+    for (int slot = 0; slot < 20; ++slot, lines += 2) {
+      std::string n = std::to_string(row * 20 + slot);
+      text += "txtfield(" + std::to_string(row) + "," + std::to_string(slot * 60) + ",12,\"Label " +
+              n + "\")\r\n";
+      text += "field(\"Field" + n + "\",str," + std::to_string(row) + "," +
+              std::to_string(slot * 60 + 14) + ",40)\r\n";
+    }
+  }
+  text += "windowsize(20 77)\r\nwindowpos(1,0)\r\n";
+  ASSERT_GT(text.size(), size_t{2} << 20);
+  dir.write("big.scr", text);
+  TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
+  s.send_text("L");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text("big.scr");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("Syntax error in line", std::chrono::seconds(20))) << s.screen();
+  // The editor counts the empty line after the last line end too.
+  EXPECT_TRUE(
+      s.wait_for_text(" Line " + std::to_string(lines + 1) + "/" + std::to_string(lines + 3) + " "))
+      << s.screen();
+
+  int program = child_of(s.pid());
+  ASSERT_GT(program, 0);
+  kill(program, SIGTERM);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+  EXPECT_EQ(s.pane_format("#{alternate_on}"), "0");
+  EXPECT_EQ(dir.read("big.scr"), text);
 }
 
 }  // namespace
