@@ -167,8 +167,8 @@ void parse_part(const char* text, size_t end, size_t from, size_t to, Chunk& chu
   }
 }
 
-// Thread 0 makes the name sets once every part is read: their size is known
-// only then.
+// One piece makes the name sets once every part is read: their size is
+// known only then.
 void make_name_tables(SharedRead& s) {
   size_t names = 0;
   for (const Chunk& chunk : s.chunks) names += chunk.fields.size();
@@ -184,7 +184,8 @@ void make_name_tables(SharedRead& s) {
 // (6 bits) and the field (32 bits); a part's table is small enough to stay
 // in the cache, and a name is read only when 26 bits of its hash agree with
 // another's. A part given far more than its share of the names (only names
-// made to collide could do that) ends the read the quick way.
+// made to collide could do that) fails the read, and the file is then read
+// line by line.
 void compare_names(SharedRead& s, size_t c) {
   const size_t slots = size_t{1} << s.bits;
   const size_t mask = slots - 1;
