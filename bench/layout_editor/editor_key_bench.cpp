@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "formdraw/shell/layout_editor.h"
-#include "formdraw/shell/layout_model.h"
+#include "formdraw/editor/layout_editor.h"
+#include "formdraw/model/layout_model.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "formdraw/shell/layout_model.h"
+#include "formdraw/model/layout_model.h"
 
 namespace formdraw {
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench/layout_files/generated_layouts.h"
-#include "formdraw/layout/layout_reader.h"
-#include "formdraw/layout/layout_writer.h"
+#include "formdraw/files/layout_reader.h"
+#include "formdraw/files/layout_writer.h"
 
 extern char** environ;
 

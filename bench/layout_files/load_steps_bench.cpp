@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/layout_files/generated_layouts.h"
-#include "formdraw/layout/layout_check.h"
-#include "formdraw/layout/layout_line.h"
-#include "formdraw/layout/layout_reader.h"
-#include "formdraw/layout/name_set.h"
+#include "formdraw/files/layout_check.h"
+#include "formdraw/files/layout_line.h"
+#include "formdraw/files/layout_reader.h"
+#include "formdraw/files/name_set.h"
 #include "platform/files/open_file.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/layout/layout_reader.h"
-#include "formdraw/layout/layout_writer.h"
+#include "formdraw/files/layout_reader.h"
+#include "formdraw/files/layout_writer.h"
 #include "platform/files/open_file.h"
 #include "platform/records/record_text.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "formdraw/layout/layout_line.h"
+#include "formdraw/files/layout_line.h"
 #include "platform/records/record_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

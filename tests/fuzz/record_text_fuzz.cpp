@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "formdraw/shell/layout_model.h"
+#include "formdraw/model/layout_model.h"
 #include "platform/records/record_text.h"
 
 namespace {

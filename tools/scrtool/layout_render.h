@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "formdraw/shell/layout_model.h"
+#include "formdraw/model/layout_model.h"
 
 namespace scrtool {
 

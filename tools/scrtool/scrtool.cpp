@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/layout/layout_reader.h"
-#include "formdraw/layout/layout_writer.h"
+#include "formdraw/files/layout_reader.h"
+#include "formdraw/files/layout_writer.h"
 #include "platform/error.h"
 #include "platform/files/open_file.h"
 #include "platform/text/cp437.h"

@@ -1,0 +1,45 @@
+#ifndef FORMDRAW_APP_EDIT_LAYOUT_FILE_H_
+#define FORMDRAW_APP_EDIT_LAYOUT_FILE_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formdraw/kit/line_input.h"
+#include "platform/platform.h"
+
+namespace formdraw {
+
+// The header the text editor shows over a layout file.
+inline constexpr char kLayoutTextHeader[] = "screen definition";
+
+// Shown in the editor when the file to edit is not there yet, or cannot be
+// read (it starts on an empty text either way).
+inline constexpr char kNewFileMessage[] = "New file";
+inline constexpr char kUnreadableFileMessage[] = "File cannot be read, starting empty";
+
+// "Edit layout definition file": asks for a file (none offered), edits its
+// text in the text editor and, when the edit is accepted, asks for the name
+// to write it to (the first one offered) and writes it there, without a
+// backup. The layout in memory is not touched. A file that cannot be written
+// is left as it was and the editor opens again on the edited text, saying
+// why. True when the text was written; false when the user gave up at any
+// step, with nothing written.
+bool edit_layout_file(platform::Platform& p, LineInputTables& tables);
+
+// The text editor over a layout file's text (header "screen definition", no
+// help file), as Edit and the load's correction step open it. The accepted
+// text, or nothing when the user left without accepting.
+std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_view text,
+                                            std::string_view file_name, std::string_view message,
+                                            size_t start_offset);
+
+// Replaces the file's contents with the text (each line feed a CR LF), in one
+// step so that a failure leaves the old file whole. Nothing when written;
+// otherwise the message to show.
+std::optional<std::string> write_layout_text(std::string_view name, std::string_view text);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_APP_EDIT_LAYOUT_FILE_H_

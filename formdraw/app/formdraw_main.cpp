@@ -1,0 +1,51 @@
+// formdraw: the screen-layout designer. Takes no arguments beyond --help and
+// --version; any others are ignored.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "formdraw/app/formdraw_actions.h"
+#include "formdraw/model/layout_model.h"
+#include "formdraw/app/main_menu.h"
+#include "platform/console/program_main.h"
+
+namespace {
+
+constexpr char kVersion[] = "formdraw 1.0\n";
+
+constexpr char kHelp[] =
+    "Usage: formdraw [--help | --version]\n"
+    "\n"
+    "Designs the form of the address book: data fields, free text and boxes,\n"
+    "kept in layout definition files (.scr) in the current folder.\n"
+    "Needs a terminal of at least 80 x 25.\n"
+    "\n"
+    "Main menu: Up/Down, Home/End or PgUp/PgDn move the bar, Enter or F10 runs\n"
+    "the entry under it, its capital letter (D, S, L, E) runs an entry at once,\n"
+    "Esc ends the program. The mouse: moves move the bar, the left button is\n"
+    "Enter, the right button Esc.\n"
+    "\n"
+    "Settings: TEXTFORMS_MOUSE=off (no mouse), TEXTFORMS_BELL=off (no bell),\n"
+    "NO_COLOR (no colours).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = platform::program_args(argc, argv);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::fputs(kVersion, stdout);
+      return 0;
+    }
+  }
+  return platform::run_full_screen_program("formdraw", args, [](platform::Platform& p) {
+    // The layout lives for the whole run; nothing of it is kept on leaving.
+    formdraw::LayoutModel model;
+    formdraw::FormdrawActions actions(model);
+    return formdraw::formdraw_main_sequence(p, actions);
+  });
+}

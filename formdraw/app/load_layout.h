@@ -1,0 +1,32 @@
+#ifndef FORMDRAW_APP_LOAD_LAYOUT_H_
+#define FORMDRAW_APP_LOAD_LAYOUT_H_
+
+#include "formdraw/kit/line_input.h"
+#include "formdraw/files/layout_reader.h"
+#include "formdraw/model/layout_model.h"
+#include "platform/platform.h"
+
+namespace formdraw {
+
+// "Load screen layout": asks for the file name (none offered); after Esc
+// nothing has changed. Otherwise makes it the current file, empties the nine
+// layout tables and reads the file line by line through the load check; the
+// first problem opens the file in the text editor (correct_and_retry). A
+// file that cannot be opened or read writes ">> File error" in the current
+// window and waits for a key. False after Esc or a file error, true when the
+// file was read (to its end, or up to a correction the user gave up).
+bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables);
+
+// The correction step of a load: the current file in the text editor with
+// the problem's message, the cursor at the start of the offending line. An
+// accepted text replaces the file (in one step: on failure the file stays as
+// it was and the editor opens again on the edited text with the reason), and
+// the load starts again from its first line: retry. Leaving the editor
+// without accepting ends the load: stop. Raises platform_error when the file
+// cannot be read.
+Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
+                             const LayoutProblem& problem);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_APP_LOAD_LAYOUT_H_

@@ -1,0 +1,42 @@
+#ifndef FORMDRAW_EDITOR_FIELD_DEFINITION_H_
+#define FORMDRAW_EDITOR_FIELD_DEFINITION_H_
+
+#include <optional>
+#include <string_view>
+
+#include "formdraw/kit/key.h"
+#include "formdraw/editor/form_view.h"
+#include "formdraw/model/layout_model.h"
+#include "platform/platform.h"
+
+namespace formdraw {
+
+// Placing and removing data fields in the layout editor (F4 and F3).
+
+// F4: the user picks a catalogue name, then a type, then stretches the field
+// to the right from the cursor with the arrows. True with one `field` record
+// appended; false, with nothing stored, when the user gives up (Esc in the
+// list, the type menu or while stretching) or the name is already placed.
+bool define_field(FormView& view);
+
+// F3: removes every data field and then every text whose cells include the
+// cursor's cell, and blanks their cells. False when nothing lay there.
+bool delete_at_cursor(FormView& view);
+
+// True when no `field` record has that name (exact comparison). Otherwise
+// shows the "ERROR" window until a key is pressed, and fails.
+bool check_new_field_name(platform::Platform& p, const LayoutModel& model, std::string_view name);
+
+// The type menu, built from the `types` table; nothing after Esc.
+std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutModel& model);
+
+// The key loop that sets a new field's length, from its start column on the
+// cursor's row, beginning with the key already read: Right grows it by one
+// cell, Left shrinks it (never below one), Enter accepts (true), and Esc
+// gives up (false) with its cells shown unpainted again. The field's end is
+// the form cursor's column when the loop ends.
+bool stretch_field(FormView& view, int start_col, Key key);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_EDITOR_FIELD_DEFINITION_H_

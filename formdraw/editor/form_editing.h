@@ -1,0 +1,45 @@
+#ifndef FORMDRAW_EDITOR_FORM_EDITING_H_
+#define FORMDRAW_EDITOR_FORM_EDITING_H_
+
+#include <cstdint>
+
+#include "formdraw/kit/key.h"
+#include "formdraw/editor/form_view.h"
+
+namespace formdraw {
+
+// What the layout editor's keys do to the form at the cursor. Each change
+// goes into the layout model through its table operations; the window shows
+// at once only what the key changed, and the key loop's repaint does the rest.
+
+// The cursor and paging keys (arrows, Ctrl+arrows, Home, End, Ctrl+Home,
+// Ctrl+End, PgUp, PgDn, Ctrl+PgUp, Enter). False for any other key, and for a
+// move that is refused because the cursor is already at the form's edge
+// (Left at column 0, Up at row 0).
+bool move_cursor_key(FormView& view, const Key& key);
+
+// Types c at the cursor into the text there (or just before the cursor),
+// inserting or overwriting as the mode is, or as a new piece of text; then
+// the cursor moves one column right.
+void type_char(FormView& view, uint8_t c);
+
+// Del: removes the character under the cursor; false when no text is there.
+bool delete_char(FormView& view);
+
+// Backspace: removes the character left of the cursor and moves left. With no
+// text there it is a Left key.
+void backspace_char(FormView& view);
+
+// Ins: switches between insert and overwrite mode and shows the mode word.
+void toggle_insert_mode(FormView& view);
+
+// F7: removes the cursor's line; the lines below move up.
+void delete_line(FormView& view);
+
+// F8: inserts an empty line at the cursor; the cursor's line and those below
+// move down. Refused (false) when something lies on the form's last row.
+bool insert_line(FormView& view);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_EDITOR_FORM_EDITING_H_

@@ -1,0 +1,158 @@
+#include "formdraw/editor/layout_editor.h"
+
+#include "formdraw/kit/message_box.h"
+#include "formdraw/kit/read_key.h"
+#include "formdraw/kit/status_line.h"
+#include "formdraw/kit/window_numbers.h"
+#include "formdraw/editor/field_definition.h"
+#include "formdraw/editor/box_drawing.h"
+#include "formdraw/editor/form_editing.h"
+#include "formdraw/editor/position_line.h"
+#include "platform/error.h"
+#include "platform/interactive/resize_window.h"
+
+namespace formdraw {
+
+namespace {
+
+constexpr int kLineAttr = 0x70;
+constexpr int kEditorFrameAttr = 0x17;
+constexpr RowCol kDefaultWindowPos = {1, 0};
+// The designed window's size less its interior, each way: the frame and the
+// one more row and column that `windowsize` leaves out.
+constexpr int kSizeExtra = 3;
+
+constexpr int kMessageRow = 5;
+constexpr int kMessageCol = 25;
+constexpr char kNoWindowSize[] = "\n No window size in the layout";
+constexpr char kOffScreenMessage[] = "\n The window does not fit on\n the screen";
+
+// Shift+F10: the user moves and sizes the editing window; its new geometry
+// becomes the designed window's.
+void resize_designed_window(FormView& view) {
+  platform::Platform& p = view.platform();
+  LayoutModel& model = view.model();
+  const RowCol at = view.form_cursor();
+  platform::resize_window(p);
+  const platform::WindowParams w = p.window_params();
+  model.windowsize.replace({w.height - kSizeExtra, w.width - kSizeExtra});
+  model.windowpos.replace({w.row, w.col});
+  status_line_to_front(p);
+  draw_position_line(p, model);
+  view.move_form_cursor(at.row, at.col);
+}
+
+void show_help(FormView& view, const EditorHooks& hooks) {
+  if (!hooks.show_help) return;
+  hooks.show_help();
+  draw_position_line(view.platform(), view.model());
+  status_line_to_front(view.platform());
+}
+
+void handle_fkey(FormView& view, int n, const EditorHooks& hooks) {
+  switch (n) {
+    case 1:
+      show_help(view, hooks);
+      break;
+    case 3:
+      delete_at_cursor(view);
+      break;
+    case 4:
+      define_field(view);
+      break;
+    case 5:
+      draw_boxes(view);
+      break;
+    case 7:
+      delete_line(view);
+      break;
+    case 8:
+      insert_line(view);
+      break;
+    case 20:
+      resize_designed_window(view);
+      break;
+    default:
+      break;
+  }
+}
+
+// Opens the position line, the status line and the editing window; false,
+// with every window it opened removed again, when the editing window cannot
+// be placed.
+bool open_editor_windows(platform::Platform& p, const LayoutModel& model) {
+  const WindowSize size = *model.windowsize.first();
+  const RowCol* stored_pos = model.windowpos.first();
+  const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
+  p.open_window(kPositionLineWindow, kLineAttr, 0, "", 0, 0, 1, p.screen_size().col);
+  show_status_line(p, kLineAttr, kEditorKeys);
+  try {
+    p.open_window(kEditingWindow, kFormAttr, kEditorFrameAttr, kEditorTitle, pos.row, pos.col,
+                  size.rows + kSizeExtra, size.cols + kSizeExtra);
+  } catch (const platform::platform_error& e) {
+    if (e.code() != platform::kWindowOffScreen) throw;
+    remove_status_line(p);
+    p.remove_window();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks) {
+  switch (key.kind) {
+    case KeyKind::char_:
+      type_char(view, key.ch());
+      break;
+    case KeyKind::del:
+      delete_char(view);
+      break;
+    case KeyKind::bdel:
+      backspace_char(view);
+      break;
+    case KeyKind::ins:
+      toggle_insert_mode(view);
+      break;
+    case KeyKind::fkey:
+      handle_fkey(view, key.a, hooks);
+      break;
+    default:
+      move_cursor_key(view, key);
+      break;
+  }
+}
+
+bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks) {
+  const int caller = p.current_window();
+  // Only a loaded layout can lack these; the user learns why nothing opens.
+  if (model.windowsize.empty()) {
+    message_box(p, kMessageRow, kMessageCol, kNoWindowSize);
+    return false;
+  }
+  if (!open_editor_windows(p, model)) {
+    message_box(p, kMessageRow, kMessageCol, kOffScreenMessage);
+    return false;
+  }
+  status_line_to_front(p);
+  draw_position_line(p, model);
+  FormView view(p, model);
+  view.move_form_cursor(0, 0);
+  while (true) {
+    refresh_position_line(p, model);
+    view.repaint_view();
+    const Key key = read_key(p);
+    if (key.is(KeyKind::esc) || key == Key::fkey(10)) break;
+    handle_editor_key(view, key, hooks);
+  }
+  remove_status_line(p);
+  if (hooks.setup_dialogs) hooks.setup_dialogs();
+  p.switch_window(kEditingWindow);
+  p.remove_window();
+  p.switch_window(kPositionLineWindow);
+  p.remove_window();
+  if (caller != 0) p.select_window(caller);
+  return true;
+}
+
+}  // namespace formdraw

@@ -1,0 +1,45 @@
+#ifndef FORMDRAW_EDITOR_LAYOUT_EDITOR_H_
+#define FORMDRAW_EDITOR_LAYOUT_EDITOR_H_
+
+#include <functional>
+
+#include "formdraw/kit/key.h"
+#include "formdraw/editor/form_view.h"
+#include "formdraw/model/layout_model.h"
+#include "platform/platform.h"
+
+namespace formdraw {
+
+// What the editor runs that lives in other parts of the program. An empty
+// hook is skipped.
+struct EditorHooks {
+  // The telephone, paste-box and import/export setup, run in that order after
+  // F10 or Esc, while the editing window is still on the screen.
+  std::function<void()> setup_dialogs;
+  // F1: the help window. It must leave the editing window current; the editor
+  // then redraws its position line and brings its status line to the front.
+  std::function<void()> show_help;
+};
+
+inline constexpr char kEditorTitle[] = "Editing screen layout";
+inline constexpr char kEditorKeys[] =
+    "F1:Hlp F3:Del fld F4:Def fld F5:Box F7:Del line F8:Ins line S-F10:Resize F10:End";
+
+// "Define screen layout": the editing window (window 1) at `windowpos` (row 1,
+// column 0 without one) with the size `windowsize` + 3, between the position
+// line at the top (window 85) and the status line at the bottom, and the key
+// loop over the form until F10 or Esc; then the setup dialogs. Every change
+// is already in the model, so nothing is undone at the end. The windows it
+// opened are removed and the window that was current is current again.
+//
+// Fails, with a message, when the layout has no `windowsize` or its window
+// does not fit on the screen (both possible only after loading a file).
+bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {});
+
+// One key of the editor's key loop (F10 and Esc do nothing here; the loop
+// ends on them). Keys the editor does not know change nothing.
+void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_EDITOR_LAYOUT_EDITOR_H_

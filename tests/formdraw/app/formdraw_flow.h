@@ -1,0 +1,49 @@
+#ifndef TESTS_FORMDRAW_APP_FORMDRAW_FLOW_H_
+#define TESTS_FORMDRAW_APP_FORMDRAW_FLOW_H_
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "formdraw/app/formdraw_actions.h"
+#include "formdraw/model/layout_model.h"
+#include "formdraw/app/main_menu.h"
+#include "platform/console/scripted_console.h"
+#include "platform/platform.h"
+#include "platform/screen/screen.h"
+#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace formdraw {
+
+// The program's main sequence with its own menu actions, driven by key
+// presses in a scratch directory of its own.
+class FormdrawFlowTest : public ::testing::Test {
+ protected:
+  // Runs the program on the presses, which must all be used up. Keeps the
+  // screens seen before each press.
+  void run(std::vector<testing::Press> presses) {
+    const size_t count = presses.size();
+    testing::KeyScript script(console, std::move(presses));
+    FormdrawActions actions(model);
+    EXPECT_TRUE(formdraw_main_sequence(p, actions));
+    EXPECT_EQ(script.used(), count);
+    shown = script.shown();
+  }
+
+  // The screen on which press i was typed.
+  const platform::Screen& at_press(size_t i) const { return shown.at(i); }
+
+  // The file-name dialog offers this directory's name in capitals.
+  test_support::TempDir dir{"files-test"};
+  test_support::InDirectory in_dir{dir.path()};
+  platform::ScriptedConsole console;
+  platform::Platform p{console};
+  LayoutModel model;
+  std::vector<platform::Screen> shown;
+};
+
+}  // namespace formdraw
+
+#endif  // TESTS_FORMDRAW_APP_FORMDRAW_FLOW_H_

@@ -1,0 +1,239 @@
+#include "formdraw/app/setup_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formdraw/kit/window_numbers.h"
+#include "platform/console/scripted_console.h"
+#include "platform/platform.h"
+#include "tests/formdraw/kit/key_script.h"
+#include "tests/formdraw/kit/press_list.h"
+
+namespace formdraw {
+
+void PrintTo(const PasteBox& b, std::ostream* os) {
+  *os << "pastebox(" << b.row << "," << b.col << "," << b.height << "," << b.width << ")";
+}
+void PrintTo(const NotesFormat& n, std::ostream* os) {
+  *os << "notes_format(" << n.offset << "," << n.length << ")";
+}
+
+namespace {
+
+using platform::Screen;
+using testing::ch;
+using testing::kDown;
+using testing::kEnter;
+using testing::kEsc;
+using testing::KeyScript;
+using testing::kRight;
+using testing::kUp;
+using testing::Press;
+using testing::typed;
+using testing::operator+;
+
+constexpr Press kCtrlBackspace{127, -1};
+
+bool shows(const Screen& s, const std::string& text) {
+  for (int r = 0; r < platform::kScreenRows; ++r) {
+    if (s.row_text(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class SetupDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window(kEditingWindow, 0x42, 0x17, "Editing screen layout", 1, 0, 23, 80);
+  }
+
+  // Runs `dialog` on a fresh model with the key presses; the windows it
+  // opened must all be gone afterwards and every press used.
+  template <typename Dialog>
+  void run(const char* name, std::vector<Press> presses, Dialog&& dialog) {
+    const size_t count = presses.size();
+    script.emplace(console, std::move(presses));
+    dialog();
+    EXPECT_EQ(script->used(), count) << name;
+    EXPECT_EQ(p.current_window(), kEditingWindow) << name;
+    EXPECT_EQ(p.windows().count(), 2) << name;
+  }
+
+  platform::ScriptedConsole console;
+  platform::Platform p{console};
+  LineInputTables tables;
+  std::optional<KeyScript> script;
+};
+
+const FieldValue kDialing{"Telephone", ""};
+const FieldValue kOther{"FAX", "x"};
+
+TEST_F(SetupDialogsTest, TelephoneDialingIsAskedOnlyWithATelephoneField) {
+  struct Case {
+    const char* name;
+    bool telephone_field;
+    std::vector<FieldValue> before;
+    std::vector<Press> presses;
+    std::vector<FieldValue> after;
+  };
+  const Case cases[] = {
+      {"no field: not asked, dialing removed", false, {kDialing, kOther, kDialing}, {}, {kOther}},
+      {"Disable is offered first", true, {kOther, kDialing}, {kEnter}, {kOther}},
+      {"Enable", true, {kOther}, {kUp, kEnter}, {kOther, kDialing}},
+      {"Enable twice leaves one record",
+       true,
+       {kDialing, kOther},
+       {kUp, kEnter},
+       {kOther, kDialing}},
+      {"a hot letter chooses", true, {kDialing}, {ch('d')}, {}},
+      {"Esc changes nothing", true, {kDialing, kOther}, {kUp, kEsc}, {kDialing, kOther}},
+  };
+  for (const Case& c : cases) {
+    LayoutModel model;
+    if (c.telephone_field) model.field.append({"Telephone", FieldType::str, 3, 4, 12});
+    for (const FieldValue& v : c.before) model.value.append(v);
+    run(c.name, c.presses, [&] { telephone_setup(p, model); });
+    EXPECT_EQ(model.value.records(), c.after) << c.name;
+    if (!c.presses.empty()) {
+      const Screen& menu = script->shown()[0];
+      EXPECT_TRUE(shows(menu, " \xAE\xAE\xAE Telephone Setup \xAF\xAF\xAF ")) << c.name;
+      EXPECT_EQ(menu.row_text(6).substr(31, 27), " Enable telephone dialing  ") << c.name;
+      EXPECT_EQ(menu.row_text(7).substr(31, 27), " Disable telephone dialing ") << c.name;
+    }
+  }
+}
+
+TEST_F(SetupDialogsTest, PasteBoxIsDefinedWithTheAreaPickerKeptOrRemoved) {
+  const PasteBox present{3, 4, 2, 5};
+  struct Case {
+    const char* name;
+    std::optional<PasteBox> before;
+    std::vector<Press> presses;
+    std::optional<PasteBox> after;
+  };
+  const std::vector<Press> define = {kUp, kEnter};
+  const Case cases[] = {
+      {"a new box starts at 5,10 1x20", std::nullopt, define + std::vector{kEnter},
+       PasteBox{5, 10, 1, 20}},
+      {"Right 60 times stops at width 70, and so does Shift+Right", std::nullopt,
+       define + std::vector<Press>(60, kRight) + std::vector{ch('6'), kEnter},
+       PasteBox{5, 10, 1, 70}},
+      {"Up at height 1 and Left at width 1 change nothing", PasteBox{5, 10, 1, 1},
+       define + std::vector{kUp, testing::kLeft, kEnter}, PasteBox{5, 10, 1, 1}},
+      {"a new box starts from the present one", present,
+       define + std::vector{kDown, ch('6'), kEnter}, PasteBox{3, 5, 3, 5}},
+      {"Do not change is offered first", present, {kEnter}, present},
+      {"Esc keeps the box", present, {kEsc}, present},
+      {"NOT required removes it", present, {ch('N')}, std::nullopt},
+      {"NOT required without a box", std::nullopt, {kDown, kEnter}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LayoutModel model;
+    if (c.before) model.pastebox.append(*c.before);
+    run(c.name, c.presses, [&] { pastebox_setup(p, model); });
+    std::optional<PasteBox> after;
+    if (!model.pastebox.empty()) after = *model.pastebox.first();
+    EXPECT_EQ(model.pastebox.size(), after ? 1u : 0u) << c.name;
+    EXPECT_EQ(after, c.after) << c.name;
+    EXPECT_TRUE(shows(script->shown()[0], " \xAE\xAE\xAE Paste buffer Setup \xAF\xAF\xAF "))
+        << c.name;
+  }
+}
+
+TEST_F(SetupDialogsTest, TheAreaPickerRunsUnderItsKeyHelp) {
+  LayoutModel model;
+  run("define", {kUp, kEnter, kRight, kEnter}, [&] { pastebox_setup(p, model); });
+  const Screen& picking = script->shown()[2];
+  const std::string help = pastebox_help_text();
+  EXPECT_EQ(help,
+            " PASTE: \x1B\x18\x19\x1A = Resize area, <Shift> & \x1B\x18\x19\x1A = move area, "
+            "Enter (\x11\xD9) = Select.");
+  EXPECT_EQ(picking.row_text(24), help + std::string(80 - help.size(), ' '));
+  EXPECT_EQ(picking.at(24, 0).attr, 0x70);
+  EXPECT_EQ(picking.at(5, 10).attr, 0x30);
+  EXPECT_EQ(picking.at(5, 29).attr, 0x30);
+  EXPECT_EQ(picking.at(5, 30).attr, 0x42);
+  EXPECT_NE(p.screen().row_text(24), picking.row_text(24));
+}
+
+TEST_F(SetupDialogsTest, ImportExportAsksLengthOffsetAndSeparator) {
+  const std::vector<Press> yes = {kUp, kEnter};
+  const std::vector<Press> accept3 = {kEnter, kEnter, kEnter};
+  struct Case {
+    const char* name;
+    std::optional<NotesFormat> notes_before;
+    std::optional<std::string> separator_before;
+    std::vector<Press> presses;
+    std::optional<NotesFormat> notes_after;
+    std::optional<std::string> separator_after;
+  };
+  const Case cases[] = {
+      {"No is offered first", std::nullopt, std::nullopt, {kEnter}, std::nullopt, std::nullopt},
+      {"Esc at the question", NotesFormat{1, 2}, ",", {kEsc}, NotesFormat{1, 2}, ","},
+      {"the offers without records", std::nullopt, std::nullopt, yes + accept3, NotesFormat{80, 40},
+       "|"},
+      {"the stored values are offered", NotesFormat{5, 7}, ",", yes + accept3, NotesFormat{5, 7},
+       ","},
+      {"new values", std::nullopt, std::nullopt, yes + typed("12\r") + typed("34\r") + typed(";\r"),
+       NotesFormat{34, 12}, ";"},
+      {"blanks around numbers", std::nullopt, std::nullopt,
+       yes + typed(" 12 \r") + typed("-3\r") + typed("\r"), NotesFormat{-3, 12}, "|"},
+      {"a length that is not a number keeps the old notes format", NotesFormat{1, 2}, ",",
+       yes + typed("4x\r") + typed("\r") + typed("#\r"), NotesFormat{1, 2}, "#"},
+      {"an offset that is not a number", std::nullopt, std::nullopt,
+       yes + typed("\r") + typed("ab\r") + typed("\r"), std::nullopt, "|"},
+      {"an empty separator is stored", std::nullopt, "|",
+       yes + std::vector{kEnter, kEnter, kCtrlBackspace, kEnter}, NotesFormat{80, 40}, ""},
+      {"Esc at the length", NotesFormat{1, 2}, ",", yes + std::vector{kEsc}, NotesFormat{1, 2},
+       ","},
+      {"Esc at the offset", NotesFormat{1, 2}, ",", yes + typed("9\r") + std::vector{kEsc},
+       NotesFormat{1, 2}, ","},
+      {"Esc at the separator", NotesFormat{1, 2}, ",",
+       yes + typed("9\r") + typed("9\r") + std::vector{kEsc}, NotesFormat{1, 2}, ","},
+  };
+  for (const Case& c : cases) {
+    LayoutModel model;
+    if (c.notes_before) model.notes_format.append(*c.notes_before);
+    if (c.separator_before) model.separator.append({*c.separator_before});
+    run(c.name, c.presses, [&] { import_export_setup(p, model, tables); });
+    std::optional<NotesFormat> notes;
+    if (!model.notes_format.empty()) notes = *model.notes_format.first();
+    std::optional<std::string> separator;
+    if (!model.separator.empty()) separator = model.separator.first()->text;
+    EXPECT_EQ(notes, c.notes_after) << c.name;
+    EXPECT_EQ(separator, c.separator_after) << c.name;
+    EXPECT_LE(model.notes_format.size(), 1u) << c.name;
+    EXPECT_LE(model.separator.size(), 1u) << c.name;
+  }
+}
+
+TEST_F(SetupDialogsTest, ThePromptsStayOnTheScreenUntilTheSeparatorIsGiven) {
+  LayoutModel model;
+  run("all three", {kUp, kEnter, kEnter, kEnter, kEnter},
+      [&] { import_export_setup(p, model, tables); });
+  const Screen& asking = script->shown()[4];  // at the separator
+  EXPECT_EQ(asking.row_text(3).substr(16, 22), "Enter Notes Length: 40");
+  EXPECT_EQ(asking.row_text(6).substr(16, 22), "Enter Notes Offset: 80");
+  EXPECT_EQ(asking.row_text(9).substr(16, 18), "Enter Separator: |");
+  EXPECT_EQ(asking.at(2, 15).attr, 0x0C);
+  EXPECT_EQ(asking.at(3, 16).attr, 0x0F);
+  EXPECT_FALSE(shows(p.screen(), "Enter Notes"));
+}
+
+TEST_F(SetupDialogsTest, TheThreeDialogsRunInTheirOrder) {
+  LayoutModel model;
+  model.field.append({"Telephone", FieldType::str, 3, 4, 12});
+  run("all", {kUp, kEnter, kEnter, kEnter}, [&] { setup_dialogs(p, model, tables); });
+  const auto& shown = script->shown();
+  EXPECT_TRUE(shows(shown[0], "Telephone Setup"));
+  EXPECT_TRUE(shows(shown[2], "Paste buffer Setup"));
+  EXPECT_TRUE(shows(shown[3], "Define Import/Export Parameters?"));
+  EXPECT_EQ(model.value.records(), std::vector{kDialing});
+}
+
+}  // namespace
+}  // namespace formdraw

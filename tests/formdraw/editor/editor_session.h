@@ -1,0 +1,163 @@
+#ifndef TESTS_FORMDRAW_EDITOR_EDITOR_SESSION_H_
+#define TESTS_FORMDRAW_EDITOR_EDITOR_SESSION_H_
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "formdraw/editor/layout_editor.h"
+#include "formdraw/model/layout_model.h"
+#include "platform/console/scripted_console.h"
+#include "platform/platform.h"
+#include "tests/formdraw/kit/key_script.h"
+
+namespace formdraw {
+
+// Readable failures for the records of the layout tables.
+inline void PrintTo(const TxtField& t, std::ostream* os) {
+  *os << "txtfield(" << t.row << "," << t.col << "," << t.length << ",\"" << t.text << "\")";
+}
+inline void PrintTo(const Field& f, std::ostream* os) {
+  *os << "field(\"" << f.name << "\"," << static_cast<int>(f.type) << "," << f.row << "," << f.col
+      << "," << f.length << ")";
+}
+inline void PrintTo(const RowCol& p, std::ostream* os) {
+  *os << "(" << p.row << "," << p.col << ")";
+}
+
+}  // namespace formdraw
+
+// A layout editor run through the scripted console, for the tests of the
+// editor, box drawing and field definition.
+namespace formdraw::testing {
+
+inline constexpr Press kBackspace{8, -1};
+inline constexpr Press kDel{0, 83};
+inline constexpr Press kIns{0, 82};
+inline constexpr Press kF3{0, 61};
+inline constexpr Press kF4{0, 62};
+inline constexpr Press kF5{0, 63};
+inline constexpr Press kF7{0, 65};
+inline constexpr Press kF8{0, 66};
+inline constexpr Press kShiftF10{0, 93};
+inline constexpr Press kCtrlLeft{0, 115};
+inline constexpr Press kCtrlRight{0, 116};
+inline constexpr Press kCtrlEnd{0, 117};
+inline constexpr Press kCtrlPgDn{0, 118};
+inline constexpr Press kCtrlHome{0, 119};
+inline constexpr Press kCtrlPgUp{0, 132};
+
+using Presses = std::vector<Press>;
+
+inline Presses repeat(Press press, int times) { return Presses(times, press); }
+
+// The presses that take the cursor from the form's origin to (row, col)
+// while the view needs no scrolling.
+inline Presses to(int row, int col) {
+  Presses keys = repeat(kDown, row);
+  Presses right = repeat(kRight, col);
+  keys.insert(keys.end(), right.begin(), right.end());
+  return keys;
+}
+
+inline Presses text(const std::string& typed) {
+  Presses keys;
+  for (char c : typed) keys.push_back(ch(c));
+  return keys;
+}
+
+inline Presses operator+(Presses a, const Presses& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A screen of the program under its main window, with the model it edits.
+class EditorSession {
+ public:
+  EditorSession() { p.open_window(11, 0x07, 0, "", 0, 0, 25, 80); }
+
+  // Runs the editor over the presses and then F10; true when the editor ran.
+  // The screen just before F10 is last_screen().
+  bool run(const Presses& presses, const EditorHooks& hooks = {}) {
+    Presses all = presses;
+    all.push_back(kF10);
+    KeyScript script(console, all);
+    bool ran = layout_editor(p, model, hooks);
+    shown = script.shown();
+    used = script.used();
+    return ran;
+  }
+
+  // As run(), calling at_each_wait with the screen shown each time the editor
+  // waits for a key, while the model is as that screen should show it.
+  bool run_checking(const Presses& presses,
+                    const std::function<void(const platform::Screen&)>& at_each_wait) {
+    size_t next = 0;
+    console.set_idle_handler([&](platform::ScriptedConsole& c) {
+      if (next > presses.size()) return;
+      at_each_wait(c.screen());
+      queue(c, next < presses.size() ? presses[next] : kF10);
+      ++next;
+    });
+    bool ran = layout_editor(p, model);
+    console.set_idle_handler(nullptr);
+    return ran;
+  }
+
+  static void queue(platform::ScriptedConsole& c, const Press& press) {
+    if (press.scan < 0) {
+      c.type_byte(press.byte);
+    } else {
+      c.key(static_cast<uint8_t>(press.scan));
+    }
+  }
+
+  const platform::Screen& last_screen() const { return shown.back(); }
+
+  std::vector<TxtField> texts() const { return model.txtfield.records(); }
+  std::vector<Field> fields() const { return model.field.records(); }
+  RowCol cursor() const { return *model.mycursord.first(); }
+  RowCol origin() const { return *model.windowstart.first(); }
+
+  platform::ScriptedConsole console;
+  platform::Platform p{console};
+  LayoutModel model;
+  std::vector<platform::Screen> shown;
+  size_t used = 0;
+};
+
+// The screen cell that shows form cell (row, col) of the model's view.
+inline platform::Cell view_cell(const platform::Screen& s, const LayoutModel& m, int row, int col) {
+  const RowCol pos = m.windowpos.empty() ? RowCol{1, 0} : *m.windowpos.first();
+  const RowCol o = *m.windowstart.first();
+  return s.at(pos.row + 1 + row - o.row, pos.col + 1 + col - o.col);
+}
+
+// The editing window shows exactly the model: every text's characters in
+// 0x42, the cells of every field in 0x70, blanks elsewhere.
+inline void expect_view_shows_model(const platform::Screen& s, const LayoutModel& m) {
+  const RowCol o = *m.windowstart.first();
+  const WindowSize size = *m.windowsize.first();
+  for (int r = o.row; r <= o.row + size.rows; ++r) {
+    for (int c = o.col; c <= o.col + size.cols; ++c) {
+      uint8_t want_ch = ' ';
+      uint8_t want_attr = 0x42;
+      m.txtfield.for_each([&](const TxtField& t) {
+        if (t.row == r && t.col <= c && c < t.col + t.length) want_ch = t.text[c - t.col];
+      });
+      m.field.for_each([&](const Field& f) {
+        if (f.row == r && f.col <= c && c < f.col + f.length) want_attr = 0x70;
+      });
+      const platform::Cell got = view_cell(s, m, r, c);
+      ASSERT_EQ(got.ch, want_ch) << "form cell " << r << "," << c;
+      ASSERT_EQ(got.attr, want_attr) << "form cell " << r << "," << c;
+    }
+  }
+}
+
+}  // namespace formdraw::testing
+
+#endif  // TESTS_FORMDRAW_EDITOR_EDITOR_SESSION_H_

@@ -1,0 +1,169 @@
+#include "formdraw/editor/field_definition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formdraw/editor/field_catalogue.h"
+#include "tests/formdraw/editor/editor_session.h"
+
+namespace formdraw {
+namespace {
+
+using platform::Screen;
+using namespace formdraw::testing;
+
+TEST(FieldCatalogueTest, NamesEntriesOneToTwentyFiveOnly) {
+  struct Case {
+    int number;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {{0, std::nullopt}, {1, "Full_Name"},   {3, "MCI_id"},     {17, "OTHER"},
+                        {25, "Post_code"}, {26, std::nullopt}, {-1, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(field_catalogue_name(c.number), c.name) << c.number;
+  EXPECT_EQ(field_catalogue_labels().size(), 25u);
+  EXPECT_EQ(field_catalogue_labels()[0], "Full_Name  (COMPULSARY)");
+}
+
+TEST(DefineFieldTest, F4PlacesANamedTypedFieldOfTheStretchedLength) {
+  struct Case {
+    const char* name;
+    RowCol at;
+    Presses keys;  // from F4 on
+    std::vector<Field> fields;
+    RowCol origin;
+  };
+  const Case cases[] = {
+      {"Enter three times: MCI_id, string, one cell",
+       {2, 4},
+       {kF4, kEnter, kEnter, kEnter},
+       {{"MCI_id", FieldType::str, 2, 4, 1}},
+       {0, 0}},
+      {"Right three times and Left once",
+       {2, 4},
+       {kF4, kEnter, kEnter, kRight, kRight, kRight, kLeft, kEnter},
+       {{"MCI_id", FieldType::str, 2, 4, 3}},
+       {0, 0}},
+      {"Left at the start cell is ignored",
+       {2, 4},
+       {kF4, kEnter, kEnter, kLeft, kRight, kLeft, kLeft, kEnter},
+       {{"MCI_id", FieldType::str, 2, 4, 1}},
+       {0, 0}},
+      {"other keys while stretching are ignored",
+       {2, 4},
+       {kF4, kEnter, kEnter, kRight, kDown, ch('a'), kF4, kEnter},
+       {{"MCI_id", FieldType::str, 2, 4, 2}},
+       {0, 0}},
+      {"another entry and type",
+       {2, 4},
+       {kF4, kDown, kEnter, kUp, kUp, kEnter, kEnter},
+       {{"Telephone", FieldType::int_, 2, 4, 1}},
+       {0, 0}},
+      {"the real type",
+       {2, 4},
+       {kF4, kEnter, kUp, kEnter, kEnter},
+       {{"MCI_id", FieldType::real, 2, 4, 1}},
+       {0, 0}},
+      {"stretching past the view's edge scrolls",
+       {2, 75},
+       {kF4, kEnter, kEnter, kRight, kRight, kRight, kRight, kRight, kEnter},
+       {{"MCI_id", FieldType::str, 2, 75, 6}},
+       {0, 3}},
+      {"Esc in the list", {2, 4}, {kF4, kEsc}, {}, {0, 0}},
+      {"Esc in the type menu", {2, 4}, {kF4, kEnter, kEsc}, {}, {0, 0}},
+      {"Esc while stretching", {2, 4}, {kF4, kEnter, kEnter, kRight, kRight, kEsc}, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + c.keys));
+    EXPECT_EQ(s.fields(), c.fields);
+    EXPECT_EQ(s.origin(), c.origin);
+    EXPECT_TRUE(s.texts().empty());
+    // Painted cells of a field given up are unpainted again.
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
+TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
+  EditorSession s;
+  ASSERT_TRUE(s.run(to(2, 4) + Presses{kF4, kEnter, kEsc}));
+  // Six keys take the cursor there; shown[7] waits in the list, shown[8] in
+  // the type menu.
+  const Screen& list = s.shown[7];
+  EXPECT_NE(list.row_text(2).find(" \xAE\xAE\xAE Select Field \xAF\xAF\xAF "), std::string::npos);
+  EXPECT_EQ(list.row_text(3).substr(5, 23), "Full_Name  (COMPULSARY)");
+  EXPECT_EQ(list.row_text(5).substr(5, 6), "MCI_id");
+  EXPECT_EQ(list.at(5, 5).attr, 0x71);                       // the third entry is highlighted first
+  EXPECT_EQ(list.row_text(23).substr(5, 10), "Address3  ");  // 21 rows: 23 - 2
+  EXPECT_EQ(list.at(24, 4).ch, platform::kFrameBottomLeft);
+  const Screen& types = s.shown[8];
+  EXPECT_NE(types.row_text(2).find("Select type"), std::string::npos);
+  EXPECT_EQ(types.row_text(3).substr(5, 7), "integer");
+  EXPECT_EQ(types.row_text(5).substr(5, 6), "string");
+  EXPECT_EQ(types.at(5, 5).attr, 0x71);
+}
+
+TEST(DefineFieldTest, ANamePlacedAlreadyShowsTheErrorAndChangesNothing) {
+  struct Case {
+    const char* name;
+    Press close;
+  };
+  // Whatever key closes the error is taken whole: nothing of it is typed.
+  const Case cases[] = {{"a letter", ch('x')}, {"an arrow", kRight}, {"F4", kF4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    const Field placed{"MCI_id", FieldType::int_, 5, 5, 4};
+    s.model.field.append(placed);
+    ASSERT_TRUE(s.run(to(1, 1) + Presses{kF4, kEnter, c.close}));
+    EXPECT_EQ(s.fields(), std::vector<Field>{placed});
+    EXPECT_TRUE(s.texts().empty());
+    EXPECT_EQ(s.cursor(), (RowCol{1, 1}));
+    const Screen& error = s.shown[4];  // waiting for the key that closes it
+    EXPECT_NE(error.row_text(5).find("ERROR"), std::string::npos);
+    EXPECT_EQ(error.row_text(6).substr(6, 24), "Field name already exist");
+    EXPECT_EQ(error.at(6, 6).attr, 0x17);
+    EXPECT_EQ(error.at(5, 5).attr, 0x42);
+    EXPECT_EQ(s.last_screen().row_text(6).find("Field name"), std::string::npos);
+  }
+}
+
+TEST(DeleteAtCursorTest, F3RemovesEveryFieldAndTextOnTheCursorsCell) {
+  const Field a{"Surname", FieldType::str, 2, 4, 3};
+  const Field b{"FAX", FieldType::str, 2, 10, 2};
+  const TxtField xy{2, 10, 2, "xy"};
+  const TxtField zz{3, 4, 2, "zz"};
+  struct Case {
+    const char* name;
+    RowCol at;
+    std::vector<Field> fields;
+    std::vector<TxtField> texts;
+  };
+  const Case cases[] = {
+      {"a field's last cell", {2, 6}, {b}, {xy, zz}},
+      {"a field's first cell", {2, 4}, {b}, {xy, zz}},
+      {"the cell after a field", {2, 7}, {a, b}, {xy, zz}},
+      {"a field over a text: both", {2, 11}, {a}, {zz}},
+      {"a text's last cell", {3, 5}, {a, b}, {xy}},
+      {"the cell after a text", {3, 6}, {a, b}, {xy, zz}},
+      {"nothing there", {4, 0}, {a, b}, {xy, zz}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.field.append(a);
+    s.model.field.append(b);
+    s.model.txtfield.append(xy);
+    s.model.txtfield.append(zz);
+    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + Presses{kF3}));
+    EXPECT_EQ(s.fields(), c.fields);
+    EXPECT_EQ(s.texts(), c.texts);
+    EXPECT_EQ(s.cursor(), c.at);
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
+}  // namespace
+}  // namespace formdraw

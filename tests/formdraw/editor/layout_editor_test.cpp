@@ -1,0 +1,526 @@
+#include "formdraw/editor/layout_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/screen/window.h"
+#include "tests/formdraw/editor/editor_session.h"
+
+namespace formdraw {
+namespace {
+
+using platform::Screen;
+using namespace formdraw::testing;
+
+std::string padded(const std::string& text, size_t width = 80) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+// The number of times a text was written into any window.
+int times_written(const EditorSession& s, const std::string& text) {
+  const std::string& out = s.console.window_output();
+  int n = 0;
+  for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST(LayoutEditorTest, StartsAtTheOriginBetweenItsTwoLinesAndLeavesNothingBehind) {
+  EditorSession s;
+  s.model.mycursord.replace({7, 9});
+  s.model.windowstart.replace({5, 3});
+  ASSERT_TRUE(s.run({}));
+  const Screen& screen = s.last_screen();
+  EXPECT_EQ(screen.row_text(0), padded("ROW:0     COL:0     insert"));
+  EXPECT_EQ(screen.at(0, 79).attr, 0x70);
+  EXPECT_EQ(screen.row_text(24), padded(kEditorKeys));
+  EXPECT_EQ(screen.at(24, 0).attr, 0x70);
+  // Window 1 at row 1, column 0, 23 x 80 for the start size 20, 77.
+  EXPECT_EQ(screen.at(1, 0), (platform::Cell{platform::kFrameTopLeft, 0x17}));
+  EXPECT_EQ(screen.at(23, 79), (platform::Cell{platform::kFrameBottomRight, 0x17}));
+  EXPECT_NE(screen.row_text(1).find(kEditorTitle), std::string::npos);
+  EXPECT_EQ(screen.at(2, 1), (platform::Cell{' ', 0x42}));
+  EXPECT_EQ(screen.cursor_row, 2);
+  EXPECT_EQ(screen.cursor_col, 1);
+  EXPECT_EQ(s.cursor(), (RowCol{0, 0}));
+  EXPECT_EQ(s.origin(), (RowCol{0, 0}));
+
+  EXPECT_EQ(s.p.current_window(), 11);
+  EXPECT_EQ(s.p.windows().count(), 1);
+  EXPECT_EQ(s.p.screen().row_text(0), padded(""));
+  EXPECT_EQ(s.p.screen().row_text(24), padded(""));
+}
+
+TEST(LayoutEditorTest, OpensTheWindowAtWindowposWithWindowsizePlusThree) {
+  EditorSession s;
+  s.model.windowpos.replace({3, 5});
+  s.model.windowsize.replace({9, 29});
+  ASSERT_TRUE(s.run({}));
+  const Screen& screen = s.last_screen();
+  EXPECT_EQ(screen.at(3, 5).ch, platform::kFrameTopLeft);
+  EXPECT_EQ(screen.at(14, 36).ch, platform::kFrameBottomRight);
+  EXPECT_EQ(screen.cursor_row, 4);
+  EXPECT_EQ(screen.cursor_col, 6);
+}
+
+TEST(LayoutEditorTest, CannotStartWithoutAWindowThatFitsAndSaysWhy) {
+  struct Case {
+    const char* name;
+    bool size;
+    WindowSize window_size;
+    RowCol window_pos;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no windowsize", false, {}, {1, 0}, "No window size in the layout"},
+      {"below the screen", true, {20, 77}, {20, 0}, "The window does not fit on"},
+      {"negative size", true, {-5, 10}, {1, 0}, "The window does not fit on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.windowsize.remove_all();
+    if (c.size) s.model.windowsize.append(c.window_size);
+    s.model.windowpos.replace(c.window_pos);
+    // The message box takes the one key of the script.
+    EXPECT_FALSE(s.run({}));
+    EXPECT_NE(s.last_screen().row_text(7).find(c.message), std::string::npos);
+    EXPECT_EQ(s.used, 1u);
+    EXPECT_EQ(s.p.windows().count(), 1);
+    EXPECT_EQ(s.p.current_window(), 11);
+  }
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<TxtField> before;
+  bool insert_mode;
+  Presses keys;
+  std::vector<TxtField> after;
+  RowCol cursor;
+};
+
+void run_edit_cases(const std::vector<EditCase>& cases) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    for (const TxtField& t : c.before) s.model.txtfield.append(t);
+    if (!c.insert_mode) s.model.insmode.remove_all();
+    ASSERT_TRUE(s.run(c.keys));
+    EXPECT_EQ(s.texts(), c.after);
+    EXPECT_EQ(s.cursor(), c.cursor);
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
+TEST(LayoutEditorTest, TypingMakesAndJoinsTextPieces) {
+  const bool ins = true, ovr = false;
+  run_edit_cases({
+      {"a new piece", {}, ins, to(2, 4) + text("ab"), {{2, 4, 2, "ab"}}, {2, 6}},
+      {"typed right before a piece joins it",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 3) + text("x"),
+       {{2, 3, 3, "xab"}},
+       {2, 4}},
+      {"insert mode inserts",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 5) + text("z"),
+       {{2, 4, 3, "azb"}},
+       {2, 6}},
+      {"overwrite mode replaces",
+       {{2, 4, 2, "ab"}},
+       ovr,
+       to(2, 5) + text("z"),
+       {{2, 4, 2, "az"}},
+       {2, 6}},
+      {"overwrite on the cell after the piece extends it",
+       {{2, 4, 2, "ab"}},
+       ovr,
+       to(2, 6) + text("c"),
+       {{2, 4, 3, "abc"}},
+       {2, 7}},
+      {"a piece that grows onto the next one takes it in",
+       {{2, 4, 2, "ab"}, {2, 7, 2, "xy"}},
+       ins,
+       to(2, 5) + text("z"),
+       {{2, 4, 5, "azbxy"}},
+       {2, 6}},
+      {"one free cell keeps pieces apart",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 7) + text("c"),
+       {{2, 4, 2, "ab"}, {2, 7, 1, "c"}},
+       {2, 8}},
+      {"the piece before is never joined",
+       {{2, 4, 2, "ab"}, {5, 0, 1, "q"}},
+       ins,
+       to(2, 6) + text("c"),
+       {{5, 0, 1, "q"}, {2, 4, 3, "abc"}},
+       {2, 7}},
+  });
+}
+
+TEST(LayoutEditorTest, DeleteAndBackspaceShortenPiecesAndBlankTheFreedCell) {
+  const bool ins = true;
+  run_edit_cases({
+      {"Del on the only character removes the piece",
+       {{2, 4, 1, "a"}},
+       ins,
+       to(2, 4) + Presses{kDel},
+       {},
+       {2, 4}},
+      {"Del in the middle; the changed piece goes to the end",
+       {{2, 4, 3, "abc"}, {5, 0, 1, "q"}},
+       ins,
+       to(2, 5) + Presses{kDel},
+       {{5, 0, 1, "q"}, {2, 4, 2, "ac"}},
+       {2, 5}},
+      {"Del just after a piece does nothing",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 6) + Presses{kDel},
+       {{2, 4, 2, "ab"}},
+       {2, 6}},
+      {"Backspace on the second character",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 5) + Presses{kBackspace},
+       {{2, 4, 1, "b"}},
+       {2, 4}},
+      {"Backspace just after a piece",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 6) + Presses{kBackspace},
+       {{2, 4, 1, "a"}},
+       {2, 5}},
+      {"Backspace removes a one-character piece",
+       {{2, 4, 1, "a"}},
+       ins,
+       to(2, 5) + Presses{kBackspace},
+       {},
+       {2, 4}},
+      {"Backspace on a piece's first character only moves left",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 4) + Presses{kBackspace},
+       {{2, 4, 2, "ab"}},
+       {2, 3}},
+      {"Backspace at column 0 with nothing there",
+       {},
+       ins,
+       to(2, 0) + Presses{kBackspace},
+       {},
+       {2, 0}},
+  });
+}
+
+TEST(LayoutEditorTest, CursorAndPagingKeysMoveAndScrollTheView) {
+  struct Case {
+    const char* name;
+    Presses keys;
+    RowCol cursor;
+    RowCol origin;
+  };
+  const Case cases[] = {
+      {"Left at column 0", {kLeft}, {0, 0}, {0, 0}},
+      {"Up at row 0", {kUp}, {0, 0}, {0, 0}},
+      {"Right from the view's last column scrolls one column", {kEnd, kRight}, {0, 78}, {0, 1}},
+      {"Down from the view's last row scrolls one row",
+       to(20, 0) + Presses{kDown},
+       {21, 0},
+       {1, 0}},
+      {"Left past the view's first column scrolls back",
+       {kEnd, kRight, kRight, kHome, kLeft},
+       {0, 1},
+       {0, 1}},
+      {"PgUp from row 5 stops at row 0", to(5, 3) + Presses{kPgUp}, {0, 3}, {0, 0}},
+      {"PgDn moves by the view's rows", {kPgDn, kPgDn}, {40, 0}, {20, 0}},
+      {"PgUp inside the view does not scroll", {kPgDn, kPgDn, kPgUp}, {20, 0}, {20, 0}},
+      {"Enter goes to the view's first column of the next row",
+       {kEnd, kRight, kRight, kEnter},
+       {1, 2},
+       {0, 2}},
+      {"End goes to the view's last column", {kRight, kEnd}, {0, 77}, {0, 0}},
+      {"Ctrl+End and Ctrl+Home go to the view's corners", {kCtrlEnd}, {20, 77}, {0, 0}},
+      {"Ctrl+Home after scrolling", {kPgDn, kPgDn, kEnd, kRight, kCtrlHome}, {20, 1}, {20, 1}},
+      {"Ctrl+PgUp goes back to the form's origin",
+       {kPgDn, kPgDn, kEnd, kRight, kCtrlPgUp},
+       {0, 0},
+       {0, 0}},
+      {"Ctrl+Right moves five columns", {kCtrlRight, kCtrlRight}, {0, 10}, {0, 0}},
+      {"Ctrl+Left stops at column 0", to(0, 3) + Presses{kCtrlLeft}, {0, 0}, {0, 0}},
+      {"keys the editor does not know",
+       {kTab, kCtrlPgDn, {0, 60}, {0, 64}, {0, 67}, {0, 15}, {1, -1}, {0, 104}},
+       {0, 0},
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    ASSERT_TRUE(s.run(c.keys));
+    EXPECT_EQ(s.cursor(), c.cursor);
+    EXPECT_EQ(s.origin(), c.origin);
+    EXPECT_TRUE(s.texts().empty());
+    const Screen& screen = s.last_screen();
+    EXPECT_EQ(screen.cursor_row, 2 + c.cursor.row - c.origin.row);
+    EXPECT_EQ(screen.cursor_col, 1 + c.cursor.col - c.origin.col);
+  }
+}
+
+// A layout that fills more than the view, so that every scroll brings texts
+// and fields into view and takes others out of it.
+void fill_grid(LayoutModel& m) {
+  for (int r = 0; r < 60; r += 3) {
+    for (int c = 0; c < 200; c += 9) {
+      m.txtfield.append({r, c, 4, "T" + std::to_string(r % 10) + std::to_string(c % 10) + "x"});
+      m.field.append({"F", FieldType::str, r + 1, c + 2, 3});
+    }
+  }
+}
+
+TEST(LayoutEditorTest, TheViewShowsTheModelAfterEveryScroll) {
+  EditorSession s;
+  fill_grid(s.model);
+  const Presses keys = {kEnd,  kRight,   kRight,     kCtrlRight, kPgDn, kDown,
+                        kDown, kPgDn,    kLeft,      kCtrlHome,  kLeft, kLeft,
+                        kUp,   kCtrlEnd, kCtrlRight, kCtrlPgUp};
+  int checks = 0;
+  ASSERT_TRUE(s.run_checking(keys, [&](const Screen& screen) {
+    SCOPED_TRACE("after " + std::to_string(checks) + " keys");
+    expect_view_shows_model(screen, s.model);
+    ++checks;
+  }));
+  EXPECT_EQ(checks, static_cast<int>(keys.size()) + 1);
+  EXPECT_EQ(s.cursor(), (RowCol{0, 0}));
+}
+
+TEST(LayoutEditorTest, RepaintGivesUpWhileKeysWaitAndTheScreenIsRightAtTheEnd) {
+  EditorSession fast, slow;
+  for (EditorSession* s : {&fast, &slow}) {
+    s->model.txtfield.append({1, 1, 5, "HELLO"});
+    s->model.txtfield.append({2, 0, 3, "abc"});
+  }
+  // Typed ahead: everything is waiting before the editor starts.
+  fast.console.set_type_ahead(true);
+  for (int i = 0; i < 10; ++i) fast.console.key(77);
+  fast.console.type("xyz");
+  Screen at_end;
+  fast.console.set_idle_handler([&at_end](platform::ScriptedConsole& c) {
+    if (c.input_left()) return;
+    at_end = c.screen();
+    c.key(68);  // F10
+  });
+  ASSERT_TRUE(layout_editor(fast.p, fast.model));
+  // Typed one key at a time.
+  ASSERT_TRUE(slow.run(repeat(kRight, 10) + text("xyz")));
+
+  EXPECT_EQ(fast.texts(), slow.texts());
+  EXPECT_EQ(at_end.cells, slow.last_screen().cells);
+  EXPECT_EQ(at_end.row_text(0), slow.last_screen().row_text(0));
+  expect_view_shows_model(at_end, fast.model);
+  EXPECT_LE(times_written(fast, "HELLO"), 2);
+  EXPECT_GE(times_written(slow, "HELLO"), 14);
+}
+
+TEST(LayoutEditorTest, InsTogglesTheModeAndTheModeWord) {
+  EditorSession s;
+  ASSERT_TRUE(s.run({kIns, kIns, kIns}));
+  EXPECT_EQ(s.shown[1].row_text(0).substr(20, 9), "overwrite");
+  EXPECT_EQ(s.shown[2].row_text(0).substr(20, 9), "insert   ");
+  EXPECT_EQ(s.shown[3].row_text(0).substr(20, 9), "overwrite");
+  EXPECT_TRUE(s.model.insmode.empty());
+}
+
+TEST(LayoutEditorTest, InsSwitchesToOverwriteEvenWithSeveralModeRecords) {
+  EditorSession s;
+  s.model.insmode.append({});  // a layout file may bring more than one
+  ASSERT_TRUE(s.run({kIns}));
+  EXPECT_TRUE(s.model.insmode.empty());
+  EXPECT_EQ(s.last_screen().row_text(0).substr(20, 9), "overwrite");
+}
+
+TEST(LayoutEditorTest, PositionLineShowsWhatLiesUnderTheCursor) {
+  const std::string long_text(60, 'L');
+  const std::string text48(48, 'M');
+  struct Case {
+    const char* name;
+    Presses keys;
+    std::string under;  // cells 30 to 79
+  };
+  const Case cases[] = {
+      {"a field's first cell", to(2, 3), "string  Surname"},
+      {"a field's last cell", to(2, 6), "string  Surname"},
+      {"the cell after a field", to(2, 7), ""},
+      {"an integer field", to(3, 0), "integer Telex"},
+      {"a field over a text shows the field", to(4, 1), "real    FAX"},
+      {"a text", to(5, 10), "\"ab\""},
+      {"the cell just after a text", to(5, 12), "\"ab\""},
+      {"two cells after a text", to(5, 13), ""},
+      {"a text too long for the line has no closing quote", to(6, 0),
+       "\"" + long_text.substr(0, 49)},
+      {"a text of 48 ends with the quote in the last cell", to(7, 0), "\"" + text48 + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.field.append({"Surname", FieldType::str, 2, 3, 4});
+    s.model.field.append({"Telex", FieldType::int_, 3, 0, 2});
+    s.model.field.append({"FAX", FieldType::real, 4, 0, 3});
+    s.model.txtfield.append({4, 0, 3, "xyz"});
+    s.model.txtfield.append({5, 10, 2, "ab"});
+    s.model.txtfield.append({6, 0, 60, long_text});
+    s.model.txtfield.append({7, 0, 48, text48});
+    ASSERT_TRUE(s.run(c.keys));
+    EXPECT_EQ(s.last_screen().row_text(0).substr(30), padded(c.under, 50));
+  }
+}
+
+TEST(LayoutEditorTest, PositionLineShowsTheCursorsRowAndColumn) {
+  EditorSession s;
+  ASSERT_TRUE(s.run(to(12, 34)));
+  EXPECT_EQ(s.last_screen().row_text(0), padded("ROW:12    COL:34    insert"));
+}
+
+TEST(LayoutEditorTest, F8InsertsAndF7DeletesTheCursorsLine) {
+  struct Case {
+    const char* name;
+    Presses keys;
+    std::vector<TxtField> texts;
+    std::vector<Field> fields;
+  };
+  const Case cases[] = {
+      {"F8 moves row 3 and below down, moved records first",
+       to(3, 5) + Presses{kF8},
+       {{5, 2, 2, "r4"}, {4, 1, 2, "r3"}, {2, 0, 2, "r2"}},
+       {{"G", FieldType::str, 6, 10, 2}, {"F", FieldType::str, 4, 10, 3}}},
+      {"F7 removes row 3 and moves the rows below up",
+       to(3, 5) + Presses{kF7},
+       {{3, 2, 2, "r4"}, {2, 0, 2, "r2"}},
+       {{"G", FieldType::str, 4, 10, 2}}},
+      {"F7 on an empty row closes the gap",
+       to(1, 0) + Presses{kF7},
+       {{3, 2, 2, "r4"}, {2, 1, 2, "r3"}, {1, 0, 2, "r2"}},
+       {{"G", FieldType::str, 4, 10, 2}, {"F", FieldType::str, 2, 10, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.txtfield.append({2, 0, 2, "r2"});
+    s.model.txtfield.append({3, 1, 2, "r3"});
+    s.model.txtfield.append({4, 2, 2, "r4"});
+    s.model.field.append({"F", FieldType::str, 3, 10, 3});
+    s.model.field.append({"G", FieldType::str, 5, 10, 2});
+    ASSERT_TRUE(s.run(c.keys));
+    EXPECT_EQ(s.texts(), c.texts);
+    EXPECT_EQ(s.fields(), c.fields);
+    EXPECT_EQ(s.cursor().col, c.keys.size() > 4 ? 5 : 0);
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
+TEST(LayoutEditorTest, TheCursorStopsAtTheLastRowAndColumnALayoutFileCanHold) {
+  EditorSession s;
+  ASSERT_TRUE(s.run(repeat(kCtrlRight, 6600) + repeat(kPgDn, 1700) + Presses{kRight, kDown} +
+                    text("x") + Presses{kF8}));
+  EXPECT_EQ(s.cursor(), (RowCol{kLastFormPosition, kLastFormPosition}));
+  // F8 would push the text past the last row: refused.
+  EXPECT_EQ(s.texts(), (std::vector<TxtField>{{kLastFormPosition, kLastFormPosition, 1, "x"}}));
+  EXPECT_EQ(s.last_screen().row_text(0).substr(0, 26), "ROW:32766 COL:32766 insert");
+  expect_view_shows_model(s.last_screen(), s.model);
+}
+
+TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
+  struct Case {
+    const char* name;
+    Presses keys;
+    WindowSize size;
+    RowCol pos;
+  };
+  const Case cases[] = {
+      {"10 rows by 40 columns",
+       repeat(kUp, 13) + repeat(kLeft, 40) + Presses{kEnter},
+       {7, 37},
+       {1, 0}},
+      {"moved with Shift and the arrows",
+       repeat(kUp, 13) + repeat(kLeft, 40) + repeat(ch('6'), 5) + repeat(ch('2'), 3) +
+           Presses{kEnter},
+       {7, 37},
+       {4, 5}},
+      {"Esc puts the old geometry back", repeat(kUp, 5) + Presses{kEsc}, {20, 77}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    fill_grid(s.model);
+    ASSERT_TRUE(s.run(Presses{kShiftF10} + c.keys));
+    EXPECT_EQ(*s.model.windowsize.first(), c.size);
+    EXPECT_EQ(*s.model.windowpos.first(), c.pos);
+    const Screen& screen = s.last_screen();
+    EXPECT_EQ(screen.at(c.pos.row, c.pos.col).ch, platform::kFrameTopLeft);
+    EXPECT_EQ(screen.at(c.pos.row + c.size.rows + 2, c.pos.col + c.size.cols + 2).ch,
+              platform::kFrameBottomRight);
+    EXPECT_EQ(screen.row_text(24), padded(kEditorKeys));
+    expect_view_shows_model(screen, s.model);
+  }
+}
+
+TEST(LayoutEditorTest, ShiftF10KeepsTheCursorInTheSmallerView) {
+  EditorSession s;
+  fill_grid(s.model);
+  ASSERT_TRUE(s.run(to(15, 60) + Presses{kShiftF10} + repeat(kUp, 13) + repeat(kLeft, 40) +
+                    Presses{kEnter}));
+  EXPECT_EQ(s.cursor(), (RowCol{15, 60}));
+  EXPECT_EQ(s.origin(), (RowCol{8, 23}));
+  const Screen& screen = s.last_screen();
+  EXPECT_EQ(screen.cursor_row, 2 + 7);
+  EXPECT_EQ(screen.cursor_col, 1 + 37);
+  expect_view_shows_model(screen, s.model);
+}
+
+TEST(LayoutEditorTest, HooksRunAtF1AndAtTheEnd) {
+  EditorSession s;
+  int help_calls = 0;
+  struct AtEnd {
+    int calls = 0;
+    int current = 0;
+    bool editing_window_open = false;
+    std::string last_row;
+  } at_end;
+  EditorHooks hooks;
+  hooks.show_help = [&] {
+    ++help_calls;
+    // Help covers the screen for a while; here it also spoils the line.
+    s.p.switch_window(85);
+    s.p.write_field(0, 0, 80, "spoilt");
+    s.p.switch_window(1);
+  };
+  hooks.setup_dialogs = [&] {
+    ++at_end.calls;
+    at_end.current = s.p.current_window();
+    at_end.editing_window_open = s.p.windows().has(1);
+    at_end.last_row = s.p.screen().row_text(24);
+  };
+  ASSERT_TRUE(s.run(to(1, 2) + Presses{kF1}, hooks));
+  EXPECT_EQ(help_calls, 1);
+  EXPECT_EQ(s.last_screen().row_text(0), padded("ROW:1     COL:2     insert"));
+  EXPECT_EQ(at_end.calls, 1);
+  EXPECT_EQ(at_end.current, 1);
+  EXPECT_TRUE(at_end.editing_window_open);
+  EXPECT_EQ(at_end.last_row.find("F1:Hlp"), std::string::npos);
+  EXPECT_EQ(s.p.windows().count(), 1);
+}
+
+TEST(LayoutEditorTest, EscEndsTheEditorLikeF10AndKeepsEveryChange) {
+  EditorSession s;
+  s.console.type("ab");
+  s.console.type_byte(27);
+  ASSERT_TRUE(layout_editor(s.p, s.model));
+  EXPECT_EQ(s.texts(), (std::vector<TxtField>{{0, 0, 2, "ab"}}));
+  EXPECT_FALSE(s.console.input_left());
+}
+
+}  // namespace
+}  // namespace formdraw
