@@ -1,7 +1,7 @@
 #include "formdraw/app/edit_layout_file.h"
 
-#include "formdraw/kit/file_name_dialog.h"
 #include "formdraw/app/save_layout.h"
+#include "formdraw/kit/file_name_dialog.h"
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/interactive/edit_text.h"

@@ -1,11 +1,11 @@
 #include "formdraw/app/formdraw_actions.h"
 
-#include "formdraw/kit/help_window.h"
 #include "formdraw/app/edit_layout_file.h"
 #include "formdraw/app/load_layout.h"
 #include "formdraw/app/save_layout.h"
 #include "formdraw/app/setup_dialogs.h"
 #include "formdraw/editor/layout_editor.h"
+#include "formdraw/kit/help_window.h"
 
 namespace formdraw {
 

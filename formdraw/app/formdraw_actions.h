@@ -1,9 +1,9 @@
 #ifndef FORMDRAW_APP_FORMDRAW_ACTIONS_H_
 #define FORMDRAW_APP_FORMDRAW_ACTIONS_H_
 
+#include "formdraw/app/main_menu.h"
 #include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
-#include "formdraw/app/main_menu.h"
 
 namespace formdraw {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "formdraw/app/formdraw_actions.h"
-#include "formdraw/model/layout_model.h"
 #include "formdraw/app/main_menu.h"
+#include "formdraw/model/layout_model.h"
 #include "platform/console/program_main.h"
 
 namespace {

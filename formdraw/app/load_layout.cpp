@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "formdraw/kit/file_name_dialog.h"
-#include "formdraw/kit/read_key.h"
 #include "formdraw/app/edit_layout_file.h"
 #include "formdraw/app/save_layout.h"
+#include "formdraw/kit/file_name_dialog.h"
+#include "formdraw/kit/read_key.h"
 #include "platform/files/file_ops.h"
 
 namespace formdraw {

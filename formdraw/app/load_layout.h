@@ -1,8 +1,8 @@
 #ifndef FORMDRAW_APP_LOAD_LAYOUT_H_
 #define FORMDRAW_APP_LOAD_LAYOUT_H_
 
-#include "formdraw/kit/line_input.h"
 #include "formdraw/files/layout_reader.h"
+#include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 

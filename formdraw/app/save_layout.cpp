@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "formdraw/kit/file_name_dialog.h"
-#include "formdraw/kit/read_key.h"
 #include "formdraw/files/databank_file.h"
 #include "formdraw/files/layout_writer.h"
+#include "formdraw/kit/file_name_dialog.h"
+#include "formdraw/kit/read_key.h"
 #include "platform/error.h"
 #include "platform/files/file_backup.h"
 #include "platform/files/file_ops.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "formdraw/editor/screen_area.h"
 #include "formdraw/kit/menu.h"
 #include "formdraw/kit/status_line.h"
-#include "formdraw/editor/screen_area.h"
 #include "platform/text/strings.h"
 
 namespace formdraw {

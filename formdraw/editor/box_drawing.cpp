@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
-#include "formdraw/kit/read_key.h"
-#include "formdraw/kit/status_line.h"
 #include "formdraw/editor/form_editing.h"
 #include "formdraw/editor/position_line.h"
+#include "formdraw/kit/read_key.h"
+#include "formdraw/kit/status_line.h"
 
 namespace formdraw {
 

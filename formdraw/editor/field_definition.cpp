@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "formdraw/editor/field_catalogue.h"
+#include "formdraw/editor/position_line.h"
 #include "formdraw/kit/menu.h"
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/window_numbers.h"
-#include "formdraw/editor/field_catalogue.h"
-#include "formdraw/editor/position_line.h"
 
 namespace formdraw {
 

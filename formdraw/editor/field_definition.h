@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "formdraw/kit/key.h"
 #include "formdraw/editor/form_view.h"
+#include "formdraw/kit/key.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 

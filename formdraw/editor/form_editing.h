@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "formdraw/kit/key.h"
 #include "formdraw/editor/form_view.h"
+#include "formdraw/kit/key.h"
 
 namespace formdraw {
 

@@ -1,13 +1,13 @@
 #include "formdraw/editor/layout_editor.h"
 
+#include "formdraw/editor/box_drawing.h"
+#include "formdraw/editor/field_definition.h"
+#include "formdraw/editor/form_editing.h"
+#include "formdraw/editor/position_line.h"
 #include "formdraw/kit/message_box.h"
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
-#include "formdraw/editor/field_definition.h"
-#include "formdraw/editor/box_drawing.h"
-#include "formdraw/editor/form_editing.h"
-#include "formdraw/editor/position_line.h"
 #include "platform/error.h"
 #include "platform/interactive/resize_window.h"
 

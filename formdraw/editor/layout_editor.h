@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "formdraw/kit/key.h"
 #include "formdraw/editor/form_view.h"
+#include "formdraw/kit/key.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formdraw/app/formdraw_actions.h"
-#include "formdraw/model/layout_model.h"
 #include "formdraw/app/main_menu.h"
+#include "formdraw/model/layout_model.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/screen.h"

@@ -14,8 +14,8 @@
 #include "formdraw/model/layout_model.h"
 #include "platform/files/file_ops.h"
 #include "platform/records/record_text.h"
-#include "tests/formdraw/kit/press_list.h"
 #include "tests/formdraw/app/formdraw_flow.h"
+#include "tests/formdraw/kit/press_list.h"
 
 namespace formdraw {
 namespace {

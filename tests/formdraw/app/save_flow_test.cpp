@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/formdraw/kit/press_list.h"
 #include "tests/formdraw/app/formdraw_flow.h"
+#include "tests/formdraw/kit/press_list.h"
 
 namespace formdraw {
 namespace {
