@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "formdraw/files/parsed_layout_file.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/files/open_file.h"
 
@@ -39,11 +38,8 @@ using CorrectAndRetry = std::function<Correction(const LayoutProblem&)>;
 // taken. Closes the file and removes `continue` before it returns. A retry
 // reopens the file named by the model's current file name; read failures
 // raise platform_error.
-// A large file is read whole by several threads before its lines are
-// checked (parsed_layout_file.h; `how` says from what size); the outcome is
-// the same either way.
 void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
-                       const CorrectAndRetry& correct_and_retry, const ParallelRead& how = {});
+                       const CorrectAndRetry& correct_and_retry);
 
 // Loading a layout file once its name is known: makes it the current file,
 // empties the layout tables, sets `continue` and `dblineno` 0, opens the
@@ -52,8 +48,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
 // removed; *failure, when given, gets the error's text); true otherwise,
 // whatever correct_and_retry decided.
 bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry, std::string* failure = nullptr,
-                      const ParallelRead& how = {});
+                      const CorrectAndRetry& correct_and_retry, std::string* failure = nullptr);
 
 }  // namespace formdraw
 

@@ -1,7 +1,6 @@
 #include "platform/files/open_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -134,24 +133,6 @@ bool OpenFile::fill() {
   }
   in_end_ += static_cast<size_t>(n);
   return n > 0;
-}
-
-int64_t OpenFile::file_size() const {
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
-
-size_t OpenFile::read_at(int64_t offset, char* into, size_t bytes) const {
-  size_t got = 0;
-  while (got < bytes) {
-    ssize_t n = ::pread(fd_, into + got, bytes - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) raise_file_error(errno, name_);
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
 }
 
 bool OpenFile::at_end_of_file() {

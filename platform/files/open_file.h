@@ -46,15 +46,8 @@ class OpenFile {
   // read_line calls).
   int64_t file_position() const { return position_; }
   bool at_end_of_file();
-  // The file's size in bytes as the system gives it now, or -1 where it has
-  // none (a pipe, a terminal). For estimates only: the file may change.
-  int64_t file_size() const;
   // How many of the lines read so far ended with CR LF rather than LF.
   int64_t cr_lf_line_ends() const { return cr_lf_ends_; }
-  // Up to `bytes` raw bytes from `offset` into `into`, fewer only at the end
-  // of the file; the reading position and the line buffer stay as they are,
-  // and several threads may read one file this way at once. No Ctrl-Z rule.
-  size_t read_at(int64_t offset, char* into, size_t bytes) const;
 
   // ---- Writing (buffered).
   void write_text(std::string_view text);

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
-
-#include "platform/records/block_deque.h"
 
 namespace platform {
 
@@ -20,12 +19,11 @@ namespace platform {
 // linked in table order, so adding at either end and removing stay O(1) even
 // when one row holds most of the table.
 //
-// Records live in a double-ended sequence of large blocks, so appending,
-// inserting at the front and finding a record by its position are O(1) and a
-// growing table never copies its records; a removed record leaves a hole
-// that the table closes once holes outnumber records. That renumbers the
-// positions (Seq): a Seq is valid from the scan that gave it until the table
-// is next changed outside a scan.
+// Records live in a std::deque, so appending, inserting at the front and
+// finding a record by its position are O(1) and a growing table never moves
+// its records; a removed record leaves a hole that the table closes once
+// holes outnumber records. That renumbers the positions (Seq): a Seq is valid
+// from the scan that gave it until the table is next changed outside a scan.
 template <typename T>
 class OrderedTable {
  public:
@@ -57,20 +55,6 @@ class OrderedTable {
     if (row_of_) link_first(first_, row_of_(added.value));
   }
   void insert_front(const T& record) { insert_front(T(record)); }
-
-  // Takes back the last append: its slot goes, and with it the record
-  // unless that was removed since. O(1).
-  void remove_last() {
-    if (slots_.empty()) return;
-    Slot& last = slots_.back();
-    if (last.live()) {
-      if (row_of_) unlink(end_seq() - 1, row_of_(last.value));
-      --live_;
-    } else {
-      --holes_;
-    }
-    slots_.pop_back();
-  }
 
   // Removes the first record (table order) the predicate accepts.
   template <typename Pred>
@@ -263,7 +247,7 @@ class OrderedTable {
 
   void maybe_compact() {
     if (scanning_ > 0 || holes_ < 64 || holes_ < live_) return;
-    BlockDeque<Slot> kept;
+    std::deque<Slot> kept;
     for (size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i].live()) kept.emplace_back(std::move(slots_[i].value));
     }
@@ -355,7 +339,7 @@ class OrderedTable {
     return seqs;
   }
 
-  BlockDeque<Slot> slots_;
+  std::deque<Slot> slots_;
   Seq first_ = 1;
   size_t live_ = 0;
   size_t holes_ = 0;

@@ -1,9 +1,8 @@
 // A layout file of any bytes read as "Load screen layout" reads it, every
-// problem line skipped: nothing crashes or leaks, and reading it whole in
-// chunks gives the same problems and records as reading it line by line.
-// When the file's texts all had their true lengths, held no tempfield
-// records and saving adds no caption, the saved layout (when not empty)
-// loads again without a problem into the same layout tables.
+// problem line skipped: nothing crashes or leaks. When the file's texts all
+// had their true lengths, held no tempfield records and saving adds no
+// caption, the saved layout (when not empty) loads again without a problem
+// into the same layout tables.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,13 +44,10 @@ struct Problem {
   std::string message;
   int line;
   int64_t cursor;
-  bool operator==(const Problem&) const = default;
 };
 
-// Loads the bytes the way load_layout_file does, from memory; `how` says
-// whether the file is read line by line or whole, in chunks.
-std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes,
-                          const formdraw::ParallelRead& how) {
+// Loads the bytes the way load_layout_file does, from memory.
+std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes) {
   model.clear_layout();
   model.continue_.remove_all();
   model.dblineno.remove_all();
@@ -59,22 +55,16 @@ std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes
   model.dblineno.append({0});
   platform::OpenFile file = file_holding(bytes);
   std::vector<Problem> problems;
-  formdraw::read_layout_lines(
-      model, file,
-      [&](const formdraw::LayoutProblem& problem) {
-        if (problem.cursor < 0 || problem.cursor > static_cast<int64_t>(bytes.size())) {
-          std::abort();
-        }
-        problems.push_back({problem.message, problem.line, problem.cursor});
-        return formdraw::Correction::skip;
-      },
-      how);
+  formdraw::read_layout_lines(model, file, [&](const formdraw::LayoutProblem& problem) {
+    if (problem.cursor < 0 || problem.cursor > static_cast<int64_t>(bytes.size())) {
+      std::abort();
+    }
+    problems.push_back({problem.message, problem.line, problem.cursor});
+    return formdraw::Correction::skip;
+  });
   if (!model.continue_.empty()) std::abort();
   return problems;
 }
-
-const formdraw::ParallelRead kLineByLine{INT64_MAX, 1};
-const formdraw::ParallelRead kInChunks{0, 7};
 
 bool lengths_were_true(const std::string& bytes) {
   size_t start = 0;
@@ -114,14 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find('\x1A') != std::string::npos) bytes.resize(bytes.find('\x1A'));
   formdraw::LayoutModel model;
-  std::vector<Problem> problems = load(model, bytes, kLineByLine);
-  // Read whole and cut into chunks, the file loads the same.
-  formdraw::LayoutModel in_chunks;
-  if (load(in_chunks, bytes, kInChunks) != problems ||
-      layout_lines(in_chunks) != layout_lines(model) ||
-      in_chunks.dblineno.records() != model.dblineno.records()) {
-    std::abort();
-  }
+  load(model, bytes);
 
   bool caption = model.field_named("MCI_id") && !model.txtfield_with_text("Databank");
   bool comparable = lengths_were_true(bytes) && model.tempfield.empty() && !caption;
@@ -132,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string written = contents(saved.descriptor());
 
   formdraw::LayoutModel again;
-  std::vector<Problem> problems_again = load(again, written, kLineByLine);
+  std::vector<Problem> problems_again = load(again, written);
   // An empty file is a syntax error at its first line, so a layout with no
   // records at all does not come back.
   if (written.empty()) comparable = false;

@@ -123,9 +123,19 @@ int child_of(int parent) {
   return 0;
 }
 
-// A layout of megabytes is read by several threads: the bad line far into it
-// still opens the editor on that line, and the program's threads still get
-// the signal that ends it, which gives the terminal back.
+// The number of threads of a running process, from /proc; 0 when unknown.
+int thread_count(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return 0;
+}
+
+// A layout of megabytes: the bad line far into it opens the editor on that
+// line, formdraw still runs on its one thread, and the signal that ends it
+// gives the terminal back.
 TEST(FormdrawLoadTerminalTest, ABadLineFarIntoALargeLayoutOpensTheEditorThere) {
   TempDir dir("formdraw-large-load");
   std::string text;
@@ -156,6 +166,7 @@ TEST(FormdrawLoadTerminalTest, ABadLineFarIntoALargeLayoutOpensTheEditorThere) {
 
   int program = child_of(s.pid());
   ASSERT_GT(program, 0);
+  EXPECT_EQ(thread_count(program), 1);
   kill(program, SIGTERM);
   EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
   EXPECT_EQ(s.pane_format("#{alternate_on}"), "0");

@@ -68,8 +68,7 @@ TEST(LayoutCheckTest, AgreesWithTheRulesRecordByRecord) {
   }
 }
 
-// One crowded row, in random order: long rows of records are indexed
-// differently from short ones.
+// One crowded row, in random order.
 TEST(LayoutCheckTest, AgreesWithTheRulesOnACrowdedRow) {
   std::mt19937 random(5);
   LayoutModel model;
@@ -100,7 +99,7 @@ TEST(LayoutCheckTest, AgreesWithTheRulesOnACrowdedRow) {
       texts.push_back(*t);
     }
   }
-  EXPECT_GT(fields.size(), 600u);  // the long-row index was used
+  EXPECT_GT(fields.size(), 600u);
   EXPECT_GT(clashes, 50);
 }
 

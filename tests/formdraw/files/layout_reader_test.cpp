@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "formdraw/files/layout_check.h"
-#include "formdraw/files/parsed_layout_file.h"
 #include "platform/files/file_ops.h"
 #include "tests/platform/files/temp_dir.h"
 
@@ -25,52 +24,18 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
   return os << "{" << s.message << ", " << s.line << ", " << s.cursor << "}";
 }
 
-// Every test runs with both ways of reading a file: line by line, and read
-// whole and cut into chunks for several threads (here chunks of a few bytes,
-// up to 64 of them, so that lines, names and rows are split between chunks
-// everywhere).
-struct ReadWay {
-  const char* name;
-  ParallelRead how;
-};
-
-const ReadWay kLineByLine{"LineByLine", {INT64_MAX, 1}};
-const ReadWay kWholeInChunks[] = {
-    {"ChunksOf64Bytes", {0, 64}}, {"ChunksOf7Bytes", {0, 7}}, {"ChunksOfAByte", {0, 1}}};
-
-void PrintTo(const ReadWay& way, std::ostream* os) { *os << way.name; }
-
-class LayoutReaderTest : public testing::TestWithParam<ReadWay> {
- protected:
-  const ParallelRead& how() const { return GetParam().how; }
-
-  // Loads the bytes as a layout file, recording each problem and answering it.
-  std::vector<Seen> load(LayoutModel& model, const TempDir& tmp, const std::string& bytes,
-                         Correction answer = Correction::stop) {
-    tmp.write("L.SCR", bytes);
-    if (how().from_bytes == 0) {
-      // The way asked for is the way taken.
-      platform::OpenFile file = platform::OpenFile::open_read(tmp / "L.SCR");
-      ParsedLayoutFile parsed;
-      EXPECT_TRUE(parsed.read(file, false, how()));
-    }
-    std::vector<Seen> seen;
-    EXPECT_TRUE(load_layout_file(
-        model, tmp / "L.SCR",
-        [&](const LayoutProblem& p) {
-          seen.push_back({p.message, p.line, p.cursor});
-          return answer;
-        },
-        nullptr, how()));
-    EXPECT_TRUE(model.continue_.empty());
-    return seen;
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(ReadWays, LayoutReaderTest,
-                         testing::Values(kLineByLine, kWholeInChunks[0], kWholeInChunks[1],
-                                         kWholeInChunks[2]),
-                         [](const testing::TestParamInfo<ReadWay>& way) { return way.param.name; });
+// Loads the bytes as a layout file, recording each problem and answering it.
+std::vector<Seen> load(LayoutModel& model, const TempDir& tmp, const std::string& bytes,
+                       Correction answer = Correction::stop) {
+  tmp.write("L.SCR", bytes);
+  std::vector<Seen> seen;
+  EXPECT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    seen.push_back({p.message, p.line, p.cursor});
+    return answer;
+  }));
+  EXPECT_TRUE(model.continue_.empty());
+  return seen;
+}
 
 struct LoadCase {
   std::string name;
@@ -78,7 +43,7 @@ struct LoadCase {
   std::vector<Seen> problems;
 };
 
-TEST_P(LayoutReaderTest, TheLoadCheckReportsTheFirstProblem) {
+TEST(LayoutReaderTest, TheLoadCheckReportsTheFirstProblem) {
   const std::string s = "field(\"Surname\",str,2,10,5)\r\n";  // cells 10 to 14, 29 bytes
   const std::string t = "txtfield(2,10,5,\"hello\")\r\n";     // 26 bytes
   const std::vector<LoadCase> cases = {
@@ -140,7 +105,7 @@ TEST_P(LayoutReaderTest, TheLoadCheckReportsTheFirstProblem) {
   }
 }
 
-TEST_P(LayoutReaderTest, StoredRecordsAndLineCount) {
+TEST(LayoutReaderTest, StoredRecordsAndLineCount) {
   TempDir tmp;
   LayoutModel model;
   model.field.append({"old", FieldType::str, 0, 0, 1});
@@ -170,7 +135,7 @@ TEST_P(LayoutReaderTest, StoredRecordsAndLineCount) {
   EXPECT_TRUE(other.windowsize.empty());
 }
 
-TEST_P(LayoutReaderTest, AStoppedLoadKeepsTheLinesBeforeTheProblem) {
+TEST(LayoutReaderTest, AStoppedLoadKeepsTheLinesBeforeTheProblem) {
   TempDir tmp;
   LayoutModel model;
   std::vector<Seen> seen =
@@ -184,7 +149,7 @@ TEST_P(LayoutReaderTest, AStoppedLoadKeepsTheLinesBeforeTheProblem) {
 
 // A problem in a line of one kind stops the lines of every kind after it:
 // nothing of a later line is stored, whatever its kind.
-TEST_P(LayoutReaderTest, AProblemStopsTheLaterLinesOfEveryKind) {
+TEST(LayoutReaderTest, AProblemStopsTheLaterLinesOfEveryKind) {
   struct StopCase {
     std::string name;
     std::string bytes;
@@ -219,7 +184,7 @@ TEST_P(LayoutReaderTest, AProblemStopsTheLaterLinesOfEveryKind) {
   }
 }
 
-TEST_P(LayoutReaderTest, SkippingReportsEveryProblemLine) {
+TEST(LayoutReaderTest, SkippingReportsEveryProblemLine) {
   TempDir tmp;
   LayoutModel model;
   std::vector<Seen> seen = load(model, tmp,
@@ -237,10 +202,9 @@ TEST_P(LayoutReaderTest, SkippingReportsEveryProblemLine) {
   EXPECT_EQ(model.field.size(), 2u);
 }
 
-// Long files are read some lines ahead of the check: a problem far into
-// the file still stops the load with exactly the lines before it stored, or
-// is skipped with every later line stored once, in order.
-TEST_P(LayoutReaderTest, AProblemFarIntoTheFileStopsOrIsSkippedAtItsLine) {
+// A problem far into the file stops the load with exactly the lines before
+// it stored, or is skipped with every later line stored once, in order.
+TEST(LayoutReaderTest, AProblemFarIntoTheFileStopsOrIsSkippedAtItsLine) {
   std::string bytes;
   std::vector<int64_t> cursors;
   for (int i = 0; i < 60; ++i) {
@@ -270,44 +234,38 @@ TEST_P(LayoutReaderTest, AProblemFarIntoTheFileStopsOrIsSkippedAtItsLine) {
 // dblineno is the loop's own counter: while a correction runs it holds N + 1
 // for the line N at fault, and the loop counts on from whatever the
 // correction leaves there.
-TEST_P(LayoutReaderTest, TheCorrectionSeesTheLineCountAndMayChangeIt) {
+TEST(LayoutReaderTest, TheCorrectionSeesTheLineCountAndMayChangeIt) {
   TempDir tmp;
   tmp.write("L.SCR", "bad\r\nwindowsize(1,2)\r\nbad\r\nbad\r\nwindowpos(0,0)\r\n");
   LayoutModel model;
   std::vector<int> lines;
   std::vector<int> counts;
-  ASSERT_TRUE(load_layout_file(
-      model, tmp / "L.SCR",
-      [&](const LayoutProblem& p) {
-        lines.push_back(p.line);
-        counts.push_back(model.dblineno.first()->line);
-        if (p.line == 2) model.dblineno.replace({40});
-        return Correction::skip;
-      },
-      nullptr, how()));
+  ASSERT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    lines.push_back(p.line);
+    counts.push_back(model.dblineno.first()->line);
+    if (p.line == 2) model.dblineno.replace({40});
+    return Correction::skip;
+  }));
   EXPECT_EQ(lines, (std::vector<int>{0, 2, 40}));
   EXPECT_EQ(counts, (std::vector<int>{1, 3, 41}));
   EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{42}}));
 }
 
-TEST_P(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
+TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
   TempDir tmp;
   LayoutModel model;
   tmp.write("L.SCR", "windowsize(1,2)\r\ntxtfield(0,0,1,\"a\")\r\nbad\r\nwindowpos(0,0)\r\n");
   std::vector<Seen> seen;
-  ASSERT_TRUE(load_layout_file(
-      model, tmp / "L.SCR",
-      [&](const LayoutProblem& p) {
-        seen.push_back({p.message, p.line, p.cursor});
-        EXPECT_TRUE(model.continue_.empty());
-        // The editor: the bad line becomes a good one.
-        std::string text = platform::read_file_text(model.current_file());
-        EXPECT_EQ(text.substr(p.cursor, 3), "bad");
-        text.replace(p.cursor, 3, "separator(\",\")");
-        platform::write_file_text(model.current_file(), text);
-        return Correction::retry;
-      },
-      nullptr, how()));
+  ASSERT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
+    seen.push_back({p.message, p.line, p.cursor});
+    EXPECT_TRUE(model.continue_.empty());
+    // The editor: the bad line becomes a good one.
+    std::string text = platform::read_file_text(model.current_file());
+    EXPECT_EQ(text.substr(p.cursor, 3), "bad");
+    text.replace(p.cursor, 3, "separator(\",\")");
+    platform::write_file_text(model.current_file(), text);
+    return Correction::retry;
+  }));
   EXPECT_EQ(seen, (std::vector<Seen>{{kSyntaxErrorMessage, 2, 36}}));
   // Nothing from the first pass is there twice.
   EXPECT_EQ(model.windowsize.size(), 1u);
@@ -318,12 +276,11 @@ TEST_P(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) 
   EXPECT_TRUE(model.continue_.empty());
 }
 
-TEST_P(LayoutReaderTest, AMissingFileFailsWithTheTablesEmptied) {
+TEST(LayoutReaderTest, AMissingFileFailsWithTheTablesEmptied) {
   TempDir tmp;
   LayoutModel model;
-  EXPECT_FALSE(load_layout_file(
-      model, tmp / "missing.scr", [](const LayoutProblem&) { return Correction::stop; }, nullptr,
-      how()));
+  EXPECT_FALSE(load_layout_file(model, tmp / "missing.scr",
+                                [](const LayoutProblem&) { return Correction::stop; }));
   EXPECT_TRUE(model.windowsize.empty());
   EXPECT_TRUE(model.continue_.empty());
   EXPECT_EQ(model.current_file(), tmp / "missing.scr");

@@ -42,32 +42,6 @@ TEST(OrderedTableTest, AppendInsertFrontRemoveAndReplace) {
   EXPECT_TRUE(t.empty());
 }
 
-TEST(OrderedTableTest, TakingBackAppendsLeavesTheTableAsBefore) {
-  OrderedTable<Rec> t = rows_table();
-  // Enough records for many blocks, the last rows holding several each.
-  for (int i = 0; i < 3000; ++i) t.append({i / 3, std::to_string(i)});
-  std::vector<Rec> before = t.records();
-  t.append({5000, "x"});
-  t.append({0, "y"});  // a row with records earlier in the table
-  t.append({5000, "z"});
-  t.erase(3000 + 3);  // "z" removed again: its hole goes back instead
-  for (int i = 0; i < 3; ++i) t.remove_last();
-  EXPECT_EQ(t.records(), before);
-  EXPECT_EQ(t.size(), before.size());
-  std::string row0;
-  t.for_each_in_rows(0, 0, [&row0](const Rec& r) { row0 += r.text + " "; });
-  EXPECT_EQ(row0, "0 1 2 ");
-  std::string row5000;
-  t.for_each_in_rows(5000, 5000, [&row5000](const Rec& r) { row5000 += r.text; });
-  EXPECT_EQ(row5000, "");
-  // Appends go on where the taken back ones were.
-  t.append({0, "w"});
-  row0.clear();
-  t.for_each_in_rows(0, 0, [&row0](const Rec& r) { row0 += r.text + " "; });
-  EXPECT_EQ(row0, "0 1 2 w ");
-  EXPECT_EQ(t.records().back(), (Rec{0, "w"}));
-}
-
 TEST(OrderedTableTest, ScanSurvivesRemovingTheCurrentRecordAndInsertingAtTheFront) {
   // Moves every record of row >= 1 to the front with row + 1, as a line
   // insert does: each later record is visited once, the moved ones never.
