@@ -1,50 +1,30 @@
 #include "bench/layout_files/generated_layouts.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace layout_bench {
 
-namespace {
-
-class WorkDir {
- public:
-  WorkDir() {
-    char pattern[] = "/tmp/layout-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      std::perror("layout benchmark: mkdtemp");
-      std::exit(1);
-    }
-    path_ = pattern;
+WorkDir::WorkDir() {
+  char pattern[] = "/tmp/layout-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("layout benchmark: mkdtemp");
+    std::exit(1);
   }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::current_path("/", ignored);  // a benchmark may have gone in
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
-const std::string& work_dir() {
-  static WorkDir dir;
-  return dir.path();
+  path_ = pattern;
 }
 
-std::string layout_name(int records) {
-  return work_dir() + "/layout" + std::to_string(records) + ".scr";
+WorkDir::~WorkDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
-void generate(int records) {
-  std::ofstream out(layout_name(records), std::ios::binary);
+std::string generate_layout(const WorkDir& dir, int records) {
+  std::string name = dir.path() + "/layout" + std::to_string(records) + ".scr";
+  std::ofstream out(name, std::ios::binary);
   const int per_row = 40;  // 20 labels and 20 fields
   int written = 0;
   for (int row = 0; written < records - 4; ++row) {
@@ -57,6 +37,12 @@ void generate(int records) {
     }
   }
   out << "windowsize(20,77)\r\nwindowpos(1,0)\r\nseparator(\"|\")\r\nnotes_format(80,40)\r\n";
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "layout benchmark: cannot write %s\n", name.c_str());
+    std::exit(1);
+  }
+  return name;
 }
 
 }  // namespace layout_bench
