@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   const std::string scrtool = argv[1];
   const std::string floor = argv[2];
   const std::string demo = argv[3];
-  const int rounds = argc == 5 ? std::atoi(argv[4]) : 15;
+  const int rounds = argc == 5 ? std::atoi(argv[4]) : 25;
   if (rounds < 1) {
     std::fprintf(stderr, "layout_files_bench: ROUNDS must be at least 1\n");
     return 2;
@@ -148,10 +148,15 @@ int main(int argc, char** argv) {
 
   // One round untimed (the files come into the page cache), then every
   // round runs each command once, so that a change in the machine's load
-  // falls on all of them alike.
+  // falls on all of them alike. Each round starts one command further on,
+  // so that what a run leaves behind (memory being taken back, cold caches)
+  // falls on every command in turn.
   for (Measured& m : all) run_once(m.command);
   for (int round = 0; round < rounds; ++round) {
-    for (Measured& m : all) m.runs.push_back(run_once(m.command));
+    for (size_t k = 0; k < all.size(); ++k) {
+      Measured& m = all[(round + k) % all.size()];
+      m.runs.push_back(run_once(m.command));
+    }
   }
 
   std::printf("scrtool check, medians of %d runs (CPU: user + system of the whole process)\n\n",
