@@ -157,9 +157,16 @@ void KeyDecoder::add_sequence(std::string_view sequence, BiosKey key) {
   sequences_[std::string(sequence)] = key;
 }
 
+void KeyDecoder::set_eight_bit_input(const std::array<uint8_t, 128>& table) {
+  eight_bit_ = true;
+  eight_bit_table_ = table;
+}
+
 bool KeyDecoder::knows(std::string_view sequence) const {
-  KeyDecoder probe(backspace_);
-  probe.sequences_ = sequences_;
+  KeyDecoder probe(*this);
+  probe.pending_.clear();
+  probe.bytes_.clear();
+  probe.mouse_.clear();
   probe.feed(sequence);
   probe.expire();
   return probe.byte_ready() || probe.mouse_ready();
@@ -197,6 +204,10 @@ void KeyDecoder::process(bool expired) {
       m = decode_escape(expired);
     } else if (b < 0x80) {
       m = decode_plain(expired);
+    } else if (eight_bit_) {
+      consume(1);
+      if (eight_bit_table_[b - 0x80] != 0) emit(BiosKey::character(eight_bit_table_[b - 0x80]));
+      m = Match::kDone;
     } else {
       m = decode_utf8(expired);
     }
@@ -317,7 +328,11 @@ KeyDecoder::Match KeyDecoder::decode_csi(bool expired) {
   const bool private_params = !params.empty() && params[0] >= 0x3C;
   if (!private_params && !has_intermediates) {
     std::vector<int> p = parse_params(params);
-    if (final == '~' || final == '$' || final == '^' || final == '@') {
+    if (final == 'u') {
+      decode_csi_u(params);
+    } else if (final == '~' && p.size() >= 3 && p[0] == 27) {
+      emit_code_point(static_cast<char32_t>(p[2]), modifier_bits(p[1]));  // modifyOtherKeys
+    } else if (final == '~' || final == '$' || final == '^' || final == '@') {
       const TildeRow* row = p.empty() ? nullptr : find_tilde(p[0]);
       if (row != nullptr) {
         int mods = row->modifiers | (p.size() >= 2 ? modifier_bits(p[1]) : 0);
@@ -358,12 +373,109 @@ KeyDecoder::Match KeyDecoder::decode_ss3(bool expired) {
   std::vector<int> p = parse_params(std::string_view(pending_).substr(2, i - 2));
   int mods = p.empty() ? 0 : modifier_bits(p[0]);
   if (const FinalRow* row = find_final(kSs3Finals, final)) {
-    emit(bios_key(row->key, row->modifiers | mods));
+    const bool putty_ctrl = ss3_arrows_ctrl_ && final >= 'A' && final <= 'D';
+    emit(bios_key(row->key, row->modifiers | mods | (putty_ctrl ? kCtrl : 0)));
   } else if (size_t k = kKeypadFinals.find(final); k != std::string_view::npos) {
     emit(BiosKey::character(static_cast<uint8_t>(kKeypadChars[k])));
   }
   consume(i + 1);
   return Match::kDone;
+}
+
+// "CSI code[:shifted[:base]] [; mods[:event] [; text]] u". Only presses and
+// repeats count (event 3 is a release).
+void KeyDecoder::decode_csi_u(std::string_view params) {
+  std::vector<std::vector<int>> fields(1, std::vector<int>(1, 0));
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      int& v = fields.back().back();
+      v = std::min(v * 10 + (c - '0'), 0x10FFFF + 1);
+    } else if (c == ':') {
+      fields.back().push_back(0);
+    } else if (c == ';') {
+      fields.push_back(std::vector<int>(1, 0));
+    }
+  }
+  const std::vector<int>& key = fields[0];
+  const int m = fields.size() >= 2 && fields[1][0] != 0 ? fields[1][0] : 1;
+  const int event = fields.size() >= 2 && fields[1].size() >= 2 ? fields[1][1] : 1;
+  if (event == 3) return;
+  int modifiers = modifier_bits(m);
+  char32_t code = static_cast<char32_t>(key[0]);
+  // The terminal may say what Shift made of the key; that is the key typed.
+  if ((modifiers & kShift) && key.size() >= 2 && key[1] != 0) {
+    code = static_cast<char32_t>(key[1]);
+    modifiers &= ~kShift;
+  }
+  emit_code_point(code, modifiers);
+}
+
+// A key named by the character it types, with modifier bits: what the PC gives
+// for it. A modifier the PC has no code for with that key is dropped.
+void KeyDecoder::emit_code_point(char32_t code, int modifiers) {
+  const bool ctrl = modifiers & kCtrl;
+  const bool alt = modifiers & kAlt;
+  const bool shift = modifiers & kShift;
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
+  if (code >= 57344 && code <= 63743) return;  // kitty's functional keys: none of the PC's
+  switch (code) {
+    case 27:
+      emit(BiosKey::character(27));
+      return;
+    case 13:
+      if (alt) {
+        emit(*alt_key('\r'));
+      } else {
+        emit(BiosKey::character(ctrl ? 10 : 13));
+      }
+      return;
+    case 9:
+      emit(shift ? bios_key(TermKey::kBackTab, 0) : BiosKey::character(9));
+      return;
+    case 127:  // the Backspace key
+      if (alt) {
+        emit(*alt_key('\x7f'));
+      } else {
+        emit(BiosKey::character(ctrl ? 0x7f : 8));
+      }
+      return;
+    default:
+      break;
+  }
+  if (code < 0x20 || code == 0x7f) {
+    emit(BiosKey::character(static_cast<uint8_t>(code)));
+    return;
+  }
+  if (code < 0x80) {
+    char c = static_cast<char>(code);
+    if (shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (ctrl) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        emit(BiosKey::character(static_cast<uint8_t>((c & 0x1f))));
+        return;
+      }
+      constexpr std::string_view kCtrlPunct = "[\\]^6-_";
+      constexpr uint8_t kCtrlPunctBytes[] = {27, 28, 29, 30, 30, 31, 31};
+      if (size_t k = kCtrlPunct.find(c); k != std::string_view::npos) {
+        emit(BiosKey::character(kCtrlPunctBytes[k]));
+        return;
+      }
+      if (c == '@' || c == '2' || c == ' ') {
+        emit(BiosKey::extended(3));
+        return;
+      }
+    }
+    if (alt) {
+      if (std::optional<BiosKey> key = alt_key(c)) {
+        emit(*key);
+        return;
+      }
+    }
+    emit(BiosKey::character(static_cast<uint8_t>(c)));
+    return;
+  }
+  std::optional<uint8_t> byte = cp437_from_unicode(code);
+  if (byte && *byte >= 0x80) emit(BiosKey::character(*byte));
 }
 
 KeyDecoder::Match KeyDecoder::decode_x10_mouse(size_t start, bool expired) {

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_INPUT_KEY_DECODER_H_
 #define PLATFORM_INPUT_KEY_DECODER_H_
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,9 +25,12 @@ struct MouseReport {
 // reports. Escape sequences are matched against a table (built-in forms of
 // xterm, VTE, tmux, screen and the Linux console, plus whatever the terminal's
 // own description adds); parameterised forms (CSI n;m~, CSI 1;m A, SS3) are
-// read by their grammar and looked up by key number or final byte. Printable
-// UTF-8 becomes its code-page-437 byte; characters the code page lacks, and
-// sequences that mean nothing to us, are dropped.
+// read by their grammar and looked up by key number or final byte. The
+// "CSI code;mods u" form (kitty, WezTerm, xterm's formatOtherKeys) and xterm's
+// modifyOtherKeys form "CSI 27;mods;code ~" give the keys the plain bytes
+// would. Printable UTF-8 (or, on an 8-bit terminal, its character set) becomes
+// its code-page-437 byte; characters the code page lacks, and sequences that
+// mean nothing to us, are dropped.
 //
 // The decoder keeps no clock: when it holds the start of a sequence (a lone
 // Esc, say) it says so through waiting(), and the caller calls expire() once
@@ -40,6 +44,13 @@ class KeyDecoder {
   // Adds or replaces a sequence of the terminal's own (from its terminfo
   // entry). Sequences that do not start with Esc are ignored.
   void add_sequence(std::string_view sequence, BiosKey key);
+  // PuTTY in its default cursor mode sends Ctrl+arrows as "Esc O A" to
+  // "Esc O D" (which other terminals send for the plain arrows in application
+  // mode, a mode we never turn on).
+  void set_ss3_arrows_are_ctrl(bool on) { ss3_arrows_ctrl_ = on; }
+  // An 8-bit terminal: what each byte from 0x80 up types (0 for nothing),
+  // instead of reading those bytes as UTF-8.
+  void set_eight_bit_input(const std::array<uint8_t, 128>& table);
   // True when the sequence, sent alone, already decodes to a key. The
   // terminal's own sequences only add to what we know: the meaning of
   // terminfo's higher function keys differs between terminal families, while
@@ -71,6 +82,8 @@ class KeyDecoder {
   Match decode_csi(bool expired);
   Match decode_ss3(bool expired);
   Match decode_x10_mouse(size_t start, bool expired);
+  void decode_csi_u(std::string_view params);
+  void emit_code_point(char32_t code, int modifiers);
   void decode_sgr_mouse(std::string_view params, bool release);
   void mouse_event(int code, int x, int y, bool release);
 
@@ -78,6 +91,9 @@ class KeyDecoder {
   void consume(size_t n) { pending_.erase(0, n); }
 
   uint8_t backspace_;
+  bool ss3_arrows_ctrl_ = false;
+  bool eight_bit_ = false;
+  std::array<uint8_t, 128> eight_bit_table_{};
   std::map<std::string, BiosKey, std::less<>> sequences_;
   std::string pending_;
   std::deque<uint8_t> bytes_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,78 @@ TEST(KeyDecoder, BytesArrivingOneByOneGiveTheSame) {
   for (const Case& c : kCases) {
     EXPECT_EQ(decode_bytewise(c.bytes), c.bios) << c.what;
   }
+}
+
+// kitty's and WezTerm's "CSI code;mods u", and xterm's formatOtherKeys=1 (the
+// same form) and modifyOtherKeys ("CSI 27;mods;code ~"): the keys the plain
+// bytes give.
+const std::vector<Case> kCsiUCases = {
+    {"Esc, Enter, Tab", "\x1b[27u\x1b[13u\x1b[9u", {27, 13, 9}},
+    {"Shift+Tab", "\x1b[9;2u", {0, 15}},
+    {"Backspace, Ctrl+Backspace, Alt+Backspace",
+     "\x1b[127u\x1b[127;5u\x1b[127;3u",
+     {8, 127, 0, 14}},
+    {"Ctrl+letter, either case", "\x1b[97;5u\x1b[122;5u\x1b[65;5u", {1, 26, 1}},
+    {"Ctrl+[ and Ctrl+Space", "\x1b[91;5u\x1b[32;5u", {27, 0, 3}},
+    {"Alt+letter and Alt+digit", "\x1b[120;3u\x1b[49;3u", {0, 45, 0, 120}},
+    {"Alt+Enter", "\x1b[13;3u", {0, 28}},
+    {"characters, Shift as the terminal reports it",
+     "\x1b[97u\x1b[97;2u\x1b[49:33;2u",
+     {'a', 'A', '!'}},
+    {"a code point becomes its code-page-437 byte", "\x1b[233u\x1b[9556u", {0x82, 0xc9}},
+    {"a code point the code page lacks is ignored", "a\x1b[8364u\x1b[128512ub", {'a', 'b'}},
+    {"a modifier the PC has no code for is dropped",
+     "\x1b[97;9u\x1b[33;3u\x1b[13;2u",
+     {'a', '!', 13}},
+    {"kitty's functional keys are ignored", "\x1b[57399u\x1b[57441;2ux", {'x'}},
+    {"releases are ignored, repeats count", "\x1b[97;1:3u\x1b[97;1:2u\x1b[97;5:3u", {'a'}},
+    {"modifyOtherKeys",
+     "\x1b[27;5;97~\x1b[27;2;9~\x1b[27;3;120~\x1b[27;5;13~",
+     {1, 0, 15, 0, 45, 10}},
+    {"the private reply to a keyboard-mode query vanishes", "\x1b[?1uz", {'z'}},
+};
+
+TEST(KeyDecoder, CsiUAndModifyOtherKeysGiveTheLegacyKeys) {
+  for (const Case& c : kCsiUCases) {
+    EXPECT_EQ(decode(c.bytes), c.bios) << c.what;
+    EXPECT_EQ(decode_bytewise(c.bytes), c.bios) << c.what << ", byte by byte";
+  }
+}
+
+// PuTTY in its default cursor mode: "Esc O" arrows are its Ctrl+arrows; the
+// rest is xterm's (the VT220 function keys and rxvt's Shift+F3 and up).
+const std::vector<Case> kPuttyCases = {
+    {"arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {0, 72, 0, 80, 0, 75, 0, 77}},
+    {"Ctrl+arrows", "\x1bOD\x1bOC\x1bOA\x1bOB", {0, 115, 0, 116, 0, 141, 0, 145}},
+    {"F1, F10, Home, End", "\x1b[11~\x1b[21~\x1b[1~\x1b[4~", {0, 59, 0, 68, 0, 71, 0, 79}},
+    {"Shift+F1 and Shift+F2 arrive as F11 and F12", "\x1b[23~\x1b[24~", {0, 133, 0, 134}},
+    {"Shift+F3 and Shift+F10", "\x1b[25~\x1b[34~", {0, 86, 0, 93}},
+    {"the keypad in application mode", "\x1bOp\x1bOM", {'0', 13}},
+};
+
+TEST(KeyDecoder, PuttyArrowsInItsDefaultCursorMode) {
+  for (const Case& c : kPuttyCases) {
+    KeyDecoder d;
+    d.set_ss3_arrows_are_ctrl(true);
+    d.feed(c.bytes);
+    d.expire();
+    std::vector<int> out;
+    while (d.byte_ready()) out.push_back(d.pop_byte());
+    EXPECT_EQ(out, c.bios) << c.what;
+  }
+}
+
+TEST(KeyDecoder, AnEightBitTerminalTypesItsCharacterSet) {
+  std::array<uint8_t, 128> latin1{};
+  latin1[0xe9 - 0x80] = 0x82;  // é
+  latin1[0xab - 0x80] = 0xae;  // «
+  KeyDecoder d;
+  d.set_eight_bit_input(latin1);
+  d.feed("a\xe9\xab\x9b\xc3\xa4\x1b[A");  // 0x9b (a C1 control) and 0xc3 0xa4 type nothing
+  d.expire();
+  std::vector<int> out;
+  while (d.byte_ready()) out.push_back(d.pop_byte());
+  EXPECT_EQ(out, (std::vector<int>{'a', 0x82, 0xae, 0, 72}));
 }
 
 TEST(KeyDecoder, BackspaceFollowsWhatTheTerminalSends) {
