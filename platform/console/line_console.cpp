@@ -67,8 +67,10 @@ LineConsole::LineConsole(int in_fd, int out_fd, const ConsoleSettings& settings,
     : in_fd_(in_fd),
       out_fd_(out_fd),
       settings_(settings),
-      input_(in_fd, backspace),
-      writer_(needs_crlf(out_fd)) {
+      charset_(TerminalCharset::from_locale()),
+      input_(in_fd, backspace, std::chrono::milliseconds(settings.escape_delay_ms)),
+      writer_(needs_crlf(out_fd), &charset_) {
+  if (!charset_.utf8()) input_.decoder().set_eight_bit_input(charset_.input_bytes());
   terminal_guard::arm(out_fd_, "");
 }
 
@@ -159,8 +161,8 @@ uint8_t LineConsole::read_byte() {
 }
 
 MouseState LineConsole::mouse_read() {
-  // No mouse here; a program that polls anyway must not spin.
-  if (!input_.decoder().byte_ready()) handle(wait_for_key(15));
+  // No mouse here; a program that polls anyway waits for a key.
+  if (!input_.decoder().byte_ready()) handle(wait_for_key(-1));
   return {};
 }
 

@@ -50,6 +50,7 @@ class LineConsole : public Console {
   int in_fd_;
   int out_fd_;
   ConsoleSettings settings_;
+  TerminalCharset charset_;
   TerminalInput input_;
   std::unique_ptr<TerminalScreen> screen_;  // made when the first window shows
   bool screen_failed_ = false;

@@ -24,7 +24,11 @@ std::string LineWriter::convert(std::string_view text) {
         } while (column_ % 8 != 0);
         break;
       default:
-        append_utf8(cp437_glyph(static_cast<uint8_t>(c)), &out);
+        if (charset_ != nullptr) {
+          out += charset_->glyph(static_cast<uint8_t>(c));
+        } else {
+          append_utf8(cp437_glyph(static_cast<uint8_t>(c)), &out);
+        }
         ++column_;
         break;
     }

@@ -30,4 +30,14 @@ void MouseDriver::report(const MouseReport& report) {
 
 void MouseDriver::move(int x, int y) { place(x, y); }
 
+bool MouseDriver::at_edge() const {
+  if (!tracking_ || state_.buttons != 0) return false;
+  return terminal_x_ == 0 || terminal_y_ == 0 || terminal_y_ >= kHeight - kCellPixels;
+}
+
+void MouseDriver::push_to_edge() {
+  offset_x_ = offset_y_ = 0;
+  place(terminal_x_, terminal_y_);
+}
+
 }  // namespace platform

@@ -28,6 +28,13 @@ class MouseDriver {
   void report(const MouseReport& report);
   // Function 4.
   void move(int x, int y);
+  // Whether the terminal's pointer rests, no button held, on the screen's top
+  // or bottom row or its left column: where a real mouse pushed further would
+  // keep moving the driver's pointer out to the edge.
+  bool at_edge() const;
+  // The pointer held at an edge a while longer: the driver's pointer goes to
+  // the terminal's, as a pushed mouse would take it there.
+  void push_to_edge();
   // Function 3.
   MouseState state() const { return state_; }
 

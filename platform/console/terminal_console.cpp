@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/console/terminal_guard.h"
 #include "platform/console/terminfo.h"
-#include "platform/text/cp437.h"
 
 namespace platform {
 
@@ -15,8 +15,8 @@ namespace {
 // Any-motion tracking in the SGR encoding, and its end.
 constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l";
-// A polling program that finds nothing new waits this long per poll.
-constexpr int kIdlePollMs = 15;
+// How often a pointer resting on a screen edge moves the driver's pointer.
+constexpr int kEdgeRepeatMs = 100;
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -49,9 +49,17 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalScreen> screen, int in_
     : screen_(std::move(screen)),
       out_fd_(out_fd),
       settings_(settings),
+      charset_(screen_->charset()),
       mouse_(mouse),
-      input_(in_fd, terminfo::backspace_byte()) {
+      input_(in_fd, terminfo::backspace_byte(),
+             std::chrono::milliseconds(settings.escape_delay_ms)) {
   terminfo::add_keys(&input_.decoder());
+  const char* term = std::getenv("TERM");
+  input_.decoder().set_ss3_arrows_are_ctrl(term != nullptr &&
+                                           std::string_view(term).starts_with("putty"));
+  if (!screen_->charset().utf8()) {
+    input_.decoder().set_eight_bit_input(screen_->charset().input_bytes());
+  }
   screen_->resume();
   std::string leave = screen_->leave_sequence();
   if (mouse_) {
@@ -119,23 +127,36 @@ bool TerminalConsole::mouse_reset() {
 
 MouseState TerminalConsole::mouse_read() {
   KeyDecoder& d = input_.decoder();
-  // A program that polls the mouse and finds nothing new idles here. Only a
-  // read that follows a look at the keyboard that found nothing is a poll
-  // (read_key's loop); the read that starts a new poll answers at once, so a
-  // click made just then is not absorbed into the state the poll starts from.
+  // read_key polls the mouse after each look at the keyboard that found
+  // nothing. The first such poll answers at once (a rule may act on the state
+  // the call started from); after that, with nothing new, the poll waits for
+  // the terminal for as long as it takes. Only a pointer resting on an edge
+  // repeats without input.
   const bool polling = polling_;
   polling_ = false;
-  if (polling && !d.mouse_ready() && !d.byte_ready()) {
-    handle(input_.wait(kIdlePollMs));
-  } else if (!polling) {
+  const bool again = polling && last_read_polled_ && !moved_;
+  if (again && !d.mouse_ready() && !d.byte_ready()) {
+    if (driver_.at_edge()) {
+      TerminalInput::Event event = input_.wait(kEdgeRepeatMs);
+      if (event == TerminalInput::Event::kTimeout) driver_.push_to_edge();
+      handle(event);
+    } else {
+      handle(input_.wait(-1));
+    }
+  } else {
     handle(input_.check());
   }
+  last_read_polled_ = polling;
+  moved_ = false;
   // One report per read, so a press and its release are both seen.
   if (d.mouse_ready()) driver_.report(d.pop_mouse());
   return driver_.state();
 }
 
-void TerminalConsole::mouse_move(int x, int y) { driver_.move(x, y); }
+void TerminalConsole::mouse_move(int x, int y) {
+  driver_.move(x, y);
+  moved_ = true;
+}
 
 void TerminalConsole::sleep_ms(long ms) {
   terminal_guard::sleep_ms(ms, [this] { screen_->resized(); });
@@ -149,11 +170,11 @@ void TerminalConsole::sound(int hundredths, int /*hz*/) {
 void TerminalConsole::delay(int hundredths) { sleep_ms(hundredths * 10L); }
 
 void TerminalConsole::write_line_output(std::string_view text) {
-  after_ += cp437_to_utf8(text, true);
+  after_ += charset_.text(text, true);
 }
 
 void TerminalConsole::final_message(std::string_view text) {
-  after_ += cp437_to_utf8(text, true);
+  after_ += charset_.text(text, true);
   if (!after_.empty() && after_.back() != '\n') after_ += '\n';
 }
 

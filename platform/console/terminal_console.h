@@ -52,11 +52,14 @@ class TerminalConsole : public Console {
   std::unique_ptr<TerminalScreen> screen_;
   int out_fd_;
   ConsoleSettings settings_;
+  TerminalCharset charset_;
   bool mouse_ = false;
   TerminalInput input_;
   MouseDriver driver_;
-  bool polling_ = false;  // the keyboard was just found empty
-  std::string after_;     // text for the normal screen once we are done
+  bool polling_ = false;           // the keyboard was just found empty
+  bool last_read_polled_ = false;  // the mouse read before was a poll
+  bool moved_ = false;             // the program set the pointer since the last read
+  std::string after_;              // text for the normal screen once we are done
   bool closed_ = false;
 };
 

@@ -13,10 +13,11 @@ namespace platform {
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 
-TerminalInput::TerminalInput(int fd, uint8_t backspace) : fd_(fd), decoder_(backspace) {}
+TerminalInput::TerminalInput(int fd, uint8_t backspace, milliseconds escape_delay, Now now)
+    : fd_(fd), decoder_(backspace), escape_delay_(escape_delay), now_(std::move(now)) {}
 
 bool TerminalInput::expire_if_due() {
-  if (!decoder_.waiting() || Clock::now() - last_byte_ < kEscapeDelay) return false;
+  if (!decoder_.waiting() || now_() - last_byte_ < escape_delay_) return false;
   decoder_.expire();
   return true;
 }
@@ -25,7 +26,7 @@ TerminalInput::Event TerminalInput::take() {
   char buf[512];
   ssize_t n = read(fd_, buf, sizeof buf);
   if (n > 0) {
-    last_byte_ = Clock::now();
+    last_byte_ = now_();
     decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
     return Event::kInput;
   }
@@ -35,12 +36,12 @@ TerminalInput::Event TerminalInput::take() {
 
 TerminalInput::Event TerminalInput::wait(int timeout_ms) {
   Clock::time_point deadline =
-      timeout_ms < 0 ? Clock::time_point::max() : Clock::now() + milliseconds(timeout_ms);
+      timeout_ms < 0 ? Clock::time_point::max() : now_() + milliseconds(timeout_ms);
   for (;;) {
     if (expire_if_due()) return Event::kInput;
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = now_();
     Clock::time_point until = deadline;
-    if (decoder_.waiting()) until = std::min(until, last_byte_ + kEscapeDelay);
+    if (decoder_.waiting()) until = std::min(until, last_byte_ + escape_delay_);
     int wait_ms = -1;
     if (until != Clock::time_point::max()) {
       auto left = duration_cast<milliseconds>(until - now).count() + (until > now ? 1 : 0);
@@ -61,13 +62,13 @@ TerminalInput::Event TerminalInput::wait(int timeout_ms) {
     }
     if (ready == 0) {
       if (expire_if_due()) return Event::kInput;
-      if (Clock::now() >= deadline) return Event::kTimeout;
+      if (now_() >= deadline) return Event::kTimeout;
     }
   }
 }
 
 TerminalInput::Event TerminalInput::check() {
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = now_();
   if (now - last_check_ < milliseconds(1)) return Event::kTimeout;
   last_check_ = now;
   if (expire_if_due()) return Event::kInput;

@@ -3,22 +3,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/input/key_decoder.h"
 
 namespace platform {
 
 // The terminal's input side: reads what the terminal sends, without blocking
-// longer than asked, into the key decoder, and keeps the escape delay.
+// longer than asked, into the key decoder, and keeps the escape delay: a
+// sequence that arrives in pieces (as over ssh) decodes whole as long as each
+// piece follows the last within the delay, and a lone Esc counts once the
+// delay has passed without more. The delay is measured on a clock of the
+// caller's choice, so tests can give the gaps between pieces as times.
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
-  // How long a lone Esc waits for the rest of a sequence.
-  static constexpr std::chrono::milliseconds kEscapeDelay{25};
+  using Now = std::function<Clock::time_point()>;
 
   enum class Event { kInput, kResize, kTimeout, kHangup };
 
-  TerminalInput(int fd, uint8_t backspace);
+  TerminalInput(int fd, uint8_t backspace, std::chrono::milliseconds escape_delay,
+                Now now = Clock::now);
 
   KeyDecoder& decoder() { return decoder_; }
 
@@ -36,6 +41,8 @@ class TerminalInput {
 
   int fd_;
   KeyDecoder decoder_;
+  std::chrono::milliseconds escape_delay_;
+  Now now_;
   Clock::time_point last_byte_{};
   Clock::time_point last_check_{};
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "platform/text/cp437.h"
 
@@ -17,6 +19,54 @@ int ansi_fg(int color) { return color < 8 ? 30 + color : 90 + color - 8; }
 int ansi_bg(int color) { return color < 8 ? 40 + color : 100 + color - 8; }
 
 std::string sgr(std::string_view params) { return "\x1b[" + std::string(params) + "m"; }
+
+// The VT100 alternate character set's letter for a frame or shade glyph;
+// double lines have none of their own and use the single ones.
+char alternate_letter(char32_t cp) {
+  struct Row {
+    std::u32string_view glyphs;
+    char letter;
+  };
+  static constexpr Row kRows[] = {
+      {U"\u2500\u2550", 'q'},
+      {U"\u2502\u2551", 'x'},
+      {U"\u250C\u2554\u2552\u2553", 'l'},
+      {U"\u2510\u2557\u2555\u2556", 'k'},
+      {U"\u2514\u255A\u2558\u2559", 'm'},
+      {U"\u2518\u255D\u255B\u255C", 'j'},
+      {U"\u251C\u2560\u255E\u255F", 't'},
+      {U"\u2524\u2563\u2561\u2562", 'u'},
+      {U"\u252C\u2566\u2564\u2565", 'w'},
+      {U"\u2534\u2569\u2567\u2568", 'v'},
+      {U"\u253C\u256C\u256A\u256B", 'n'},
+      {U"\u2591", 'h'},
+      {U"\u2592\u2593", 'a'},
+      {U"\u2588", '0'},
+  };
+  for (const Row& row : kRows) {
+    if (row.glyphs.find(cp) != std::u32string_view::npos) return row.letter;
+  }
+  return 0;
+}
+
+// Words of a text in lines of at most `width` characters.
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  std::vector<std::string> lines(1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    std::string& line = lines.back();
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(word);
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -42,27 +92,65 @@ std::unique_ptr<TerminalScreen> TerminalScreen::start(int in_fd, int out_fd, boo
 
 TerminalScreen::TerminalScreen(int in_fd, int out_fd, std::unique_ptr<TerminfoEntry> entry,
                                bool color)
-    : in_fd_(in_fd), out_fd_(out_fd), entry_(std::move(entry)) {
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      entry_(std::move(entry)),
+      charset_(TerminalCharset::from_locale()) {
   read_capabilities(color);
   read_size();
-  for (int b = 0; b < 256; ++b) append_utf8(cp437_glyph(static_cast<uint8_t>(b)), &glyphs_[b]);
+  read_glyphs();
+}
+
+void TerminalScreen::read_glyphs() {
+  for (int b = 0; b < 256; ++b) glyphs_[b] = {charset_.glyph(static_cast<uint8_t>(b)), false};
+  if (charset_.utf8()) return;
+  // An 8-bit terminal draws frames with its alternate character set: acsc
+  // pairs each VT100 letter with what this terminal wants sent for it.
+  smacs_ = terminfo::output_cap("smacs");
+  rmacs_ = terminfo::output_cap("rmacs");
+  const std::string acsc = terminfo::string_cap("acsc");
+  if (smacs_.empty() || rmacs_.empty()) return;
+  for (int b = 0; b < 256; ++b) {
+    const char letter = alternate_letter(cp437_glyph(static_cast<uint8_t>(b)));
+    if (letter == 0) continue;
+    for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+      const unsigned char sent = static_cast<unsigned char>(acsc[i + 1]);
+      if (acsc[i] == letter && sent >= 0x20 && sent < 0x7f) {
+        glyphs_[b] = {std::string(1, acsc[i + 1]), true};
+        break;
+      }
+    }
+  }
+}
+
+void TerminalScreen::set_alternate_charset(bool on) {
+  if (alternate_ == (on ? 1 : 0)) return;
+  out_ += on ? smacs_ : rmacs_;
+  alternate_ = on ? 1 : 0;
+}
+
+void TerminalScreen::put_glyph(uint8_t ch) {
+  const Glyph& g = glyphs_[ch];
+  if (!smacs_.empty()) set_alternate_charset(g.alternate);
+  out_ += g.text;
 }
 
 TerminalScreen::~TerminalScreen() { suspend(); }
 
 void TerminalScreen::read_capabilities(bool color) {
   using terminfo::format_cap;
+  using terminfo::output_cap;
   using terminfo::string_cap;
-  enter_ = string_cap("smcup");
-  clear_ = string_cap("clear");
-  sgr0_ = string_cap("sgr0");
-  bold_ = string_cap("bold");
-  blink_ = string_cap("blink");
-  reverse_ = string_cap("rev");
-  cursor_hidden_ = string_cap("civis");
-  cursor_normal_ = string_cap("cnorm");
-  cursor_block_ = string_cap("cvvis");
-  bell_ = string_cap("bel");
+  enter_ = output_cap("smcup");
+  clear_ = output_cap("clear");
+  sgr0_ = output_cap("sgr0");
+  bold_ = output_cap("bold");
+  blink_ = output_cap("blink");
+  reverse_ = output_cap("rev");
+  cursor_hidden_ = output_cap("civis");
+  cursor_normal_ = output_cap("cnorm");
+  cursor_block_ = output_cap("cvvis");
+  bell_ = output_cap("bel");
   if (bell_.empty()) bell_ = "\a";
   auto_margin_glitch_ = terminfo::flag_cap("am") && !terminfo::flag_cap("xenl");
 
@@ -100,7 +188,7 @@ void TerminalScreen::read_size() {
     rows_ = std::max(terminfo::number_cap("lines"), 0);
     cols_ = std::max(terminfo::number_cap("cols"), 0);
   }
-  std::string rmcup = terminfo::string_cap("rmcup");
+  std::string rmcup = terminfo::output_cap("rmcup");
   leave_ =
       sgr0_ + cursor_normal_ +
       (rmcup.empty() ? terminfo::format_cap("cup", std::max(rows_ - 1, 0), 0) + "\r\n" : rmcup);
@@ -124,6 +212,7 @@ void TerminalScreen::resume() {
   read_size();
   out_ += enter_;
   style_.known = false;
+  alternate_ = -1;
   cursor_row_ = cursor_col_ = -1;
   cursor_visibility_ = -1;
   have_drawn_ = false;
@@ -131,6 +220,8 @@ void TerminalScreen::resume() {
 
 void TerminalScreen::suspend() {
   if (suspended_) return;
+  if (alternate_ != 0) out_ += rmacs_;
+  alternate_ = -1;
   out_ += leave_;
   flush();
   if (have_saved_modes_) tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
@@ -193,7 +284,10 @@ void TerminalScreen::set_style(uint8_t attr) {
     if (bg) add(ansi_bg(next.bg));
     out_ += sgr(params);
   } else {
-    if (reset) out_ += sgr0_;
+    if (reset) {
+      out_ += sgr0_;
+      alternate_ = -1;  // sgr0 may end the alternate character set
+    }
     if (bold) out_ += bold_;
     if (blink) out_ += blink_;
     if (reverse) out_ += reverse_;
@@ -208,6 +302,7 @@ void TerminalScreen::paint(const Screen& screen, bool full) {
   if (full) {
     out_ += sgr0_;  // so that clearing uses the terminal's own background
     style_.known = false;
+    alternate_ = -1;
     out_ += clear_;
     cursor_row_ = cursor_col_ = clear_.empty() ? -1 : 0;
   }
@@ -224,13 +319,13 @@ void TerminalScreen::paint(const Screen& screen, bool full) {
           same = cell_style(screen.at(r, k).attr, mode_) == style_.look;
         }
         if (same) {
-          for (int k = cursor_col_; k < c; ++k) out_ += glyphs_[screen.at(r, k).ch];
+          for (int k = cursor_col_; k < c; ++k) put_glyph(screen.at(r, k).ch);
           cursor_col_ = c;
         }
       }
       move_to(r, c);
       set_style(cell.attr);
-      out_ += glyphs_[cell.ch];
+      put_glyph(cell.ch);
       // At the terminal's right edge the cursor waits to wrap: its place is
       // not known for sure.
       if (c + 1 >= cols_) {
@@ -273,14 +368,15 @@ void TerminalScreen::show_notice() {
   have_drawn_ = false;
   out_ += sgr0_;
   style_.known = false;
+  set_alternate_charset(false);
   out_ += clear_;
-  const std::string lines[] = {
-      "This terminal is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ".",
-      "Please make it at least " + std::to_string(kScreenCols) + " x " +
-          std::to_string(kScreenRows) + ".",
-  };
-  const int top = std::max(0, rows_ / 2 - 1);
-  for (int i = 0; i < 2 && top + i < rows_; ++i) {
+  const std::string text = "This terminal is " + std::to_string(cols_) + " x " +
+                           std::to_string(rows_) + "; " + program_invocation_short_name +
+                           " needs at least " + std::to_string(kScreenCols) + " x " +
+                           std::to_string(kScreenRows) + ". Please enlarge it.";
+  const std::vector<std::string> lines = wrap_words(text, std::max(cols_, 1));
+  const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+  for (int i = 0; i < static_cast<int>(lines.size()) && top + i < rows_; ++i) {
     const int width = std::min(static_cast<int>(lines[i].size()), cols_);
     out_ += terminfo::format_cap("cup", top + i, std::max(0, (cols_ - width) / 2));
     out_ += lines[i].substr(0, width);

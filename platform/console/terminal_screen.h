@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/console/attribute_style.h"
+#include "platform/console/terminal_charset.h"
 #include "platform/console/terminfo.h"
 #include "platform/screen/screen.h"
 
@@ -16,7 +17,9 @@ namespace platform {
 
 // The terminal in full-screen mode: draws the 25 x 80 screen at the terminal's
 // top-left, every code-page-437 byte as its Unicode glyph in UTF-8 (so no byte
-// of a cell ever reaches the terminal as a control character), and sends only
+// of a cell ever reaches the terminal as a control character), or in a locale
+// with an 8-bit character set as that set's byte, with frames and shades
+// through the terminal's alternate character set; and sends only
 // the cells that changed since the last draw. The sequences come from the
 // terminal's terminfo entry (ncursesw's terminfo library); colours and
 // attributes go out as one sequence where the terminal speaks ANSI, and
@@ -50,11 +53,17 @@ class TerminalScreen {
   // What leaves full-screen mode, for the terminal guard.
   const std::string& leave_sequence() const { return leave_; }
   ColorMode color_mode() const { return mode_; }
+  const TerminalCharset& charset() const { return charset_; }
 
  private:
   struct Style {
     CellStyle look;
     bool known = false;
+  };
+  // What a cell's byte is sent as, and whether in the alternate character set.
+  struct Glyph {
+    std::string text;
+    bool alternate = false;
   };
 
   TerminalScreen(int in_fd, int out_fd, std::unique_ptr<TerminfoEntry> entry, bool color);
@@ -66,6 +75,9 @@ class TerminalScreen {
   void move_to(int row, int col);
   void set_style(uint8_t attr);
   void set_cursor(int visibility);  // 0 hidden, 1 normal, 2 block
+  void read_glyphs();
+  void put_glyph(uint8_t ch);
+  void set_alternate_charset(bool on);
   void flush();
 
   int in_fd_;
@@ -85,7 +97,9 @@ class TerminalScreen {
   std::string bell_;
   bool auto_margin_glitch_ = false;  // writing the last cell scrolls the terminal
   std::array<std::string, 16> setaf_, setab_;
-  std::array<std::string, 256> glyphs_;
+  TerminalCharset charset_;
+  std::string smacs_, rmacs_;
+  std::array<Glyph, 256> glyphs_;
 
   int rows_ = 0;
   int cols_ = 0;
@@ -99,6 +113,7 @@ class TerminalScreen {
   int cursor_col_ = -1;
   Style style_;
   int cursor_visibility_ = -1;
+  int alternate_ = -1;  // the terminal's character set: 1 alternate, 0 normal, -1 unknown
 };
 
 }  // namespace platform

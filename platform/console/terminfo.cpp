@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,11 +20,33 @@ std::string string_cap(const char* name) {
   return value;
 }
 
+namespace {
+
+// tputs hands its output to a function of one character; this collects it.
+std::string* g_tputs_out = nullptr;
+
+int collect(int c) {
+  g_tputs_out->push_back(static_cast<char>(c));
+  return c;
+}
+
+std::string through_tputs(const char* text) {
+  std::string out;
+  if (text == nullptr || *text == '\0') return out;
+  g_tputs_out = &out;
+  tputs(text, 1, collect);
+  g_tputs_out = nullptr;
+  return out;
+}
+
+}  // namespace
+
+std::string output_cap(const char* name) { return through_tputs(string_cap(name).c_str()); }
+
 std::string format_cap(const char* name, int p1, int p2) {
   std::string cap = string_cap(name);
   if (cap.empty()) return "";
-  const char* text = tiparm(cap.c_str(), p1, p2);
-  return text == nullptr ? "" : text;
+  return through_tputs(tiparm(cap.c_str(), p1, p2));
 }
 
 bool flag_cap(const char* name) {
@@ -60,9 +83,25 @@ bool has_mouse() {
 
 }  // namespace terminfo
 
+std::string fallback_terminal(std::string_view term) {
+  return term.starts_with("xterm-") ? "xterm-256color" : "vt100";
+}
+
 TerminfoEntry::TerminfoEntry(int fd) : previous_(cur_term) {
   int status = 0;
-  ok_ = setupterm(nullptr, fd, &status) == OK;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return;
+  ok_ = setupterm(term, fd, &status) == OK;
+  std::string fallback = fallback_terminal(term);
+  if (!ok_ && fallback != term) {
+    ok_ = setupterm(fallback.c_str(), fd, &status) == OK;
+    static bool told = false;
+    if (ok_ && !told) {
+      told = true;
+      std::fprintf(stderr, "Terminal type \"%s\" not known here; using \"%s\".\n", term,
+                   fallback.c_str());
+    }
+  }
   if (ok_) entry_ = cur_term;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/input/key_decoder.h"
 
@@ -12,9 +13,14 @@ namespace platform {
 // or by TerminfoEntry below).
 namespace terminfo {
 
-// A string capability ("smcup", "kbs", ...); "" when the terminal has none.
+// A string capability as the entry spells it ("kbs", "acsc", ...); "" when
+// the terminal has none. For key strings and for looking at a capability.
 std::string string_cap(const char* name);
-// A string capability with its parameters filled in ("cup", "setaf").
+// Capabilities to send: put through tputs, so that padding ("$<5>") becomes
+// what the terminal needs (pad bytes, or nothing where it has flow control)
+// and never reaches the screen as text. format_cap fills in the parameters
+// first ("cup", "setaf").
+std::string output_cap(const char* name);
 std::string format_cap(const char* name, int p1, int p2 = 0);
 bool flag_cap(const char* name);
 int number_cap(const char* name);  // -1 when absent
@@ -33,8 +39,15 @@ bool has_mouse();
 
 }  // namespace terminfo
 
+// The entry to use for a terminal type that has none here: newer terminals
+// named xterm-something (kitty, WezTerm, alacritty, foot, ghostty) speak
+// xterm's sequences; anything else gets the plain VT100.
+std::string fallback_terminal(std::string_view term);
+
 // The terminfo entry of $TERM loaded without starting full-screen mode, for a
-// console program that draws nothing until it opens a window.
+// console program that draws nothing until it opens a window. When $TERM has
+// no entry here the fallback's is loaded, and a one-line notice says so on
+// standard error (once per run).
 class TerminfoEntry {
  public:
   explicit TerminfoEntry(int fd);

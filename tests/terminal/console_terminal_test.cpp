@@ -2,6 +2,7 @@
 // tmux, and the tests read what a person would see.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/text/cp437.h"
+#include "tests/support/temp_dir.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -142,11 +144,11 @@ TEST(ConsoleBell, RingsUnlessTurnedOff) {
 
 TEST(ConsoleSize, ASmallTerminalGetsANoticeUntilItIsResized) {
   TmuxOptions small;
-  small.width = 70;
-  small.height = 20;
+  small.width = 80;  // the size of many terminal windows: one row short
+  small.height = 24;
   TmuxSession s({kProbe, "glyphs"}, small);
-  ASSERT_TRUE(started_showing(s, "Please make it at least 80 x 25."));
-  EXPECT_TRUE(s.wait_for_text("This terminal is 70 x 20."));
+  ASSERT_TRUE(
+      started_showing(s, "This terminal is 80 x 24; console_probe needs at least 80 x 25."));
   s.send_keys({"q"});  // not for a screen nobody can see
   s.resize(80, 25);
   ASSERT_TRUE(s.wait_for_text("framed window"));
@@ -242,12 +244,62 @@ TEST(LineConsoleInTerminal, LinesStayOnTheNormalScreenAroundAWindow) {
   EXPECT_EQ(s.screen().find("Press any key"), std::string::npos);
 }
 
-TEST(ConsoleStart, AnUnknownTerminalTypeIsSaidPlainly) {
-  TmuxSession s({"env", "TERM=no-such-terminal", kProbe, "glyphs"}, {});
-  ASSERT_TRUE(s.ok()) << s.error();
-  EXPECT_EQ(s.wait_exit(), 1);
-  EXPECT_TRUE(s.wait_for_text("console_probe cannot use this terminal: the terminal type"));
-  EXPECT_TRUE(s.wait_for_text("not known (no terminfo entry)."));  // the message wraps
+TEST(ConsoleStart, AnUnknownTerminalTypeFallsBackWithANotice) {
+  struct Case {
+    const char* term;
+    const char* used;
+  } cases[] = {{"xterm-kitty", "xterm-256color"}, {"no-such-terminal", "vt100"}};
+  for (const Case& c : cases) {
+    test_support::TempDir dir("fallback");
+    TmuxSession s({"sh", "-c",
+                   "TERM=" + std::string(c.term) + " " + kProbe + " glyphs 2>" + (dir / "stderr")},
+                  {});
+    ASSERT_TRUE(started_showing(s, "framed window")) << c.term;
+    s.send_keys({"Up"});
+    EXPECT_TRUE(s.wait_for_text("key 0 72 ")) << c.term;
+    s.send_keys({"q"});
+    EXPECT_EQ(s.wait_exit(), 0) << c.term;
+    EXPECT_EQ(dir.read("stderr"), std::string("Terminal type \"") + c.term +
+                                      "\" not known here; using \"" + c.used + "\".\n");
+  }
+}
+
+TEST(ConsoleStart, Vt100PaddingNeverShowsAsText) {
+  TmuxSession s({kProbe, "glyphs"}, with_term("vt100"));
+  ASSERT_TRUE(started_showing(s, "framed window"));
+  s.send_keys({"Down"});
+  EXPECT_TRUE(s.wait_for_text("key 0 80 "));
+  EXPECT_EQ(s.screen().find("$<"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.line(10).substr(0, 7), "Aa0 Aa1");
+  s.send_keys({"q"});
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// GNU screen holds a lone Esc back while the program has it report the
+// mouse, so inside screen the mouse stays off unless asked for.
+TEST(ConsoleInGnuScreen, TheMouseIsOffUnlessAskedForSoEscIsEsc) {
+  struct Case {
+    std::vector<std::string> env;
+    const char* mouse_flag;
+  } cases[] = {{{}, "0"}, {{"TEXTFORMS_MOUSE=on"}, "1"}};
+  for (const Case& c : cases) {
+    test_support::TempDir screen_dir("screendir");
+    ASSERT_EQ(chmod(screen_dir.path().c_str(), 0700), 0);
+    std::vector<std::string> env = c.env;
+    env.push_back("SCREENDIR=" + screen_dir.path());
+    TmuxSession s({"screen", "-q", "-c", "/dev/null", kProbe, "glyphs"}, with_term("screen", env));
+    ASSERT_TRUE(started_showing(s, "framed window"));
+    EXPECT_EQ(s.pane_format("#{mouse_any_flag}"), c.mouse_flag);
+    if (c.env.empty()) {
+      s.send_keys({"Escape"});
+      EXPECT_TRUE(s.wait_for_text("key 27 "));
+      s.send_keys({"F10"});
+      EXPECT_TRUE(s.wait_for_text("key 0 68 "));
+    }
+    s.send_keys({"q"});
+    if (!c.env.empty()) s.send_keys({"q"});  // screen may have held the first back
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
 }
 
 // Runs the probe with its input from /dev/null and its output into a pipe.

@@ -195,6 +195,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
     args.push_back("-c");
     args.push_back(options_.directory);
   }
+  if (!options_.escape_delay.empty()) {
+    args.push_back("-e");
+    args.push_back("ESCDELAY=" + options_.escape_delay);
+  }
   for (const auto& env : options_.environment) {
     args.push_back("-e");
     args.push_back(env);

@@ -20,6 +20,10 @@ struct TmuxOptions {
   std::string term = "tmux-256color";    // TERM inside the pane
   std::string directory;                 // working directory; "" = the test's own
   std::vector<std::string> environment;  // "NAME=value", added to the program's
+  // ESCDELAY for the program: tests send Esc and the next key close together,
+  // and a person's pause between them is longer than this; "" keeps the
+  // programs' default.
+  std::string escape_delay = "25";
 };
 
 // One cell of a captured pane with its colours: -1 is the terminal's default

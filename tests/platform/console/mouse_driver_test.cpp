@@ -43,5 +43,32 @@ TEST(MouseDriver, ThePointerStopsAtTheEdgesAndComesBackAtOnce) {
   EXPECT_EQ(d.state(), (MouseState{0, 0, 199}));
 }
 
+TEST(MouseDriver, APointerRestingOnTheTopBottomOrLeftEdgePushesOn) {
+  struct Case {
+    const char* what;
+    MouseReport rest;
+    bool edge;
+    MouseState pushed;  // after push_to_edge, from the middle of the screen
+  } cases[] = {
+      {"top row", {0, 40, 0}, true, {0, 320, 0}},
+      {"bottom row", {0, 40, 24}, true, {0, 320, 192}},
+      {"below the screen", {0, 40, 30}, true, {0, 320, 199}},
+      {"left column", {0, 0, 12}, true, {0, 0, 96}},
+      {"right column: no rule there", {0, 79, 12}, false, {}},
+      {"a button held", {1, 40, 0}, false, {}},
+      {"the middle", {0, 40, 12}, false, {}},
+  };
+  for (const Case& c : cases) {
+    MouseDriver d;
+    d.report({0, 40, 12});
+    d.report(c.rest);
+    d.move(320, 90);  // where read_key's edge rules put the pointer
+    EXPECT_EQ(d.at_edge(), c.edge) << c.what;
+    if (!c.edge) continue;
+    d.push_to_edge();
+    EXPECT_EQ(d.state(), c.pushed) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -112,6 +112,24 @@ TEST_F(TerminalConsoleTest, MouseReportsFeedTheDriver) {
   EXPECT_EQ(console->read_byte(), 'a');
 }
 
+TEST_F(TerminalConsoleTest, APointerRestingOnTheTopRowRepeatsWithoutInput) {
+  auto console = open();
+  ASSERT_TRUE(console->mouse_reset());
+  type("\x1b[<35;41;13M\x1b[<35;41;1M");  // into the middle, then up to the top row
+  MouseState state;
+  for (int i = 0; i < 50 && state.y != 0; ++i) {
+    if (!console->byte_waiting()) state = console->mouse_read();
+  }
+  ASSERT_EQ(state.y, 0);
+  console->mouse_move(320, 90);  // as read_key's rule for the top edge does
+  // The polls that follow find no input; the pointer is still held there.
+  for (int i = 0; i < 5; ++i) {
+    if (!console->byte_waiting()) state = console->mouse_read();
+    if (state.y == 0) break;
+  }
+  EXPECT_EQ(state, (MouseState{0, 320, 0}));
+}
+
 TEST_F(TerminalConsoleTest, WithTheMouseOffNothingIsAskedOfTheTerminal) {
   auto console = open(false);
   EXPECT_FALSE(console->mouse_reset());
