@@ -1,8 +1,8 @@
 // What the terminal console sends, measured on the built programs under a
 // pseudo-terminal of 80 x 25: the time from start to the first complete screen
 // of formdraw's main menu, the bytes of that screen, the bytes of one Down in
-// the menu, the bytes of one character typed into a window, and the processor
-// time an idle formdraw uses.
+// the menu, the bytes of one character typed into a window, and how often an
+// idle formdraw wakes and the processor time it uses.
 //   terminal_bytes FORMDRAW CONSOLE_PROBE
 #include <poll.h>
 #include <pty.h>
@@ -112,18 +112,42 @@ void measure_formdraw(const std::string& formdraw, const char* term) {
       *std::max_element(down_bytes.begin(), down_bytes.end()));
 }
 
+// Times the process was woken (context switches, voluntary or not).
+long wakeups(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long n = 0;
+  while (std::getline(status, line)) {
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:")) {
+      n += std::atol(line.c_str() + line.find(':') + 1);
+    }
+  }
+  return n;
+}
+
+// An idle formdraw in its main menu, with the mouse on (as by default) and
+// off: how often it wakes and how much processor time it takes over 10 s.
 void measure_idle(const std::string& formdraw) {
-  Program p = start({formdraw}, "tmux-256color");
-  read_until_quiet(p);
-  long before = cpu_ticks(p.pid);
-  const int seconds = 5;
-  auto until = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < until) read_until_quiet(p);
-  long after = cpu_ticks(p.pid);
-  double share = 100.0 * static_cast<double>(after - before) /
-                 (static_cast<double>(sysconf(_SC_CLK_TCK)) * seconds);
-  std::printf("formdraw idle in its main menu: %.2f %% of a core over %d s\n", share, seconds);
-  stop(p);
+  for (const char* mouse : {"on", "off"}) {
+    setenv("TEXTFORMS_MOUSE", mouse, 1);
+    Program p = start({formdraw}, "tmux-256color");
+    unsetenv("TEXTFORMS_MOUSE");
+    read_until_quiet(p);
+    const long cpu_before = cpu_ticks(p.pid);
+    const long woken_before = wakeups(p.pid);
+    const int seconds = 10;
+    auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) read_until_quiet(p);
+    const long woken = wakeups(p.pid) - woken_before;
+    const double cpu_ms = 1000.0 * static_cast<double>(cpu_ticks(p.pid) - cpu_before) /
+                          static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf(
+        "formdraw idle in its main menu, mouse %-3s: %ld wake-ups and %.0f ms of "
+        "processor time in %d s\n",
+        mouse, woken, cpu_ms, seconds);
+    stop(p);
+  }
 }
 
 void measure_typing(const std::string& probe) {

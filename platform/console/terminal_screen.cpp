@@ -108,6 +108,7 @@ void TerminalScreen::read_glyphs() {
   // pairs each VT100 letter with what this terminal wants sent for it.
   smacs_ = terminfo::output_cap("smacs");
   rmacs_ = terminfo::output_cap("rmacs");
+  enacs_ = terminfo::output_cap("enacs");
   const std::string acsc = terminfo::string_cap("acsc");
   if (smacs_.empty() || rmacs_.empty()) return;
   for (int b = 0; b < 256; ++b) {
@@ -211,6 +212,7 @@ void TerminalScreen::resume() {
   suspended_ = false;
   read_size();
   out_ += enter_;
+  if (!smacs_.empty()) out_ += enacs_;  // some terminals must be told where the set is
   style_.known = false;
   alternate_ = -1;
   cursor_row_ = cursor_col_ = -1;

@@ -98,7 +98,7 @@ class TerminalScreen {
   bool auto_margin_glitch_ = false;  // writing the last cell scrolls the terminal
   std::array<std::string, 16> setaf_, setab_;
   TerminalCharset charset_;
-  std::string smacs_, rmacs_;
+  std::string smacs_, rmacs_, enacs_;
   std::array<Glyph, 256> glyphs_;
 
   int rows_ = 0;
