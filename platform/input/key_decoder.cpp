@@ -123,16 +123,18 @@ std::vector<int> parse_params(std::string_view text) {
   std::vector<int> params;
   int value = 0;
   bool any = false;
+  bool sub = false;  // sub-parameters carry nothing a key needs; keep the main value
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      value = std::min(value * 10 + (c - '0'), 100000);
+      if (!sub) value = std::min(value * 10 + (c - '0'), 100000);
       any = true;
     } else if (c == ';') {
       params.push_back(value);
       value = 0;
       any = true;
+      sub = false;
     } else if (c == ':') {
-      // sub-parameters carry nothing a key needs; keep the main value
+      sub = true;
     }
   }
   if (any) params.push_back(value);

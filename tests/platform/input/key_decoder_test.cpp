@@ -89,6 +89,7 @@ const std::vector<Case> kCases = {
     {"Alt+F1 and Alt+F10", "\x1b[1;3P\x1b[21;3~", {0, 104, 0, 113}},
     {"Shift+F11, Ctrl+F12", "\x1b[23;2~\x1b[24;5~", {0, 135, 0, 138}},
     {"meta in the modifier is ignored", "\x1b[1;9A", {0, 72}},
+    {"sub-parameters do not change the modifier", "\x1b[1;5:1C\x1b[21;1:2~", {0, 116, 0, 68}},
     {"rxvt Shift and Ctrl arrows", "\x1b[a\x1bOd", {'8', 0, 115}},
     {"Alt+letter, either case",
      "\x1bx\x1bX\x1b"
