@@ -54,16 +54,17 @@ bool sendable(std::string_view bytes) {
 }
 
 // The locale's character set when it is a single-byte one other than ASCII.
+// The program's own locale stays as it was (glibc's newlocale would do this
+// without touching it, but loses memory when LOCPATH is set).
 std::string eight_bit_codeset() {
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return "";
-  const std::string_view name = nl_langinfo_l(CODESET, locale);
-  locale_t previous = uselocale(locale);
-  const bool single_byte = MB_CUR_MAX == 1;
-  uselocale(previous);
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current == nullptr ? "C" : current;
   std::string codeset;
-  if (single_byte && name != "ANSI_X3.4-1968" && name != "UTF-8") codeset.assign(name);
-  freelocale(locale);
+  if (setlocale(LC_CTYPE, "") != nullptr) {
+    const std::string_view name = nl_langinfo(CODESET);
+    if (MB_CUR_MAX == 1 && name != "ANSI_X3.4-1968" && name != "UTF-8") codeset.assign(name);
+  }
+  setlocale(LC_CTYPE, saved.c_str());
   return codeset;
 }
 
