@@ -264,6 +264,24 @@ TEST(ConsoleStart, AnUnknownTerminalTypeFallsBackWithANotice) {
   }
 }
 
+// PuTTY's default cursor mode sends Ctrl+Left and Ctrl+Right as the
+// application-mode arrows; its own terminal type says so, even where its
+// terminfo entry is not installed.
+TEST(ConsoleStart, UnderPuttyEscOArrowsAreCtrlArrows) {
+  TmuxSession s({"env", "TERM=putty", kProbe, "glyphs"}, {});
+  ASSERT_TRUE(started_showing(s, "framed window"));
+  struct {
+    const char* bytes;
+    const char* shown;
+  } keys[] = {{"\x1bOD", "key 0 115 "}, {"\x1bOC", "key 0 116 "}, {"\x1b[D", "key 0 75 "}};
+  for (const auto& k : keys) {
+    s.send_bytes(k.bytes);
+    EXPECT_TRUE(s.wait_for_text(k.shown)) << k.shown;
+  }
+  s.send_keys({"q"});
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST(ConsoleStart, Vt100PaddingNeverShowsAsText) {
   TmuxSession s({kProbe, "glyphs"}, with_term("vt100"));
   ASSERT_TRUE(started_showing(s, "framed window"));

@@ -1,5 +1,6 @@
 // The built formdraw in a real terminal (tmux), and started without one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -160,6 +161,23 @@ INSTANTIATE_TEST_SUITE_P(Terms, FormdrawTerminalTest, ::testing::Values("tmux-25
                            }
                            return name;
                          });
+
+// Inside GNU screen, with the environment's defaults (mouse, escape delay): a
+// lone Esc reaches formdraw and ends it from the main menu.
+TEST(FormdrawInGnuScreenTest, EscEndsItFromTheMainMenu) {
+  TempDir dir{"formdraw-screen"};
+  TempDir screen_dir{"screendir"};
+  ASSERT_EQ(chmod(screen_dir.path().c_str(), 0700), 0);
+  TmuxOptions options = in_directory(dir.path());
+  options.term = "screen";
+  options.escape_delay = "";
+  options.environment = {"SCREENDIR=" + screen_dir.path()};
+  TmuxSession s({"screen", "-q", "-c", "/dev/null", built_program("formdraw")}, options);
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
+  ASSERT_TRUE(wait_for_highlight(s, 0)) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+}
 
 // The program started from a pipe: its output (standard error in it) and
 // exit status.

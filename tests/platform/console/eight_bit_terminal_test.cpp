@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/console/line_console.h"
 #include "platform/console/terminal_console.h"
 #include "tests/platform/console/pty_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -91,6 +92,22 @@ TEST_F(EightBitTerminalTest, SendsNoC1ByteDrawsFramesWithTheAlternateSetAndReads
   EXPECT_NE(output_since(before).find("Fehler: \xFC"
                                       "ber \xA2"),
             std::string::npos);
+}
+
+TEST_F(EightBitTerminalTest, AConsoleProgramsLinesAreInTheLocalesSet) {
+  std::string error;
+  auto console = LineConsole::open(terminal_, terminal_, ConsoleSettings{}, &error);
+  ASSERT_NE(console, nullptr) << error;
+  console->write_line_output(
+      " Caf\x82: \xAE"
+      "ok\xAF \xC9\xCD\n");  // and a frame's corner
+  settle();
+  const std::string sent = output();
+  EXPECT_NE(sent.find(" Caf\xE9: \xABok\xBB +-"), std::string::npos) << sent;
+  for (unsigned char c : sent) ASSERT_FALSE(c >= 0x80 && c <= 0x9F) << int(c);
+  type("\xE9");
+  EXPECT_EQ(console->read_byte(), 0x82);
+  console->close();
 }
 
 }  // namespace
