@@ -3,6 +3,7 @@
 // term.h defines capability names as macros; it stays in this file.
 #include <curses.h>
 #include <term.h>
+#include <termcap.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,15 @@ int collect(int c) {
 std::string through_tputs(const char* text) {
   std::string out;
   if (text == nullptr || *text == '\0') return out;
+  // Without a curses screen tputs pads by the line speed alone. A terminal
+  // with XON/XOFF flow control needs no padding, as its entry says; a line
+  // speed of 0 tells tputs so.
+  const short speed = ospeed;
+  if (tigetflag(const_cast<char*>("xon")) > 0) ospeed = 0;
   g_tputs_out = &out;
   tputs(text, 1, collect);
   g_tputs_out = nullptr;
+  ospeed = speed;
   return out;
 }
 

@@ -90,6 +90,21 @@ TEST_F(TerminalConsoleTest, NoCellByteReachesTheTerminalAsAControlCharacter) {
   }
 }
 
+// The VT100's entry asks for padding ("$<50>" after clearing) but also has
+// XON/XOFF flow control, so none is sent, as text or as pad bytes.
+TEST_F(TerminalConsoleTest, Vt100PaddingIsDroppedNotSent) {
+  setenv("TERM", "vt100", 1);
+  auto console = open(false);
+  Screen screen;
+  screen.at(2, 2) = {'x', 0x70};
+  console->present(screen);
+  settle();
+  const std::string sent = output();
+  EXPECT_NE(sent.find("\x1b[H\x1b[J"), std::string::npos) << "the screen is cleared";
+  EXPECT_EQ(sent.find("$<"), std::string::npos);
+  EXPECT_EQ(sent.find('\0'), std::string::npos);
+}
+
 TEST_F(TerminalConsoleTest, MouseReportsFeedTheDriver) {
   auto console = open();
   EXPECT_TRUE(wait_for_output(0, "\x1b[?1003h\x1b[?1006h"));
