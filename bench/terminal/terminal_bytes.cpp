@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: terminal_bytes FORMDRAW CONSOLE_PROBE\n");
     return 2;
   }
-  for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux"}) {
+  for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux", "vt100"}) {
     measure_formdraw(argv[1], term);
   }
   measure_idle(argv[1]);
