@@ -117,10 +117,13 @@ bool MailCheck::check() {
   return access_.close_mailbox();
 }
 
+// The read transaction ends before the pause: a shared lock held through
+// it would keep every writer waiting while mail checks follow each other.
 bool MailCheck::no_mail_ending() {
   platform_.write_text("   No mail!");
+  bool ended = access_.end_trans();
   platform_.delay(250);
-  if (!access_.end_trans()) return false;
+  if (!ended) return false;
   platform_.new_line();
   return access_.close_mailbox();
 }

@@ -24,6 +24,7 @@ const std::map<int, const char*>& error_texts() {
       {1323, "index name already exists"},
       {1324, "no such record to refer to"},
       {1326, "not a database file"},
+      {1327, "database file has more than one name (hard link)"},
       {1332, "database lock not obtained"},
       {1333, "no transaction to end"},
       {1334, "transaction already begun"},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/db/database_name.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
 #include "platform/error.h"
@@ -26,8 +27,10 @@ DatabaseFile::DatabaseFile(std::unique_ptr<LanLock> lock, bool shared, Sharing s
 
 DatabaseFile::~DatabaseFile() { abandon(); }
 
-std::unique_ptr<DatabaseFile> DatabaseFile::open_exclusive(StorageEnv* env, const std::string& path,
+std::unique_ptr<DatabaseFile> DatabaseFile::open_exclusive(StorageEnv* env,
+                                                           const std::string& given,
                                                            bool accept_mark) {
+  const std::string path = database_file_name(given);
   auto lock = std::make_unique<LanLock>(env, path, O_RDWR);
   require_database_header(*lock, path);
   // Without locking, SQLite's own locks fail just as ours do, so the file is
@@ -49,8 +52,9 @@ std::unique_ptr<DatabaseFile> DatabaseFile::open_exclusive(StorageEnv* env, cons
   return file;
 }
 
-std::unique_ptr<DatabaseFile> DatabaseFile::open_shared(StorageEnv* env, const std::string& path,
+std::unique_ptr<DatabaseFile> DatabaseFile::open_shared(StorageEnv* env, const std::string& given,
                                                         Sharing sharing) {
+  const std::string path = database_file_name(given);
   bool writable = true;
   std::unique_ptr<LanLock> lock;
   try {
@@ -78,7 +82,8 @@ std::unique_ptr<DatabaseFile> DatabaseFile::open_shared(StorageEnv* env, const s
   return file;
 }
 
-std::unique_ptr<DatabaseFile> DatabaseFile::create(StorageEnv* env, const std::string& path) {
+std::unique_ptr<DatabaseFile> DatabaseFile::create(StorageEnv* env, const std::string& given) {
+  const std::string path = database_file_name(given);
   auto lock = std::make_unique<LanLock>(env, path, O_RDWR | O_CREAT | O_EXCL);
   bool locking = lock->take(LockLevel::exclusive) == LanLock::Result::obtained;
   std::unique_ptr<DatabaseFile> file(new DatabaseFile(std::move(lock), false, Sharing{}));

@@ -27,7 +27,8 @@ namespace platform {
 // the shared or the exclusive lock on top, and an update transaction sets
 // the mark when it begins and clears it when it ends.
 //
-// Every failure raises platform_error (codes in db_errors.h).
+// A file is opened under the name database_file_name gives for the name it
+// is given. Every failure raises platform_error (codes in db_errors.h).
 class DatabaseFile {
  public:
   struct Sharing {

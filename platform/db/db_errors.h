@@ -14,6 +14,7 @@ inline constexpr int kDbInvalidIndex = 1322;         // not an open index select
 inline constexpr int kDbIndexExists = 1323;          // an index of that name exists already
 inline constexpr int kDbNoSuchRecord = 1324;         // a key must refer to a stored record
 inline constexpr int kDbNotADatabase = 1326;         // not one of our database files
+inline constexpr int kDbSeveralNames = 1327;         // the file has more than one hard link
 inline constexpr int kDbLockNotObtained = 1332;      // another station kept the lock
 inline constexpr int kDbNoTransaction = 1333;        // end_transaction without a transaction
 inline constexpr int kDbTransactionOpen = 1334;      // a transaction is already under way

@@ -52,6 +52,10 @@ LanLock::LanLock(StorageEnv* env, const std::string& path, int flags) : env_(env
     close(fd_);
     throw platform_error(kDbNotADatabase, path);
   }
+  if (st.st_nlink > 1) {
+    close(fd_);
+    throw platform_error(kDbSeveralNames, path);
+  }
   device_ = st.st_dev;
   inode_ = st.st_ino;
   std::lock_guard<std::mutex> guard(uses_mutex());
@@ -59,7 +63,7 @@ LanLock::LanLock(StorageEnv* env, const std::string& path, int flags) : env_(env
 }
 
 LanLock::~LanLock() {
-  if (level_ != LockLevel::none) env_->set_lock(fd_, LockLevel::none);
+  if (level_ != LockLevel::none) env_->set_lock(fd_, LockByte::transaction, LockLevel::none);
   std::lock_guard<std::mutex> guard(uses_mutex());
   auto it = uses().find({device_, inode_});
   it->second.closable.push_back(fd_);
@@ -73,24 +77,57 @@ LanLock::Result LanLock::take(LockLevel level) {
   if (level <= level_) return Result::obtained;
   const LockRetry retry = env_->lock_retry();
   const auto give_up = std::chrono::steady_clock::now() + retry.limit;
+  bool announced = false;
   for (;;) {
-    int err = env_->set_lock(fd_, level);
+    int err = level == LockLevel::shared ? try_shared() : try_exclusive(&announced);
     if (err == 0) {
+      withdraw(&announced);
       level_ = level;
       return Result::obtained;
     }
-    if (is_no_locking_errno(err)) return Result::no_locking;
-    if (!is_lock_held_errno(err)) throw platform_error(code_for_errno(err), "locking");
-    if (std::chrono::steady_clock::now() >= give_up) throw platform_error(kDbLockNotObtained);
+    if (!is_lock_held_errno(err) || std::chrono::steady_clock::now() >= give_up) {
+      withdraw(&announced);
+      if (is_no_locking_errno(err)) return Result::no_locking;
+      if (!is_lock_held_errno(err)) throw platform_error(code_for_errno(err), "locking");
+      throw platform_error(kDbLockNotObtained);
+    }
     std::this_thread::sleep_for(retry.interval);
   }
+}
+
+// The shared lock on the intent byte is refused while a writer has
+// announced itself; held only while the transaction byte is taken.
+int LanLock::try_shared() {
+  int err = env_->set_lock(fd_, LockByte::writer_intent, LockLevel::shared);
+  if (err != 0) return err;
+  err = env_->set_lock(fd_, LockByte::transaction, LockLevel::shared);
+  env_->set_lock(fd_, LockByte::writer_intent, LockLevel::none);
+  return err;
+}
+
+int LanLock::try_exclusive(bool* announced) {
+  int err = env_->set_lock(fd_, LockByte::transaction, LockLevel::exclusive);
+  if (err == 0 || *announced || !is_lock_held_errno(err)) return err;
+  // Refused: announce ourselves. The intent byte may be held by another
+  // writer, or for a moment by a reader testing it; then the next try
+  // announces us.
+  if (env_->set_lock(fd_, LockByte::writer_intent, LockLevel::exclusive) == 0) *announced = true;
+  return err;
+}
+
+// Once the writer holds the transaction byte, or gives up, it no longer
+// holds the readers back.
+void LanLock::withdraw(bool* announced) {
+  if (!*announced) return;
+  env_->set_lock(fd_, LockByte::writer_intent, LockLevel::none);
+  *announced = false;
 }
 
 void LanLock::lower(LockLevel level) {
   if (level >= level_) return;
   // Lowering a lock never conflicts; should it fail all the same, holding
   // more than asked only makes other stations wait.
-  if (env_->set_lock(fd_, level) == 0) level_ = level;
+  if (env_->set_lock(fd_, LockByte::transaction, level) == 0) level_ = level;
 }
 
 size_t LanLock::read_start(uint8_t* buffer, size_t size) {

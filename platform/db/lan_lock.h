@@ -10,27 +10,51 @@
 namespace platform {
 
 // One station's lock on a database file: an open file description of its
-// own, whose lock on the LAN lock byte says what the station may do.
+// own, whose locks on the LAN lock bytes say what the station may do.
+//
+// The locking rule, which every back end of the record database keeps:
+// - A reader shares the transaction byte with the other readers; a writer
+//   holds it alone. A station that is refused tries again every
+//   LockRetry::interval (10 ms) and gives up with 1332 after
+//   LockRetry::limit (5 s).
+// - A writer that has to wait announces itself on the writer-intent byte
+//   (as SQLite's PENDING lock does) for as long as it waits. A reader that
+//   finds a writer announced waits as if the writer held the lock, instead
+//   of joining the readers inside; so the writer gets the lock as soon as
+//   the readers already inside have ended, within one interval, however
+//   many stations keep reading. A reader only tests the byte (a shared lock
+//   on it for the moment it takes its own), so readers never hold each
+//   other back.
+// 10 ms is short beside a reader's transaction seen by a user, and few
+// enough requests for a lock manager across the network; 5 s outlasts any
+// sound update while still answering a user whose neighbour hangs.
 //
 // Closing any descriptor of a file drops every POSIX lock the process holds
-// on it, SQLite's among them. So, as SQLite itself does, the descriptor is
-// only closed once no LanLock of the process is left on the same file.
+// on it. So, as SQLite itself does, the descriptor is only closed once no
+// LanLock of the process is left on the same file.
+//
+// A file with more than one hard link is refused (1327): SQLite finds a
+// crashed change's journal under the name the file was opened with, so a
+// station opening it under another name could take a half-done change for
+// a whole one, or later undo a committed one.
 class LanLock {
  public:
   enum class Result { obtained, no_locking };
 
   // Opens `path` (open(2) flags, O_CREAT with O_EXCL to create it). Raises
   // 7002 for a missing file, 7005 when access is denied, 7080 when a file to
-  // create exists, 1341 otherwise.
+  // create exists, 1326 for what is no plain file, 1327 for a file with more
+  // than one name, 1341 otherwise.
   LanLock(StorageEnv* env, const std::string& path, int flags);
   ~LanLock();
 
   LanLock(const LanLock&) = delete;
   LanLock& operator=(const LanLock&) = delete;
 
-  // Raises the lock to `level`, trying again while another station holds a
-  // conflicting one; 1332 when that lasts beyond the retry limit. A file
-  // system without locking gives no_locking and leaves the lock as it was.
+  // Raises the lock to `level` by the rule above, trying again while
+  // another station holds a conflicting one; 1332 when that lasts beyond
+  // the retry limit. A file system without locking gives no_locking and
+  // leaves the lock as it was.
   Result take(LockLevel level);
 
   // Lowers the lock to `level` (never waits).
@@ -43,6 +67,11 @@ class LanLock {
   size_t read_start(uint8_t* buffer, size_t size);
 
  private:
+  // One try; 0 or the errno of set_lock.
+  int try_shared();
+  int try_exclusive(bool* announced);
+  void withdraw(bool* announced);
+
   StorageEnv* env_;
   int fd_ = -1;
   dev_t device_ = 0;

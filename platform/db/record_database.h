@@ -28,6 +28,7 @@ namespace platform {
 //   1321 no index of that name        1322 not an open index selector
 //   1323 index name taken             1324 key for a record not stored
 //   1326 not a database file          1332 lock not obtained in time
+//   1327 the file has more than one name (hard links), refused at open
 //   1333 no transaction to end        1334 transaction already begun
 //   1335 opened for reading only      1336 shared file changed outside
 //                                          an update transaction
@@ -74,9 +75,10 @@ class RecordDatabase {
   void abandon_database(database_id db);
 
   // On a shared database, takes the shared (read) or exclusive (readwrite)
-  // lock, trying again every LockRetry::interval while another station
-  // holds it, 1332 after LockRetry::limit; 7001 where the file system has no
-  // locking. Then begins an SQLite transaction inside it; an update
+  // lock by the locking rule of lan_lock.h (a waiting writer holds new
+  // readers back), trying again every LockRetry::interval while another
+  // station holds it, 1332 after LockRetry::limit; 7001 where the file
+  // system has no locking. Then begins an SQLite transaction inside it; an update
   // transaction first writes the update mark to disk (1112 if it cannot).
   // On a database open without sharing, only the transaction is begun.
   void begin_transaction(database_id db, access_mode mode);

@@ -152,9 +152,9 @@ StandInStorageEnv::~StandInStorageEnv() {
   sqlite3_vfs_unregister(&lockless_vfs_->vfs);
 }
 
-int StandInStorageEnv::set_lock(int fd, LockLevel level) {
+int StandInStorageEnv::set_lock(int fd, LockByte byte, LockLevel level) {
   if (lock_failure_ != 0) return lock_failure_;
-  return system_.set_lock(fd, level);
+  return system_.set_lock(fd, byte, level);
 }
 
 const char* StandInStorageEnv::vfs_name(bool locking) {

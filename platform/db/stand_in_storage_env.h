@@ -31,7 +31,7 @@ class StandInStorageEnv : public StorageEnv {
 
   void set_lock_retry(LockRetry retry) { retry_ = retry; }
 
-  int set_lock(int fd, LockLevel level) override;
+  int set_lock(int fd, LockByte byte, LockLevel level) override;
   const char* vfs_name(bool locking) override;
   LockRetry lock_retry() const override { return retry_; }
 

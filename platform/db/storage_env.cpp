@@ -5,11 +5,11 @@
 
 namespace platform {
 
-int SystemStorageEnv::set_lock(int fd, LockLevel level) {
+int SystemStorageEnv::set_lock(int fd, LockByte byte, LockLevel level) {
   struct flock lock = {};
   lock.l_type = level == LockLevel::none ? F_UNLCK : level == LockLevel::shared ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kLanLockOffset;
+  lock.l_start = byte == LockByte::transaction ? kLanLockOffset : kWriterIntentOffset;
   lock.l_len = 1;
   lock.l_pid = 0;  // required for open-file-description locks
   for (;;) {

@@ -11,20 +11,22 @@ namespace platform {
 enum class LockLevel { none, shared, exclusive };
 
 // How often, and for how long, a lock that another station holds is tried
-// again before the database gives up with 1332. A station updating the
-// mailbox holds the lock for a fraction of a second, so 50 ms steps keep the
-// waiter quick, and 5 s outlasts any sound update while still answering a
-// user at a station whose neighbour hangs.
+// again before the database gives up with 1332. The figures and why they
+// were chosen are part of the locking rule in lan_lock.h.
 struct LockRetry {
-  std::chrono::milliseconds interval{50};
+  std::chrono::milliseconds interval{10};
   std::chrono::milliseconds limit{5000};
 };
 
-// The byte the stations lock for LAN transactions. SQLite locks the bytes
-// from 0x40000000 to 0x400001FF; this one lies clear of them, and below 2 GiB
-// for lock managers that only know 32-bit offsets. Nothing is ever written
-// there: a lock on a byte past the end of a file is allowed.
+// The bytes the stations lock (see lan_lock.h): the transaction byte, which
+// readers share and a writer holds alone, and beside it the writer-intent
+// byte, by which a waiting writer holds new readers back. SQLite locks the
+// bytes from 0x40000000 to 0x400001FF; these lie clear of them, and below
+// 2 GiB for lock managers that only know 32-bit offsets. Nothing is ever
+// written there: a lock on a byte past the end of a file is allowed.
+enum class LockByte { transaction, writer_intent };
 inline constexpr off_t kLanLockOffset = 0x60000000;
+inline constexpr off_t kWriterIntentOffset = kLanLockOffset + 1;
 
 // What the record database asks of the file system beyond plain files: the
 // byte-range locks, and the SQLite VFS through which it reads and writes.
@@ -33,12 +35,12 @@ class StorageEnv {
  public:
   virtual ~StorageEnv() = default;
 
-  // Sets the lock that the open file description of `fd` holds on the LAN
-  // lock byte to `level`, without waiting. Returns 0 or the errno of the
+  // Sets the lock that the open file description of `fd` holds on one of
+  // the lock bytes to `level`, without waiting. Returns 0 or the errno of the
   // failure: EAGAIN or EACCES while another description holds a conflicting
   // lock; EINVAL, ENOLCK, EOPNOTSUPP or ENOSYS where the file system has no
   // locking.
-  virtual int set_lock(int fd, LockLevel level) = 0;
+  virtual int set_lock(int fd, LockByte byte, LockLevel level) = 0;
 
   // The name of the SQLite VFS for a file on a file system with (`locking`)
   // or without locking; nullptr for SQLite's default.
@@ -53,7 +55,7 @@ class StorageEnv {
 // each other just as two stations do.
 class SystemStorageEnv : public StorageEnv {
  public:
-  int set_lock(int fd, LockLevel level) override;
+  int set_lock(int fd, LockByte byte, LockLevel level) override;
   const char* vfs_name(bool locking) override;
   LockRetry lock_retry() const override { return {}; }
 };

@@ -40,9 +40,9 @@ class LevelFailingEnv : public platform::StorageEnv {
     level_ = level;
     err_ = err;
   }
-  int set_lock(int fd, LockLevel level) override {
+  int set_lock(int fd, platform::LockByte byte, LockLevel level) override {
     if (err_ != 0 && level == level_) return err_;
-    return inner_.set_lock(fd, level);
+    return inner_.set_lock(fd, byte, level);
   }
   const char* vfs_name(bool locking) override { return inner_.vfs_name(locking); }
   platform::LockRetry lock_retry() const override { return {milliseconds(10), milliseconds(100)}; }

@@ -51,6 +51,23 @@ std::string settings_line(int key, const std::string& dir, const std::string& us
   return platform::write_record(r) + "\r\n";
 }
 
+// The scripted console, with a look at the mailbox in every pause and tone.
+class PauseWatchingConsole : public ScriptedConsole {
+ public:
+  explicit PauseWatchingConsole(std::function<void()> on_pause) : on_pause_(std::move(on_pause)) {}
+  void sound(int hundredths, int hz) override {
+    if (on_pause_) on_pause_();
+    ScriptedConsole::sound(hundredths, hz);
+  }
+  void delay(int hundredths) override {
+    if (on_pause_) on_pause_();
+    ScriptedConsole::delay(hundredths);
+  }
+
+ private:
+  std::function<void()> on_pause_;
+};
+
 struct CheckRun {
   int status = 0;
   std::string line;  // what was written at the cursor
@@ -87,7 +104,7 @@ class MailCheckTest : public ::testing::Test {
 
   CheckRun run(std::vector<std::string> args = {},
                std::optional<std::string> program_dir = std::string()) {
-    ScriptedConsole console;
+    PauseWatchingConsole console(on_pause_);
     KeyWaits waits(console);
     waits.on_wait([&](size_t n) {
       if (on_wait_) on_wait_(n);
@@ -133,6 +150,7 @@ class MailCheckTest : public ::testing::Test {
   std::string path_ = box_ + "/mail.mbx";
   platform::StandInStorageEnv env_;
   std::function<void(size_t)> on_wait_;
+  std::function<void()> on_pause_;
   mailbox::MailboxTables tables_;
 };
 
@@ -294,6 +312,49 @@ TEST_F(MailCheckTest, ASettingsFileThatIsNotMadeOfSettingsStopsTheProgram) {
   }
 }
 
+// The closing tone and pauses come after the read transaction: a writer
+// waiting for the lock gets it at once, whatever the answer.
+TEST_F(MailCheckTest, NoPauseOrToneHoldsTheMailbox) {
+  for (const char* user : {"BEN", "ANNA"}) {
+    SCOPED_TRACE(user);
+    std::filesystem::remove(path_);
+    make_mailbox(path_, {"BEN"});
+    settings_in(bin_, settings_line(1, box_, user));
+    int pauses = 0;
+    on_pause_ = [&] {
+      ++pauses;
+      platform::StandInStorageEnv env;
+      env.set_lock_retry({milliseconds(1), milliseconds(0)});  // one try
+      platform::RecordDatabase writer(&env);
+      writer.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
+                                  platform::deny_mode::denynone);
+      EXPECT_EQ(platform::raised([&] {
+                  writer.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
+                }),
+                std::nullopt);
+      writer.close_database(mailbox::dba);
+    };
+    CheckRun r = run();
+    EXPECT_EQ(r.line, std::string(user) == "BEN" ? kMailLine : kNoMailLine);
+    EXPECT_EQ(pauses, std::string(user) == "BEN" ? 2 : 1);
+  }
+}
+
+// Every spelling of the mailbox's folder names the one file: "..", "." and
+// a folder reached through a symbolic link.
+TEST_F(MailCheckTest, AFolderSpeltAnyWayFindsTheMailbox) {
+  make_mailbox(path_, {"BEN"});
+  std::filesystem::create_directory_symlink(box_, dir_ / "link");
+  for (const std::string& folder :
+       {"/.." + box_, box_ + "/./", cfg_ + "/../box", dir_ / "link", "/../" + dir_ / "link/."}) {
+    SCOPED_TRACE(folder);
+    settings_in(bin_, settings_line(1, folder, "BEN"));
+    CheckRun r = run();
+    EXPECT_EQ(r.line, kMailLine);
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0];
+  }
+}
+
 // A file that is not a mailbox is reported, and the check ends without mail.
 TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
   struct Case {
@@ -301,6 +362,11 @@ TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
     std::function<void()> make;
   } cases[] = {
       {"random bytes", [&] { write_file(path_, std::string(4096, '\x5a')); }},
+      {"a mailbox with a second name",
+       [&] {
+         make_mailbox(path_, {"BEN"});
+         std::filesystem::create_hard_link(path_, dir_ / "other.mbx");
+       }},
       {"an SQLite file of another kind",
        [&] {
          platform::raw_sql(path_, "CREATE TABLE keys (k); INSERT INTO keys VALUES ('BEN');");

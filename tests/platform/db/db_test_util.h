@@ -2,7 +2,9 @@
 #define TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/record_database.h"
+#include "platform/db/storage_env.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -71,6 +74,21 @@ inline bool marked(const std::string& path) {
   bool set = db.update_mark_set(database_id::dba);
   db.close_database(database_id::dba);
   return set;
+}
+
+// Whether a station has announced itself as a waiting writer on the file
+// (an exclusive lock on the writer-intent byte), asked without waiting.
+inline bool writer_announced(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe = {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kWriterIntentOffset;
+  probe.l_len = 1;
+  bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  close(fd);
+  return held;
 }
 
 }  // namespace platform

@@ -128,6 +128,44 @@ TEST_F(ProcessesTest, KilledInTheMiddleOfAnUpdateLeavesTheMarkAndWholeRecords) {
   db.close_database(dba);
 }
 
+// A station that crashed while using one spelling of the mailbox's name
+// leaves a journal that the next station must find, however it spells it.
+TEST_F(ProcessesTest, ACrashUnderOneSpellingRollsBackUnderAnother) {
+  std::filesystem::create_directory(dir_ / "sub");
+  std::filesystem::create_directory_symlink(dir_.path(), dir_ / "link");
+  const std::pair<std::string, std::string> cases[] = {
+      {path_, "/.." + path_},
+      {"/../" + path_, dir_ / "sub/../mail.mbx"},
+      {dir_ / "./mail.mbx", dir_ / "link/mail.mbx"},
+      {dir_ / "link/mail.mbx", path_},
+  };
+  for (const auto& [crashed, opened] : cases) {
+    SCOPED_TRACE(crashed + " then " + opened);
+    std::filesystem::remove(path_);
+    make_database(path_, {"a"});
+    ChildProcess writer([&](ChildProcess& self) {
+      RecordDatabase db;
+      db.open_database_shared(dba, crashed, access_mode::readwrite, deny_mode::denynone);
+      add_update(db, 1, 20);
+      add_update(db, 100, 12000, false);  // spills into the file
+      self.signal_ready();
+      pause();
+      return 0;
+    });
+    ASSERT_TRUE(writer.wait_ready());
+    writer.kill_now();
+    writer.wait();
+    RecordDatabase db;
+    db.open_database_shared(dba, opened, access_mode::read, deny_mode::denynone);
+    db.begin_transaction(dba, access_mode::read);
+    EXPECT_EQ(db.count_keys(dba, db.open_index(dba, "To ID")), 21);
+    EXPECT_TRUE(db.check_database(dba).empty());
+    db.end_transaction(dba);
+    db.close_database(dba);
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
+  }
+}
+
 TEST_F(ProcessesTest, KillsAtAnyMomentLeaveOnlyWholeUpdates) {
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);

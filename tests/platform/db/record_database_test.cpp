@@ -167,6 +167,28 @@ TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// Recovery after a crash finds the journal under the name the file was
+// opened with; a second name could undo a committed change.
+TEST_F(RecordDatabaseTest, AFileWithASecondHardLinkIsRefusedUnderEitherName) {
+  make_database(path_, {"a"});
+  const std::string before = read_bytes(path_);
+  std::filesystem::create_hard_link(path_, dir_ / "other.mbx");
+  for (const std::string& file : {path_, dir_ / "other.mbx"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, file, place::in_file); }), kDbSeveralNames);
+    EXPECT_EQ(raised([&] { db_.open_database_repair(dba, file, place::in_file); }),
+              kDbSeveralNames);
+    EXPECT_EQ(raised([&] {
+                db_.open_database_shared(dba, file, access_mode::read, deny_mode::denynone);
+              }),
+              kDbSeveralNames);
+  }
+  EXPECT_EQ(read_bytes(path_), before);
+  EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
+  std::filesystem::remove(dir_ / "other.mbx");
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
+}
+
 TEST_F(RecordDatabaseTest, OurFileWithoutItsTablesIsDamaged) {
   make_database(path_, {"a"});
   raw_sql(path_, "DROP TABLE keys");

@@ -93,6 +93,42 @@ TEST_F(StationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
   finisher.join();
 }
 
+// Readers that keep coming must not starve a writer: once it waits, new
+// readers wait behind it, and it gets the lock when the readers inside end.
+TEST_F(StationsTest, AWaitingWriterHoldsNewReadersBack) {
+  env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  RecordDatabase three(&env_);
+  open_shared(one_);
+  open_shared(two_);
+  open_shared(three);
+  one_.begin_transaction(dba, access_mode::read);
+  std::thread writer([&] {
+    two_.begin_transaction(dba, access_mode::readwrite);
+    two_.add_key(dba, two_.open_index(dba, "To ID"), "w", 1);
+    two_.end_transaction(dba);
+  });
+  while (!writer_announced(path_)) std::this_thread::sleep_for(milliseconds(1));
+  env_.set_lock_retry({milliseconds(10), milliseconds(150)});
+  EXPECT_EQ(try_transaction(three, access_mode::read), kDbLockNotObtained);
+  env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  one_.end_transaction(dba);
+  writer.join();
+  EXPECT_FALSE(writer_announced(path_));
+  three.begin_transaction(dba, access_mode::read);
+  EXPECT_TRUE(three.find_key(dba, three.open_index(dba, "To ID"), "w"));
+  three.end_transaction(dba);
+}
+
+TEST_F(StationsTest, AWriterThatGivesUpLetsReadersInAgain) {
+  open_shared(one_);
+  open_shared(two_);
+  one_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+  EXPECT_FALSE(writer_announced(path_));
+  EXPECT_EQ(try_transaction(two_, access_mode::read), std::nullopt);
+  one_.end_transaction(dba);
+}
+
 TEST_F(StationsTest, AnExclusiveOpenHoldsTheLockUntilClosed) {
   one_.open_database(dba, path_, place::in_file);
   open_shared(two_);  // opening takes nothing from the holder

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,34 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
   EXPECT_EQ(transaction(access_mode::read), std::nullopt);
   station.close_database(dba);
   EXPECT_EQ(ok({"check", path_}), "ok\n");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Three stations as processes of their own: reader A inside, writer W
+// waiting for A, reader B coming after W. B must not join A: it reads only
+// once W's change is committed.
+TEST(LockOrderTest, AReaderAfterAWaitingWriterReadsTheWritersChange) {
+  TempDir dir;
+  const std::string path = dir / "mail.mbx";
+  ASSERT_EQ(mbxtool({"create", path}).status, 0);
+  ASSERT_EQ(mbxtool({"add", path, "mailitem(\"a\",\"\",\"\",\"\",\"\",\"\")", "To ID=A"}).status,
+            0);
+  ProgramRun reader_a("mbxtool", {"hold", path, "30", "--read"});
+  ASSERT_EQ(reader_a.read_line(), "holding\n");
+  ProgramRun writer("mbxtool", {"add", path, "mailitem(\"w\",\"\",\"\",\"\",\"\",\"\")", "To ID=W"});
+  while (!writer_announced(path)) std::this_thread::sleep_for(milliseconds(1));
+  ProgramRun reader_b("mbxtool", {"keys", path, "To ID"});
+  // Time for B to slip in beside A, if it could.
+  std::this_thread::sleep_for(milliseconds(300));
+  reader_a.kill_now();
+  EXPECT_EQ(writer.wait(), 0) << writer.err();
+  EXPECT_EQ(reader_b.wait(), 0) << reader_b.err();
+  EXPECT_EQ(reader_b.out(), "A\nW\n");
 }
 
 }  // namespace
