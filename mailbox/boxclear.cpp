@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/db/db_errors.h"
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
 
@@ -15,6 +16,7 @@ using platform::platform_error;
 
 constexpr char kHelpName[] = "boxclear.hlp";
 constexpr char kFormFeed = '\f';
+constexpr char kDamaged[] = "\n Mailbox damaged!";
 
 // The text up to the first form feed, and what follows the form feed and
 // the character after it (the line end that closes the page). A form feed
@@ -41,6 +43,7 @@ bool BoxClear::main_sequence() {
   std::optional<std::string> path = access_.find_mailbox();
   if (!path) return false;
   if (!reset(*path)) return false;
+  if (status_) return true;
   close();  // makes sure the mailbox is closed whatever reset left
   return help_pages(kHelpName);
 }
@@ -52,7 +55,12 @@ bool BoxClear::reset(const std::string& path) {
   }
   try {
     db_.open_database_repair(dba, MailboxAccess::database_file(path), platform::place::in_file);
-  } catch (const platform_error&) {
+  } catch (const platform_error& e) {
+    // Busy is not damaged: another station at work is no error.
+    if (e.code() == platform::kDbLockNotObtained) {
+      return stop_with("\n Mailbox in use!", kExitMailboxInUse);
+    }
+    if (e.code() == platform::kDbDamaged) return stop_with(kDamaged, kExitMailboxDamaged);
     access_.mailbox_message("\nError in Mailbox!", 30, 6);
     return false;
   }
@@ -76,9 +84,30 @@ bool BoxClear::reset(const std::string& path) {
   tables_.dbindex.append({kLastIndexesKey, selectors[3], selectors[4], selectors[5], kNoIndex});
 
   if (!access_.end_trans()) return false;
+  if (!mailbox_sound()) {
+    // Closed as found: a mark found set stays, so that the mailbox is not
+    // taken for repaired.
+    tables_.forget_mailbox();
+    db_.abandon_database(dba);
+    return stop_with(kDamaged, kExitMailboxDamaged);
+  }
   close();
   access_.mailbox_message("\n MailBox Reset.", 35, 5);
   platform_.set_cursor_shape(1, 8);
+  return true;
+}
+
+bool BoxClear::mailbox_sound() {
+  try {
+    return db_.check_database(dba).empty();
+  } catch (const platform_error&) {
+    return false;
+  }
+}
+
+bool BoxClear::stop_with(const char* text, int status) {
+  access_.mailbox_message(text, 30, 6);
+  status_ = status;
   return true;
 }
 

@@ -12,11 +12,22 @@
 
 namespace mailbox {
 
+// boxclear's exit statuses beyond the platform's (0 reset, 1 failed, 2 a
+// platform error): the mailbox stayed locked by another station past the
+// lock's wait, or its check after the reset found it damaged.
+inline constexpr int kExitMailboxInUse = 3;
+inline constexpr int kExitMailboxDamaged = 4;
+
 // boxclear: resets the mailbox in the current directory when an unfinished
 // change left its update mark set. It opens the mailbox accepting the mark,
 // runs one update transaction, opens and closes the six indexes (reporting
 // each missing one) and closes the mailbox cleanly, which clears the mark;
 // then it shows its help text page by page. It changes no record.
+//
+// After the reset, and still holding the mailbox alone, it checks the file
+// as `mbxtool check` does: a damaged mailbox is reported as such, never as
+// reset. Both that and a mailbox in use at another station end the program
+// after their message, with a status of their own (status()).
 class BoxClear {
  public:
   // `program_dir` is the program's own directory, where its help text
@@ -31,9 +42,15 @@ class BoxClear {
   // The whole program; false ends it with "Program terminated with fail".
   bool main_sequence();
 
-  // Opens, checks, updates and closes the mailbox at `path`. A missing
+  // kExitMailboxInUse or kExitMailboxDamaged once the program ended for
+  // that reason (main_sequence then returned true); else nothing, and the
+  // status is the platform's.
+  std::optional<int> status() const { return status_; }
+
+  // Opens, updates, checks and closes the mailbox at `path`. A missing
   // file is reported and is no failure; anything going wrong from the
-  // opening on is.
+  // opening on is. A mailbox in use or damaged is reported, sets status()
+  // and gives true.
   bool reset(const std::string& path);
 
   // Closes the indexes whose selectors dbindex_vars keys 3 and 4 hold and
@@ -50,6 +67,11 @@ class BoxClear {
 
  private:
   bool close_indexes_and_mailbox();
+  // SQLite's integrity check and the record database's own, on the open
+  // mailbox; false when either finds a problem or cannot run.
+  bool mailbox_sound();
+  // Shows `text` and ends the program with `status`; true.
+  bool stop_with(const char* text, int status);
   std::optional<std::string> read_help(std::string_view name);
 
   platform::Platform& platform_;
@@ -58,6 +80,7 @@ class BoxClear {
   std::string current_dir_;
   MailboxTables tables_;
   MailboxAccess access_;
+  std::optional<int> status_;
 };
 
 }  // namespace mailbox

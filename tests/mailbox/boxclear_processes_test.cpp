@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mailbox/boxclear.h"
 #include "platform/db/record_database.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/child_process.h"
@@ -22,6 +25,18 @@ using test_support::ProgramResult;
 using test_support::run_program;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+// Whether the file's update mark is set, asked without a station's lock.
+bool mark_set_quietly(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* q = nullptr;
+  bool set = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK &&
+             sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) != 0;
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  return set;
+}
 
 class BoxclearProcessesTest : public ::testing::Test {
  protected:
@@ -93,6 +108,61 @@ TEST_F(BoxclearProcessesTest, AFileThatIsNoMailboxEndsTheProgramInFailure) {
     ProgramResult r = boxclear();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "   Press any key   \n\nError in Mailbox!\n\nProgram terminated with fail\n");
+  }
+}
+
+// What boxclear tells of a mailbox that is damaged, in use or merely
+// marked, and the status it ends with.
+TEST_F(BoxclearProcessesTest, DamagedBusyAndMarkedMailboxes) {
+  std::vector<std::string> users;
+  for (int i = 0; i < 3000; ++i) users.push_back("USER" + std::to_string(i));
+  make_mailbox(dir_ / "sound.mbx", users);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string text;
+    int status;
+  } cases[] = {
+      {"a truncated copy",
+       [&] {
+         std::filesystem::copy_file(dir_ / "sound.mbx", path_);
+         std::filesystem::resize_file(path_, std::filesystem::file_size(path_) * 2 / 3);
+         mbxtool({"mark", path_});
+       },
+       "   Press any key   \n\n Mailbox damaged!", kExitMailboxDamaged},
+      {"an update in progress at another station",
+       [&] { std::filesystem::copy_file(dir_ / "sound.mbx", path_); },
+       "   Press any key   \n\n Mailbox in use!", kExitMailboxInUse},
+      {"a sound marked mailbox",
+       [&] {
+         std::filesystem::copy_file(dir_ / "sound.mbx", path_);
+         mbxtool({"mark", path_});
+       },
+       "   Press any key   \n\n MailBox Reset.\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    c.make();
+    const bool busy = c.status == kExitMailboxInUse;
+    std::optional<test_support::ProgramRun> holder;
+    if (busy) {
+      holder.emplace("mbxtool", std::vector<std::string>{"hold", path_, "30"});
+      ASSERT_EQ(holder->read_line(), "holding\n");
+    }
+    const bool marked_before = mark_set_quietly(path_);
+    ProgramResult r = boxclear();
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_THAT(r.out, StartsWith(c.text));
+    EXPECT_EQ(r.out.find("\n\nProgram terminated with fail"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("BOXCLEAR - resets") != std::string::npos, c.status == 0) << r.out;
+    if (busy) {
+      holder->kill_now();
+      holder->wait();
+    } else {
+      // A damaged mailbox keeps the mark it had; a reset one loses it.
+      EXPECT_EQ(mark_set_quietly(path_), c.status != 0 && marked_before);
+    }
   }
 }
 

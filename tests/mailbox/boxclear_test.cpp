@@ -94,6 +94,7 @@ TEST_F(BoxClearTest, ResetsAMarkedMailboxAndShowsTheHelp) {
   ASSERT_FALSE(opens_alone(path_));
 
   EXPECT_EQ(run(), platform::kExitNormal);
+  EXPECT_EQ(boxclear_.status(), std::nullopt);
   ASSERT_EQ(waits_.count(), 2u);
   EXPECT_EQ(message(0, 5, 35), " MailBox Reset.");
   EXPECT_EQ(trimmed(waits_.text(1, 0, 0, 80)), "Page one.");
@@ -179,6 +180,8 @@ TEST_F(BoxClearTest, AMailboxThatDoesNotOpenEndsTheProgram) {
   }
 }
 
+// Busy is not damaged: the program says so and ends with a status of its
+// own, not as a failure.
 TEST_F(BoxClearTest, AMailboxBusyAtAnotherStationIsNotOpened) {
   make_mailbox(path_, {"ANNA"});
   platform::RecordDatabase other(&env_);
@@ -186,12 +189,30 @@ TEST_F(BoxClearTest, AMailboxBusyAtAnotherStationIsNotOpened) {
                              platform::deny_mode::denynone);
   other.begin_transaction(dba, platform::access_mode::readwrite);
 
-  EXPECT_EQ(run(), platform::kExitFailed);
-  ASSERT_EQ(waits_.count(), 1u);
-  EXPECT_EQ(message(0, 6, 30), "Error in Mailbox!");
+  EXPECT_EQ(run(), platform::kExitNormal);
+  EXPECT_EQ(boxclear_.status(), kExitMailboxInUse);
+  ASSERT_EQ(waits_.count(), 1u);  // no help pages
+  EXPECT_EQ(message(0, 6, 30), " Mailbox in use!");
+  EXPECT_EQ(console_.final_output(), "");
   other.end_transaction(dba);  // the other station's work goes on unharmed
   other.close_database(dba);
   EXPECT_FALSE(mark_set(path_));
+}
+
+// The check after the reset: keys without their records, as a damaged
+// file can hold them. The mark found stays, and the records are kept.
+TEST_F(BoxClearTest, ADamagedMailboxIsReportedAndNotCalledReset) {
+  make_mailbox(path_, {"ANNA", "BEN"});
+  platform::raw_sql(path_, "DELETE FROM records WHERE id = 1");
+  mark_mailbox(path_);
+
+  EXPECT_EQ(run(), platform::kExitNormal);
+  EXPECT_EQ(boxclear_.status(), kExitMailboxDamaged);
+  ASSERT_EQ(waits_.count(), 1u);
+  EXPECT_EQ(message(0, 6, 30), " Mailbox damaged!");
+  EXPECT_TRUE(mark_set(path_));
+  EXPECT_FALSE(opens_alone(path_));
+  EXPECT_TRUE(boxclear_.tables().dbindex.empty());
 }
 
 TEST_F(BoxClearTest, WithoutLockingTheMailboxIsResetAlone) {

@@ -168,17 +168,44 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
   return kOk;
 }
 
+// Errors that keep `check` from looking at the file at all; any other
+// error on the way is a finding about the file.
+bool cannot_look(int code) {
+  switch (code) {
+    case platform::kDbFileNotFound:
+    case 7003:  // path not found
+    case 7004:  // too many open files
+    case platform::kDbAccessDenied:
+    case platform::kDbNotEnoughMemory:
+    case platform::kDbNotADatabase:
+    case platform::kDbLockNotObtained:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string finding(const platform::platform_error& e) {
+  if (e.code() == platform::kDbSeveralNames) {
+    return "the mailbox has more than one name (hard links), so that recovery after a crash "
+           "could undo committed mail: copy it to a new file and move that over every name";
+  }
+  std::string text = platform::error_text(e.code());
+  text = (text.empty() ? "database failure" : text) + " (error " + std::to_string(e.code()) + ")";
+  return e.detail().empty() ? text : text + ": " + e.detail();
+}
+
 int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-  RecordDatabase db;
-  Session session(&db, args[0], access_mode::read);
   std::vector<std::string> problems;
   try {
+    RecordDatabase db;
+    Session session(&db, args[0], access_mode::read);
     problems = db.check_database(dba);
+    session.finish();
   } catch (const platform::platform_error& e) {
-    if (e.code() != platform::kDbDamaged) throw;
-    problems.push_back(e.what());
+    if (cannot_look(e.code())) throw;
+    problems.push_back(finding(e));
   }
-  session.finish();
   for (const std::string& problem : problems) out << shown(problem) << "\n";
   if (!problems.empty()) return kCheckFailed;
   out << "ok\n";

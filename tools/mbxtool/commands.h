@@ -9,8 +9,9 @@ namespace mbxtool {
 
 // Exit statuses.
 inline constexpr int kOk = 0;
-inline constexpr int kCheckFailed = 1;  // `check` found the mailbox unsound
-inline constexpr int kError = 2;        // a usage, file or database error
+inline constexpr int kCheckFailed = 1;  // `check` found the mailbox unsound or damaged
+inline constexpr int kError = 2;        // a usage error, a file that cannot be opened at
+                                        // all, or a database error of another command
 
 // Runs one mbxtool command line (without the program name): results on
 // `out`, one line on `err` for an error.

@@ -178,6 +178,26 @@ TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "key \"R897\" of index \"To ID\" refers to missing record 1\n");
 
+  // Damage that SQLite finds, and a second name: findings too.
+  for (int i = 0; i < 30; ++i) {
+    ok({"add", path_, "mailitem(\"m\",\"" + std::string(400, 'x') + "\",\"\",\"\",\"\",\"\")",
+        "To ID=U" + std::to_string(i)});
+  }
+  const std::string truncated = dir_ / "truncated.mbx";
+  std::filesystem::copy_file(path_, truncated);
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+  r = mbxtool({"check", truncated});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("database file damaged (error 1340)"));
+  std::filesystem::create_hard_link(path_, dir_ / "second.mbx");
+  for (const std::string& name : {path_, dir_ / "second.mbx"}) {
+    r = mbxtool({"check", name});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("more than one name (hard links)"));
+    EXPECT_THAT(r.out, HasSubstr("copy it to a new file and move that over every name"));
+  }
+  std::filesystem::remove(dir_ / "second.mbx");
+
   dir_.write("text.mbx", "not a mailbox\n");
   for (const char* command : {"check", "info", "mark"}) {
     EXPECT_THAT(fails({command, dir_ / "text.mbx"}), HasSubstr("not a database file (error 1326)"));
