@@ -329,6 +329,11 @@ std::optional<std::string> DatabaseFile::get_record(record_ref record) {
   return store_->get_record(record);
 }
 
+std::optional<StoredRecord> DatabaseFile::next_record(record_ref after) {
+  ensure_ready();
+  return store_->next_record(after);
+}
+
 std::vector<std::string> DatabaseFile::index_names() {
   ensure_ready();
   return store_->index_names();

@@ -75,6 +75,7 @@ class DatabaseFile {
   record_ref add_record(const std::string& chain, const std::string& record_text);
   void add_key(index_id index, const std::string& key, record_ref record);
   std::optional<std::string> get_record(record_ref record);
+  std::optional<StoredRecord> next_record(record_ref after);
 
   std::vector<std::string> index_names();
   std::vector<std::pair<std::string, int64_t>> record_counts();

@@ -32,6 +32,14 @@ struct KeyEntry {
   bool operator==(const KeyEntry&) const = default;
 };
 
+// A stored record: its place, its chain and its record text.
+struct StoredRecord {
+  record_ref ref = 0;
+  std::string chain;
+  std::string text;
+  bool operator==(const StoredRecord&) const = default;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_DB_DB_TYPES_H_

@@ -98,6 +98,10 @@ std::optional<std::string> RecordDatabase::get_record(database_id db, record_ref
   return file(db).get_record(record);
 }
 
+std::optional<StoredRecord> RecordDatabase::next_record(database_id db, record_ref after) {
+  return file(db).next_record(after);
+}
+
 std::vector<std::string> RecordDatabase::index_names(database_id db) {
   return file(db).index_names();
 }

@@ -114,6 +114,9 @@ class RecordDatabase {
   void add_key(database_id db, index_id index, const std::string& key, record_ref record);
 
   std::optional<std::string> get_record(database_id db, record_ref record);
+  // The first record after `after` (0: the first of all) in the order the
+  // records were added, whatever their chain.
+  std::optional<StoredRecord> next_record(database_id db, record_ref after);
   // Index names in the order they were created.
   std::vector<std::string> index_names(database_id db);
   // Each chain with its record count, in name order.

@@ -77,6 +77,14 @@ std::optional<std::string> RecordStore::get_record(record_ref record) {
   return q.text(0);
 }
 
+std::optional<StoredRecord> RecordStore::next_record(record_ref after) {
+  auto q = connection_->query(
+      "SELECT id, chain, record FROM records WHERE id > ?1 ORDER BY id LIMIT 1");
+  q.bind(1, after);
+  if (!q.step()) return std::nullopt;
+  return StoredRecord{q.integer(0), q.text(1), q.text(2)};
+}
+
 std::vector<std::pair<std::string, int64_t>> RecordStore::record_counts() {
   std::vector<std::pair<std::string, int64_t>> counts;
   auto q = connection_->query("SELECT chain, count(*) FROM records GROUP BY chain ORDER BY chain");

@@ -34,6 +34,8 @@ class RecordStore {
 
   record_ref add_record(std::string_view chain, std::string_view record_text);
   std::optional<std::string> get_record(record_ref record);
+  // The first record stored after `after`, in the order they were added.
+  std::optional<StoredRecord> next_record(record_ref after);
   // Each chain with its record count, in name order.
   std::vector<std::pair<std::string, int64_t>> record_counts();
 

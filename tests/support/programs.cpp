@@ -30,7 +30,7 @@ std::string built_program(const std::string& name) {
 }
 
 ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& dir, ErrorOutput errors) {
+                       const std::string& dir, ErrorOutput errors, const std::string& input) {
   // Close-on-exec, so that programs other threads start meanwhile do not
   // hold these pipes open.
   int out[2];
@@ -49,7 +49,7 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int null = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY | O_CLOEXEC);
     if (null < 0 || (!dir.empty() && chdir(dir.c_str()) != 0)) _exit(126);
     dup2(null, 0);
     dup2(out[1], 1);
@@ -96,8 +96,9 @@ int ProgramRun::wait() {
 }
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& dir, ErrorOutput errors) {
-  ProgramRun run(program, args, dir, errors);
+                          const std::string& dir, ErrorOutput errors,
+                          const std::string& input) {
+  ProgramRun run(program, args, dir, errors, input);
   int status = run.wait();
   return {status, run.out(), run.err()};
 }

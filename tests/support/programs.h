@@ -19,13 +19,14 @@ enum class ErrorOutput {
 };
 
 // A built program started without a terminal: standard input from
-// /dev/null, standard output on a pipe. Killed on destruction unless waited
-// for.
+// /dev/null (or from the file `input` names), standard output on a pipe.
+// Killed on destruction unless waited for.
 class ProgramRun {
  public:
   // Runs in `dir`, or in the test's own directory when it is "".
   ProgramRun(const std::string& program, const std::vector<std::string>& args,
-             const std::string& dir = "", ErrorOutput errors = ErrorOutput::kApart);
+             const std::string& dir = "", ErrorOutput errors = ErrorOutput::kApart,
+             const std::string& input = "");
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -61,7 +62,8 @@ struct ProgramResult {
 
 // Runs a program to its end.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args = {},
-                          const std::string& dir = "", ErrorOutput errors = ErrorOutput::kApart);
+                          const std::string& dir = "", ErrorOutput errors = ErrorOutput::kApart,
+                          const std::string& input = "");
 
 }  // namespace test_support
 

@@ -1,6 +1,9 @@
 #include "tools/mbxtool/commands.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +18,7 @@
 #include "platform/text/cp437.h"
 #include "tools/mbxtool/code_page.h"
 #include "tools/mbxtool/session.h"
+#include "tools/mbxtool/transfer.h"
 
 namespace mbxtool {
 
@@ -28,7 +32,8 @@ constexpr database_id dba = database_id::dba;
 
 const char kUsage[] =
     "create FILE [--index NAME]... [--no-indexes] | add FILE RECORD [INDEX=KEY]... "
-    "| keys FILE INDEX | info FILE | check FILE | mark FILE | hold FILE SECONDS [--read]";
+    "| keys FILE INDEX | info FILE | check FILE | export FILE | import FILE | mark FILE "
+    "| hold FILE SECONDS [--read]";
 
 struct Command {
   const char* name;
@@ -235,12 +240,24 @@ int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return kOk;
 }
 
+int export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return export_mailbox(args[0], out, err);
+}
+
+// Reads standard input; the progress line only for a person watching.
+int import_command(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  std::ios::sync_with_stdio(false);
+  return import_mailbox(args[0], std::cin, err, isatty(STDERR_FILENO) != 0);
+}
+
 const Command kCommands[] = {
     {"create", "create FILE [--index NAME]... [--no-indexes]", 1, SIZE_MAX, create},
     {"add", "add FILE RECORD [INDEX=KEY]...", 2, SIZE_MAX, add},
     {"keys", "keys FILE INDEX", 2, 2, keys},
     {"info", "info FILE", 1, 1, info},
     {"check", "check FILE", 1, 1, check},
+    {"export", "export FILE", 1, 1, export_command},
+    {"import", "import FILE", 1, 1, import_command},
     {"mark", "mark FILE", 1, 1, mark},
     {"hold", "hold FILE SECONDS [--read]", 2, 3, hold},
 };

@@ -206,6 +206,91 @@ TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
   EXPECT_THAT(fails({"keys", path_, "Nope"}), HasSubstr("no index of that name (error 1321)"));
 }
 
+// export, then import into a new file, then export again: the same bytes.
+// Every index (empty ones too), several keys per record and several records
+// per key, each kind's order; the update mark is not carried over.
+TEST_F(MbxtoolTest, ExportAndImportKeepEverythingButTheMark) {
+  ok({"create", path_, "--index", "To ID", "--index", "Empty", "--index", "From ID"});
+  ok({"add", path_, "mailitem(\"m1\",\"a \\\"q\\\" \\\\ b\",\"\",\"\",\"\",\"\")", "To ID=R897",
+      "To ID=B100", "From ID=Müller \"x\""});
+  ok({"add", path_, "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",-5,\"\")"});
+  ok({"add", path_, "mailitem(\"m2\",\"line\\nbreak\",\"\",\"\",\"\",\"\")", "To ID=R897"});
+  ok({"add", path_, "mailsys(\"s\",\"\",\"\",1,2,3,[\"x\",\"y\"])", "From ID=R897"});
+  ok({"mark", path_});
+  const std::string exported = ok({"export", path_});
+  EXPECT_EQ(exported,
+            "index(\"To ID\")\r\n"
+            "index(\"Empty\")\r\n"
+            "index(\"From ID\")\r\n"
+            "mailitem(\"m1\",\"a \\\"q\\\" \\\\ b\",\"\",\"\",\"\",\"\") \"To ID\"=\"B100\" "
+            "\"To ID\"=\"R897\" \"From ID\"=\"M\x81ller \\\"x\\\"\"\r\n"
+            "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",-5,\"\")\r\n"
+            "mailitem(\"m2\",\"line\\nbreak\",\"\",\"\",\"\",\"\") \"To ID\"=\"R897\"\r\n"
+            "mailsys(\"s\",\"\",\"\",1,2,3,[\"x\",\"y\"]) \"From ID\"=\"R897\"\r\n");
+  dir_.write("export.txt", exported);
+
+  const std::string copy = dir_ / "copy.mbx";
+  ProgramResult r = run_program("mbxtool", {"import", copy}, "", test_support::ErrorOutput::kApart,
+                                dir_ / "export.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");  // no progress line without a terminal
+  EXPECT_EQ(ok({"export", copy}), exported);
+  EXPECT_THAT(ok({"info", copy}), StartsWith("update mark: clear\n"));
+  EXPECT_EQ(ok({"keys", copy, "To ID"}), "B100\nR897\nR897\n");
+  EXPECT_EQ(ok({"check", copy}), "ok\n");
+
+  // Into an existing mailbox only while it holds no records.
+  r = run_program("mbxtool", {"import", copy}, "", test_support::ErrorOutput::kApart,
+                  dir_ / "export.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("holds records already"));
+  EXPECT_EQ(ok({"export", copy}), exported);
+  const std::string empty = dir_ / "empty.mbx";
+  ok({"create", empty, "--index", "Empty"});
+  r = run_program("mbxtool", {"import", empty}, "", test_support::ErrorOutput::kApart,
+                  dir_ / "export.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ok({"export", empty}),
+            "index(\"Empty\")\r\nindex(\"To ID\")\r\nindex(\"From ID\")\r\n" +
+                exported.substr(exported.find("mailitem")));
+}
+
+// A bad line stops the import with its number; nothing is stored, and a
+// mailbox the import created goes again.
+TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
+  const std::string good = "index(\"To ID\")\r\nmailitem(\"a\",\"\",\"\",\"\",\"\",\"\") \"To ID\"=\"A\"\r\n";
+  struct Case {
+    std::string bad_line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"mailbox(\"x\")", "line 3: not an index line or a mailsys, mailuser or mailitem record"},
+      {"mailitem(\"a\",\"\")", "line 3: not an index line"},
+      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"To ID\"", "line 3: keys must be given as"},
+      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") To=\"A\"", "line 3: keys must be given as"},
+      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"Nope\"=\"A\"", "line 3: no index line names \"Nope\""},
+      {"index(\"To ID\")", "line 3: index \"To ID\" named twice"},
+      {"index(\"X\") \"To ID\"=\"A\"", "line 3: text after the index line"},
+  };
+  ok({"create", path_, "--index", "To ID"});
+  const std::string before = ok({"export", path_});
+  const std::string created = dir_ / "new.mbx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad_line);
+    dir_.write("in.txt", good + c.bad_line + "\r\n" + good.substr(good.find("mailitem")));
+    for (const std::string& file : {path_, created}) {
+      ProgramResult r = run_program("mbxtool", {"import", file}, "",
+                                    test_support::ErrorOutput::kApart, dir_ / "in.txt");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_THAT(r.err, HasSubstr(c.message));
+      EXPECT_THAT(r.err, HasSubstr("nothing imported"));
+    }
+    EXPECT_EQ(ok({"export", path_}), before);
+    EXPECT_FALSE(std::filesystem::exists(created));
+    EXPECT_FALSE(marked(path_));
+  }
+}
+
 TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -221,6 +306,8 @@ TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
       {"hold", path_, "soon"},
       {"hold", path_, "-1"},
       {"hold", path_, "1", "--write"},
+      {"export"},
+      {"import", path_, "extra"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(none)" : args[0] + " ... " + args.back());
