@@ -1,0 +1,96 @@
+// A drill under load, run alone: sixteen stations checking mail in a loop
+// (half of them for users without mail) while another delivers mail every
+// 100 ms. No delivery may fail, and no check may give a wrong answer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/mailbox/mailbox_fixture.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_dir.h"
+
+namespace mailbox {
+namespace {
+
+using test_support::ErrorOutput;
+using test_support::ProgramResult;
+using test_support::run_program;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kReaders = 16;
+constexpr auto kDrill = std::chrono::seconds(20);
+constexpr auto kDeliveryEvery = std::chrono::milliseconds(100);
+
+struct ReaderLog {
+  int checks = 0;
+  std::vector<std::string> wrong;  // the output of every wrong answer
+};
+
+TEST(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
+  test_support::TempDir dir;
+  const std::string box = dir / "box";
+  const std::string path = box + "/mail.mbx";
+  std::filesystem::create_directory(box);
+  std::vector<std::string> with_mail;
+  for (int i = 0; i < kReaders / 2; ++i) with_mail.push_back("HAS" + std::to_string(i));
+  make_mailbox(path, with_mail);
+  for (int r = 0; r < kReaders; ++r) {
+    std::string user = r % 2 == 0 ? with_mail[r / 2] : "NONE" + std::to_string(r);
+    std::filesystem::create_directories(dir / ("station" + std::to_string(r)));
+    write_file(dir / ("station" + std::to_string(r) + "/vq-misc.cfg"),
+               "miscell_vars(1,78,1,\"" + box + "/\",\"" + user + "\",\"\")\r\n");
+  }
+
+  const Clock::time_point end = Clock::now() + kDrill;
+  std::vector<ReaderLog> logs(kReaders);
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&, r] {
+      const bool has_mail = r % 2 == 0;
+      while (Clock::now() < end) {
+        ProgramResult result = run_program("mailcheck", {dir / ("station" + std::to_string(r))},
+                                           "/", ErrorOutput::kWithOutput);
+        ++logs[r].checks;
+        bool right = result.status == 0 &&
+                     result.out.find(has_mail ? "Mail waiting" : "No mail!") != std::string::npos &&
+                     result.out.find("Database error") == std::string::npos;
+        if (!right) logs[r].wrong.push_back(result.out);
+      }
+    });
+  }
+
+  std::vector<std::string> failed_writes;
+  int writes = 0;
+  for (Clock::time_point next = Clock::now(); next < end; next += kDeliveryEvery) {
+    std::this_thread::sleep_until(next);
+    std::string id = "m" + std::to_string(writes);
+    ProgramResult w = run_program(
+        "mbxtool",
+        {"add", path, "mailitem(\"" + id + "\",\"\",\"\",\"\",\"\",\"\")",
+         "To ID=" + with_mail[writes % with_mail.size()]},
+        "/", ErrorOutput::kWithOutput);
+    ++writes;
+    if (w.status != 0) failed_writes.push_back(id + ": " + w.out);
+  }
+  for (std::thread& t : readers) t.join();
+
+  EXPECT_THAT(failed_writes, ::testing::IsEmpty());
+  EXPECT_GT(writes, 100);
+  for (int r = 0; r < kReaders; ++r) {
+    SCOPED_TRACE("station " + std::to_string(r));
+    EXPECT_GT(logs[r].checks, 0);
+    EXPECT_THAT(logs[r].wrong, ::testing::IsEmpty());
+  }
+  ProgramResult keys = run_program("mbxtool", {"info", path}, "/");
+  EXPECT_THAT(keys.out, ::testing::HasSubstr("index \"To ID\": " +
+                                             std::to_string(with_mail.size() + writes) + " keys"));
+  EXPECT_EQ(run_program("mbxtool", {"check", path}, "/").out, "ok\n");
+}
+
+}  // namespace
+}  // namespace mailbox
