@@ -78,8 +78,8 @@ std::optional<std::string> RecordStore::get_record(record_ref record) {
 }
 
 std::optional<StoredRecord> RecordStore::next_record(record_ref after) {
-  auto q = connection_->query(
-      "SELECT id, chain, record FROM records WHERE id > ?1 ORDER BY id LIMIT 1");
+  auto q =
+      connection_->query("SELECT id, chain, record FROM records WHERE id > ?1 ORDER BY id LIMIT 1");
   q.bind(1, after);
   if (!q.step()) return std::nullopt;
   return StoredRecord{q.integer(0), q.text(1), q.text(2)};

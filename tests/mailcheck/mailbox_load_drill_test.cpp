@@ -69,11 +69,10 @@ TEST(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
   for (Clock::time_point next = Clock::now(); next < end; next += kDeliveryEvery) {
     std::this_thread::sleep_until(next);
     std::string id = "m" + std::to_string(writes);
-    ProgramResult w = run_program(
-        "mbxtool",
-        {"add", path, "mailitem(\"" + id + "\",\"\",\"\",\"\",\"\",\"\")",
-         "To ID=" + with_mail[writes % with_mail.size()]},
-        "/", ErrorOutput::kWithOutput);
+    ProgramResult w = run_program("mbxtool",
+                                  {"add", path, "mailitem(\"" + id + "\",\"\",\"\",\"\",\"\",\"\")",
+                                   "To ID=" + with_mail[writes % with_mail.size()]},
+                                  "/", ErrorOutput::kWithOutput);
     ++writes;
     if (w.status != 0) failed_writes.push_back(id + ": " + w.out);
   }

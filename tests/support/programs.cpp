@@ -96,8 +96,7 @@ int ProgramRun::wait() {
 }
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& dir, ErrorOutput errors,
-                          const std::string& input) {
+                          const std::string& dir, ErrorOutput errors, const std::string& input) {
   ProgramRun run(program, args, dir, errors, input);
   int status = run.wait();
   return {status, run.out(), run.err()};

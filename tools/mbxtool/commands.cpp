@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <thread>

@@ -1,8 +1,8 @@
 #ifndef TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
 #define TESTS_PLATFORM_DB_DB_TEST_UTIL_H_
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/db_errors.h"
@@ -258,7 +258,8 @@ TEST_F(MbxtoolTest, ExportAndImportKeepEverythingButTheMark) {
 // A bad line stops the import with its number; nothing is stored, and a
 // mailbox the import created goes again.
 TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
-  const std::string good = "index(\"To ID\")\r\nmailitem(\"a\",\"\",\"\",\"\",\"\",\"\") \"To ID\"=\"A\"\r\n";
+  const std::string good =
+      "index(\"To ID\")\r\nmailitem(\"a\",\"\",\"\",\"\",\"\",\"\") \"To ID\"=\"A\"\r\n";
   struct Case {
     std::string bad_line;
     std::string message;
@@ -268,7 +269,8 @@ TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
       {"mailitem(\"a\",\"\")", "line 3: not an index line"},
       {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"To ID\"", "line 3: keys must be given as"},
       {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") To=\"A\"", "line 3: keys must be given as"},
-      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"Nope\"=\"A\"", "line 3: no index line names \"Nope\""},
+      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"Nope\"=\"A\"",
+       "line 3: no index line names \"Nope\""},
       {"index(\"To ID\")", "line 3: index \"To ID\" named twice"},
       {"index(\"X\") \"To ID\"=\"A\"", "line 3: text after the index line"},
   };
@@ -376,7 +378,8 @@ TEST(LockOrderTest, AReaderAfterAWaitingWriterReadsTheWritersChange) {
             0);
   ProgramRun reader_a("mbxtool", {"hold", path, "30", "--read"});
   ASSERT_EQ(reader_a.read_line(), "holding\n");
-  ProgramRun writer("mbxtool", {"add", path, "mailitem(\"w\",\"\",\"\",\"\",\"\",\"\")", "To ID=W"});
+  ProgramRun writer("mbxtool",
+                    {"add", path, "mailitem(\"w\",\"\",\"\",\"\",\"\",\"\")", "To ID=W"});
   while (!writer_announced(path)) std::this_thread::sleep_for(milliseconds(1));
   ProgramRun reader_b("mbxtool", {"keys", path, "To ID"});
   // Time for B to slip in beside A, if it could.

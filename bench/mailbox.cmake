@@ -1,0 +1,12 @@
+# The mailbox under load: a writer's wait beside sixteen looping mail
+# checks; mbxtool import of 1,000,000 records against sqlite3 loading the
+# same rows, then mailcheck's check path on that mailbox against sqlite3's
+# point query.
+add_library(bench_process_run STATIC mailbox/process_run.cpp)
+target_link_libraries(bench_process_run PUBLIC platform_files)
+add_bench(mailbox_writer_wait_bench mailbox/writer_wait_bench.cpp
+  LIBS bench_process_run platform_db)
+add_dependencies(mailbox_writer_wait_bench mailcheck_probe)
+add_bench(mailbox_import_bench mailbox/import_bench.cpp LIBS bench_process_run)
+add_dependencies(mailbox_import_bench mailcheck_probe mbxtool)
+target_compile_definitions(mailbox_import_bench PRIVATE MBXTOOL_PATH="$<TARGET_FILE:mbxtool>")
