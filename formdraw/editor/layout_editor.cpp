@@ -3,6 +3,7 @@
 #include "formdraw/editor/box_drawing.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/form_editing.h"
+#include "formdraw/editor/layout_history.h"
 #include "formdraw/editor/position_line.h"
 #include "formdraw/kit/message_box.h"
 #include "formdraw/kit/read_key.h"
@@ -40,6 +41,50 @@ void resize_designed_window(FormView& view) {
   status_line_to_front(p);
   draw_position_line(p, model);
   view.move_form_cursor(at.row, at.col);
+}
+
+// More records than this changed at once (a line deleted above most of the
+// layout) clear the whole view instead of their cells one by one.
+constexpr size_t kMostCellRuns = 256;
+
+template <typename T>
+void blank_cells_of(FormView& view, const platform::TableChanges<T>& changes) {
+  for (const platform::TableChange<T>& c : changes) {
+    view.paint_cells(c.record.row, c.record.col, c.record.length, kFormAttr);
+    view.draw_text(c.record.row, c.record.col, c.record.length, "");
+  }
+}
+
+// After an undo or redo: the editing window takes the designed window's
+// place and size again when they changed, the cursor goes to where the step
+// was made (the view scrolling when needed), and the cells of the records
+// that came or went are blanked; the key loop's repaint draws what is there.
+void show_step(FormView& view, const LayoutStep& step, RowCol cursor) {
+  platform::Platform& p = view.platform();
+  LayoutModel& model = view.model();
+  bool cleared = false;
+  if (!step.windowsize.empty() || !step.windowpos.empty()) {
+    const WindowSize size = view.size();
+    const RowCol* stored_pos = model.windowpos.first();
+    const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
+    p.windows().current().reshape(pos.row, pos.col, size.rows + kSizeExtra, size.cols + kSizeExtra);
+    p.windows().mark_dirty();
+    p.clear_window();
+    status_line_to_front(p);
+    draw_position_line(p, model);
+    cleared = true;
+  }
+  if (!step.insmode.empty()) draw_mode_word(p, model);
+  view.move_form_cursor(cursor.row, cursor.col);
+  if (cleared) return;
+  if (step.field.size() + step.txtfield.size() > kMostCellRuns) {
+    const platform::Position at = p.get_cursor();
+    p.clear_window();
+    p.set_cursor(at.row, at.col);
+    return;
+  }
+  blank_cells_of(view, step.field);
+  blank_cells_of(view, step.txtfield);
 }
 
 void show_help(FormView& view, const EditorHooks& hooks) {
@@ -100,7 +145,21 @@ bool open_editor_windows(platform::Platform& p, const LayoutModel& model) {
 
 }  // namespace
 
-void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks) {
+void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
+                       LayoutHistory& history) {
+  if (key == kUndoKey) {
+    if (const LayoutStep* step = history.undo(view.model())) {
+      show_step(view, *step, step->cursor_before);
+    }
+    return;
+  }
+  if (key == kRedoKey) {
+    if (const LayoutStep* step = history.redo(view.model())) {
+      show_step(view, *step, step->cursor_after);
+    }
+    return;
+  }
+  StepRecording recording(history, view.model());
   switch (key.kind) {
     case KeyKind::char_:
       type_char(view, key.ch());
@@ -123,7 +182,10 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks)
   }
 }
 
-bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks) {
+bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks,
+                   LayoutHistory* history) {
+  LayoutHistory this_run;
+  if (history == nullptr) history = &this_run;
   const int caller = p.current_window();
   // Only a loaded layout can lack these; the user learns why nothing opens.
   if (model.windowsize.empty()) {
@@ -143,7 +205,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
     view.repaint_view();
     const Key key = read_key(p);
     if (key.is(KeyKind::esc) || key == Key::fkey(10)) break;
-    handle_editor_key(view, key, hooks);
+    handle_editor_key(view, key, hooks, *history);
   }
   remove_status_line(p);
   if (hooks.setup_dialogs) hooks.setup_dialogs();

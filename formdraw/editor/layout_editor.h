@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "formdraw/editor/form_view.h"
+#include "formdraw/editor/layout_history.h"
 #include "formdraw/kit/key.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
@@ -29,16 +30,26 @@ inline constexpr char kEditorKeys[] =
 // column 0 without one) with the size `windowsize` + 3, between the position
 // line at the top (window 85) and the status line at the bottom, and the key
 // loop over the form until F10 or Esc; then the setup dialogs. Every change
-// is already in the model, so nothing is undone at the end. The windows it
-// opened are removed and the window that was current is current again.
+// is already in the model when the editor ends. The windows it opened are
+// removed and the window that was current is current again.
+//
+// Each key's change is a step of `history` (one of this run's own when none
+// is given): Ctrl+Z takes the newest back, Ctrl+R makes it again.
 //
 // Fails, with a message, when the layout has no `windowsize` or its window
 // does not fit on the screen (both possible only after loading a file).
-bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {});
+bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {},
+                   LayoutHistory* history = nullptr);
+
+inline const Key kUndoKey = Key::ctrl('z');
+inline const Key kRedoKey = Key::ctrl('r');
 
 // One key of the editor's key loop (F10 and Esc do nothing here; the loop
-// ends on them). Keys the editor does not know change nothing.
-void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks);
+// ends on them), its change recorded as one step of `history`; Ctrl+Z and
+// Ctrl+R take a step back and make it again. Keys the editor does not know
+// change nothing.
+void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
+                       LayoutHistory& history);
 
 }  // namespace formdraw
 

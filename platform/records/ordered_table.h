@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
+
+#include "platform/records/table_change.h"
 
 namespace platform {
 
@@ -24,6 +27,10 @@ namespace platform {
 // its records; a removed record leaves a hole that the table closes once
 // holes outnumber records. That renumbers the positions (Seq): a Seq is valid
 // from the scan that gave it until the table is next changed outside a scan.
+//
+// A table may be given a change log: while it has one, every record that
+// comes in or goes is written to it with its place in table order, so that
+// the changes can be taken back (take_back) and made again (make_again).
 template <typename T>
 class OrderedTable {
  public:
@@ -41,21 +48,94 @@ class OrderedTable {
 
   // A record handed over is moved straight into its slot.
   void append(T&& record) {
+    if (log_.to != nullptr) log_.to->push_back({true, live_, record, end_seq()});
+    raw_append(std::move(record));
+  }
+  void append(const T& record) { append(T(record)); }
+
+  void insert_front(T&& record) {
+    if (log_.to != nullptr) log_.to->push_back({true, 0, record, first_ - 1});
+    raw_insert_front(std::move(record));
+  }
+  void insert_front(const T& record) { insert_front(T(record)); }
+
+  // Puts a record at the index-th place in table order (0 is the front; an
+  // index past the end appends), as when a removed record is put back where
+  // it was. Where the record left a gap that is still open this is O(1) (and
+  // a walk of the record's row); otherwise the table is rebuilt.
+  void insert_at(size_t index, T record) { insert_at(index, std::move(record), kEnd); }
+
+  // Removes the index-th record when it equals `expected`, otherwise the
+  // first record that does; false when there is none.
+  bool erase_at(size_t index, const T& expected) {
+    Seq seq = index < live_ ? seq_at(index) : kEnd;
+    if (seq == kEnd || !(slot(seq)->value == expected)) {
+      seq = first_seq();
+      while (seq != kEnd && !(slot(seq)->value == expected)) seq = next_seq(seq);
+      if (seq == kEnd) return false;
+    }
+    erase(seq);
+    return true;
+  }
+
+  // While `log` is set (nullptr ends it), every change is added to it.
+  void record_changes(TableChanges<T>* log) { log_.to = log; }
+
+  // Takes back the changes of a log, newest first, or makes them again,
+  // oldest first; neither is logged. The table must hold what it held when
+  // the log was written (after them, or before them); a record that has gone
+  // meanwhile is passed over.
+  void take_back(const TableChanges<T>& changes) {
+    TableChanges<T>* log = std::exchange(log_.to, nullptr);
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+      if (c->inserted) {
+        erase_at(c->index, c->record);
+      } else {
+        insert_at(c->index, T(c->record), c->place);
+      }
+    }
+    log_.to = log;
+  }
+  void make_again(const TableChanges<T>& changes) {
+    TableChanges<T>* log = std::exchange(log_.to, nullptr);
+    for (const TableChange<T>& c : changes) {
+      if (c.inserted) {
+        insert_at(c.index, T(c.record), c.place);
+      } else {
+        erase_at(c.index, c.record);
+      }
+    }
+    log_.to = log;
+  }
+
+ private:
+  // `hint`: the place the record had, tried first.
+  void insert_at(size_t index, T&& record, Seq hint) {
+    index = std::min(index, live_);
+    if (log_.to == nullptr) {
+      put_at(index, std::move(record), hint);
+      return;
+    }
+    T logged = record;
+    const Seq at = put_at(index, std::move(record), hint);
+    log_.to->push_back({true, index, std::move(logged), at});
+  }
+
+  void raw_append(T&& record) {
     Seq seq = end_seq();
     Slot& added = slots_.emplace_back(std::move(record));
     ++live_;
     if (row_of_) link_last(seq, row_of_(added.value));
   }
-  void append(const T& record) { append(T(record)); }
 
-  void insert_front(T&& record) {
+  void raw_insert_front(T&& record) {
     Slot& added = slots_.emplace_front(std::move(record));
     --first_;
     ++live_;
     if (row_of_) link_first(first_, row_of_(added.value));
   }
-  void insert_front(const T& record) { insert_front(T(record)); }
 
+ public:
   // Removes the first record (table order) the predicate accepts.
   template <typename Pred>
   bool remove_first(Pred&& accepts) {
@@ -90,12 +170,18 @@ class OrderedTable {
   }
 
   void remove_all() {
+    if (log_.to != nullptr) {
+      for (Seq seq = first_seq(); seq != kEnd; seq = next_seq(seq)) {
+        log_.to->push_back({false, 0, slot(seq)->value, seq});
+      }
+    }
     // Positions go on counting past the old records, so a scan that empties
     // the table never meets the records added after it, front or back.
     first_ = end_seq() + 1;
     slots_.clear();
     live_ = 0;
     holes_ = 0;
+    hole_seqs_.clear();
     rows_.clear();
     cache_.valid = false;
   }
@@ -111,11 +197,13 @@ class OrderedTable {
   void erase(Seq seq) {
     Slot* s = slot(seq);
     if (s == nullptr || !s->live()) return;
+    if (log_.to != nullptr) log_.to->push_back({false, index_of(seq), s->value, seq});
     if (row_of_) unlink(seq, row_of_(s->value));
     s->prev_in_row = kRemoved;
     s->value = T{};
     --live_;
     ++holes_;
+    hole_seqs_.insert(std::upper_bound(hole_seqs_.begin(), hole_seqs_.end(), seq), seq);
     maybe_compact();
   }
 
@@ -247,19 +335,121 @@ class OrderedTable {
 
   void maybe_compact() {
     if (scanning_ > 0 || holes_ < 64 || holes_ < live_) return;
+    rebuild(nullptr, 0);
+  }
+
+  // Closes every hole; with `added`, that record comes in at the index-th
+  // place of table order.
+  void rebuild(T* added, size_t index) {
     std::deque<Slot> kept;
     for (size_t i = 0; i < slots_.size(); ++i) {
+      if (added != nullptr && kept.size() == index) kept.emplace_back(std::move(*added));
       if (slots_[i].live()) kept.emplace_back(std::move(slots_[i].value));
     }
+    if (added != nullptr && kept.size() == index) kept.emplace_back(std::move(*added));
+    if (added != nullptr) ++live_;
     slots_ = std::move(kept);
     first_ = 1;
     holes_ = 0;
+    hole_seqs_.clear();
     if (row_of_) {
       rows_.clear();
       cache_.valid = false;
       for (size_t i = 0; i < slots_.size(); ++i) {
         link_last(first_ + static_cast<Seq>(i), row_of_(slots_[i].value));
       }
+    }
+  }
+
+  // The place in table order of the live record at seq: its position less
+  // the holes before it.
+  size_t index_of(Seq seq) const {
+    const size_t holes_before = static_cast<size_t>(
+        std::lower_bound(hole_seqs_.begin(), hole_seqs_.end(), seq) - hole_seqs_.begin());
+    return static_cast<size_t>(seq - first_) - holes_before;
+  }
+
+  // The position of the index-th live record (index < size()): the first
+  // position with index + 1 live records up to it, which lies at most
+  // holes_ places after first_ + index.
+  Seq seq_at(size_t index) const {
+    auto live_up_to = [this](Seq seq) {
+      const size_t holes = static_cast<size_t>(
+          std::upper_bound(hole_seqs_.begin(), hole_seqs_.end(), seq) - hole_seqs_.begin());
+      return static_cast<size_t>(seq - first_ + 1) - holes;
+    };
+    Seq low = first_ + static_cast<Seq>(index);
+    Seq high = low + static_cast<Seq>(holes_);
+    while (low < high) {
+      const Seq mid = low + (high - low) / 2;
+      if (live_up_to(mid) >= index + 1) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    return low;
+  }
+
+  // Puts the record in; returns its position.
+  Seq put_at(size_t index, T&& record, Seq hint) {
+    // A hole between the neighbours-to-be takes the record in: the one it
+    // left when there is one, since records taken back one after the other
+    // may share a gap.
+    const Seq prev = index == 0 ? first_ - 1 : seq_at(index - 1);
+    const Seq next = index >= live_ ? end_seq() : seq_at(index);
+    auto hole = std::lower_bound(hole_seqs_.begin(), hole_seqs_.end(), next);
+    if (hint > prev && hint < next) {
+      auto at = std::lower_bound(hole_seqs_.begin(), hole_seqs_.end(), hint);
+      if (at != hole_seqs_.end() && *at == hint) hole = at + 1;
+    }
+    if (hole != hole_seqs_.begin() && *(hole - 1) > prev) {
+      const Seq seq = *(hole - 1);
+      hole_seqs_.erase(hole - 1);
+      revive(seq, std::move(record));
+      return seq;
+    }
+    if (index >= live_) {
+      raw_append(std::move(record));
+      return end_seq() - 1;
+    }
+    if (index == 0) {
+      raw_insert_front(std::move(record));
+      return first_;
+    }
+    rebuild(&record, index);
+    return seq_at(index);
+  }
+
+  void revive(Seq seq, T&& record) {
+    Slot* s = slot(seq);
+    s->value = std::move(record);
+    s->prev_in_row = kEnd;
+    s->next_in_row = kEnd;
+    --holes_;
+    ++live_;
+    if (row_of_) link_in_order(seq, row_of_(s->value));
+  }
+
+  // Links seq into its row's list before the first record of the row that
+  // comes after it.
+  void link_in_order(Seq seq, int row) {
+    RowEnds& ends = row_ends(row);
+    Seq after = ends.first;
+    while (after != kEnd && after < seq) after = slot(after)->next_in_row;
+    const Seq before = after == kEnd ? ends.last : slot(after)->prev_in_row;
+    Slot* s = slot(seq);
+    s->prev_in_row = before;
+    s->next_in_row = after;
+    if (before == kEnd) {
+      ends.first = seq;
+    } else {
+      slot(before)->next_in_row = seq;
+    }
+    if (after == kEnd) {
+      ends.last = seq;
+    } else {
+      slot(after)->prev_in_row = seq;
     }
   }
 
@@ -343,6 +533,8 @@ class OrderedTable {
   Seq first_ = 1;
   size_t live_ = 0;
   size_t holes_ = 0;
+  // The positions of the holes, ascending.
+  std::vector<Seq> hole_seqs_;
   int scanning_ = 0;
   RowOf row_of_ = nullptr;
   // Each row's first and last record; the records between are linked
@@ -362,6 +554,14 @@ class OrderedTable {
     }
   };
   RowCache cache_;
+  // Where changes are logged; a copied table has no log of its own.
+  struct ChangeLog {
+    TableChanges<T>* to = nullptr;
+    ChangeLog() = default;
+    ChangeLog(const ChangeLog&) {}
+    ChangeLog& operator=(const ChangeLog&) { return *this; }
+  };
+  ChangeLog log_;
 };
 
 }  // namespace platform

@@ -15,6 +15,8 @@ struct Rec {
   bool operator==(const Rec&) const = default;
 };
 
+void PrintTo(const Rec& r, std::ostream* os) { *os << r.row << ":" << r.text; }
+
 OrderedTable<Rec> rows_table() {
   return OrderedTable<Rec>([](const Rec& r) { return r.row; });
 }
@@ -256,6 +258,113 @@ TEST(OrderedTableTest, RowIndexKeepsTableOrderWhenACrowdedRowMovesToTheFront) {
   remove_every(2, 1, 3000);  // enough holes to close them
   add_at_both_ends("3");
   expect_rows_as_in(t, list);
+}
+
+// Changes logged over a run of every kind of change, taken back and made
+// again: the table is as before (after), record by record and row by row,
+// whether the holes they left are still open or the table closed them.
+TEST(OrderedTableTest, LoggedChangesTakenBackAndMadeAgain) {
+  std::mt19937 random(5);
+  OrderedTable<Rec> t = rows_table();
+  std::deque<Rec> list;
+  int next = 0;
+  for (; next < 300; ++next) {
+    t.append({next % 5, std::to_string(next)});
+    list.push_back({next % 5, std::to_string(next)});
+  }
+  for (int round = 0; round < 60; ++round) {
+    const std::deque<Rec> before = list;
+    TableChanges<Rec> log;
+    t.record_changes(&log);
+    const int changes = round % 10 == 0 ? 400 : 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < changes; ++i) {
+      Rec r{static_cast<int>(random() % 5), std::to_string(next++)};
+      switch (random() % 7) {
+        case 0:
+          t.append(r);
+          list.push_back(r);
+          break;
+        case 1:
+          t.insert_front(r);
+          list.push_front(r);
+          break;
+        case 2: {  // a scan that takes one record and puts a changed one at the end
+          if (list.empty()) break;
+          const size_t at = random() % list.size();
+          const Rec old = list[at];
+          t.scan_rows(old.row, old.row, [&](const Rec& x, OrderedTable<Rec>::Seq seq) {
+            if (!(x == old)) return true;
+            t.erase(seq);
+            return false;
+          });
+          t.append(r);
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+          list.push_back(r);
+          break;
+        }
+        case 3: {
+          const size_t at = list.empty() ? 0 : random() % (list.size() + 1);
+          t.insert_at(at, r);
+          list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), r);
+          break;
+        }
+        case 4:
+          if (!list.empty()) {
+            t.remove(list.back());
+            list.pop_back();
+          }
+          break;
+        case 5:
+          if (random() % 40 == 0) {
+            t.replace(r);
+            list.assign(1, r);
+          }
+          break;
+        case 6: {  // the records of one row, erased in a scan
+          const int row = static_cast<int>(random() % 5);
+          if (random() % 4 != 0) break;
+          t.scan_rows(row, row, [&t](const Rec&, OrderedTable<Rec>::Seq seq) {
+            t.erase(seq);
+            return true;
+          });
+          std::erase_if(list, [row](const Rec& x) { return x.row == row; });
+          break;
+        }
+      }
+    }
+    t.record_changes(nullptr);
+    const std::deque<Rec> after = list;
+    expect_rows_as_in(t, after);
+    t.take_back(log);
+    expect_rows_as_in(t, before);
+    t.make_again(log);
+    expect_rows_as_in(t, after);
+    if (round % 3 == 0) {  // and back to where this round began
+      t.take_back(log);
+      list = before;
+    }
+  }
+}
+
+// Putting a record back: into the hole it left (no other record moves), at
+// the front, at the end, and between records that left no hole.
+TEST(OrderedTableTest, InsertAtPutsARecordAtItsPlaceInTableOrder) {
+  OrderedTable<Rec> t = rows_table();
+  for (const char* s : {"a", "b", "c", "d"}) t.append({1, s});
+  t.remove({1, "b"});
+  t.insert_at(1, {1, "B"});
+  EXPECT_EQ(order(t), "aBcd");
+  t.insert_at(0, {2, "0"});
+  t.insert_at(99, {2, "9"});
+  t.insert_at(3, {1, "x"});
+  EXPECT_EQ(order(t), "0aBxcd9");
+  std::string row1;
+  t.for_each_in_rows(1, 1, [&row1](const Rec& r) { row1 += r.text; });
+  EXPECT_EQ(row1, "aBxcd");
+  EXPECT_TRUE(t.erase_at(3, {1, "x"}));
+  EXPECT_TRUE(t.erase_at(0, {1, "d"}));  // not at 0: found by value
+  EXPECT_FALSE(t.erase_at(0, {1, "nothing"}));
+  EXPECT_EQ(order(t), "0aBc9");
 }
 
 // A copied table keeps its own index: changes to one never show in the other.
