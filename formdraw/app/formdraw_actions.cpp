@@ -2,10 +2,12 @@
 
 #include "formdraw/app/edit_layout_file.h"
 #include "formdraw/app/load_layout.h"
+#include "formdraw/app/recovery_copy.h"
 #include "formdraw/app/save_layout.h"
 #include "formdraw/app/setup_dialogs.h"
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/kit/help_window.h"
+#include "platform/interactive/bottom_line.h"
 
 namespace formdraw {
 
@@ -13,19 +15,39 @@ bool FormdrawActions::define_screen_layout(platform::Platform& p) {
   EditorHooks hooks;
   hooks.show_help = [&p] { show_help(p); };
   hooks.setup_dialogs = [this, &p] { setup_dialogs(p, model_, line_input_); };
-  return layout_editor(p, model_, hooks);
+  return layout_editor(p, model_, hooks, &history_);
 }
 
 bool FormdrawActions::save_screen_layout(platform::Platform& p) {
-  return formdraw::save_screen_layout(p, model_, line_input_);
+  if (!formdraw::save_screen_layout(p, model_, line_input_)) return false;
+  saved_.take(model_);
+  return true;
 }
 
 bool FormdrawActions::load_screen_layout(platform::Platform& p) {
-  return load_layout(p, model_, line_input_);
+  bool replacing = false;
+  const bool read = load_layout(p, model_, line_input_, [this, &p, &replacing] {
+    replacing = may_lose_changes(p, kLoadQuestion);
+    return replacing;
+  });
+  // Whatever part of the file was read is now the layout, with no history.
+  if (replacing) {
+    history_.clear();
+    saved_.take(model_);
+  }
+  return read;
 }
 
 bool FormdrawActions::edit_layout_definition_file(platform::Platform& p) {
   return edit_layout_file(p, line_input_);
+}
+
+bool FormdrawActions::may_end(platform::Platform& p) { return may_lose_changes(p, kLeaveQuestion); }
+
+void FormdrawActions::before_menu(platform::Platform& p) { tell_of_recovery_copy(p); }
+
+bool FormdrawActions::may_lose_changes(platform::Platform& p, std::string_view question) {
+  return !changed() || platform::ask_yes_no(p, question);
 }
 
 }  // namespace formdraw

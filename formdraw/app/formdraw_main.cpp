@@ -6,6 +6,7 @@
 
 #include "formdraw/app/formdraw_actions.h"
 #include "formdraw/app/main_menu.h"
+#include "formdraw/app/recovery_copy.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/console/program_main.h"
 
@@ -43,9 +44,13 @@ int main(int argc, char** argv) {
     }
   }
   return platform::run_full_screen_program("formdraw", args, [](platform::Platform& p) {
-    // The layout lives for the whole run; nothing of it is kept on leaving.
+    // The layout lives for the whole run; on leaving it is kept only when
+    // the program is ended from outside with unsaved changes.
     formdraw::LayoutModel model;
     formdraw::FormdrawActions actions(model);
+    platform::LastWords keep_unsaved_work([&actions, &model] {
+      if (actions.changed()) formdraw::write_recovery_copy(model);
+    });
     return formdraw::formdraw_main_sequence(p, actions);
   });
 }

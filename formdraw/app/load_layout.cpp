@@ -28,14 +28,20 @@ Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
   }
 }
 
-bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables) {
+bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
+                 const std::function<bool()>& may_replace) {
   std::optional<std::string> name =
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
                     kLayoutExtension, "");
   if (!name) return false;
-  const bool read = load_layout_file(model, *name, [&p, &model](const LayoutProblem& problem) {
-    return correct_and_retry(p, model, problem);
-  });
+  // Nothing changes before the file is open and the user agrees: a typo or
+  // a second thought keeps the layout.
+  std::optional<platform::OpenFile> file = open_layout_file(*name);
+  if (file && may_replace && !may_replace()) return false;
+  const bool read =
+      file && read_layout_file(model, *name, *file, [&p, &model](const LayoutProblem& problem) {
+        return correct_and_retry(p, model, problem);
+      });
   if (read) return true;
   p.write_text(kFileErrorMessage);
   read_key(p);

@@ -1,6 +1,8 @@
 #ifndef FORMDRAW_APP_LOAD_LAYOUT_H_
 #define FORMDRAW_APP_LOAD_LAYOUT_H_
 
+#include <functional>
+
 #include "formdraw/files/layout_reader.h"
 #include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
@@ -8,14 +10,17 @@
 
 namespace formdraw {
 
-// "Load screen layout": asks for the file name (none offered); after Esc
-// nothing has changed. Otherwise makes it the current file, empties the nine
-// layout tables and reads the file line by line through the load check; the
-// first problem opens the file in the text editor (correct_and_retry). A
-// file that cannot be opened or read writes ">> File error" in the current
-// window and waits for a key. False after Esc or a file error, true when the
-// file was read (to its end, or up to a correction the user gave up).
-bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables);
+// "Load screen layout": asks for the file name (none offered) and opens the
+// file; then, when `may_replace` (if given) agrees, makes it the current
+// file, empties the nine layout tables and reads the file line by line
+// through the load check; the first problem opens the file in the text
+// editor (correct_and_retry). Esc at the name, a file that cannot be opened
+// or a `may_replace` that refuses leave everything as it was. A file that
+// cannot be opened or read writes ">> File error" in the current window and
+// waits for a key. True when the file was read (to its end, or up to a
+// correction the user gave up).
+bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
+                 const std::function<bool()>& may_replace = {});
 
 // The correction step of a load: the current file in the text editor with
 // the problem's message, the cursor at the start of the offending line. An

@@ -41,13 +41,14 @@ void main_menu(platform::Platform& p, MenuActions& actions) {
                                   kMainMenuFrameAttr, main_menu_items(), kMainMenuTitle, 0)
                            .value_or(0);
     menu_dispatch(p, actions, choice);  // the outcome is the entry's business
-    if (choice == 0) return;
+    if (choice == 0 && actions.may_end(p)) return;
   }
 }
 
 bool formdraw_main_sequence(platform::Platform& p, MenuActions& actions) {
   const platform::Position screen = p.screen_size();
   p.open_window(kMainWindow, 0x07, 0, "", 0, 0, screen.row, screen.col);
+  actions.before_menu(p);
   main_menu(p, actions);
   return true;
 }

@@ -26,6 +26,10 @@ class MenuActions {
   virtual bool load_screen_layout(platform::Platform& p) = 0;
   // 4: ask for a file name and edit that file as text.
   virtual bool edit_layout_definition_file(platform::Platform& p) = 0;
+  // The menu was left: true when the program may end (it may ask first).
+  virtual bool may_end(platform::Platform&) { return true; }
+  // Once, in the main window, before the menu is first shown.
+  virtual void before_menu(platform::Platform&) {}
 };
 
 // The main menu's place on the screen and its look.
@@ -44,11 +48,12 @@ bool menu_dispatch(platform::Platform& p, MenuActions& actions, int choice);
 
 // Shows the menu in the main window (window 11, which must be current) again
 // and again, running the chosen entry each time, until the user leaves it
-// with Esc.
+// with Esc and the actions let the program end.
 void main_menu(platform::Platform& p, MenuActions& actions);
 
-// The program: opens the main window over the whole screen and runs the main
-// menu. Succeeds when the menu is left.
+// The program: opens the main window over the whole screen, lets the actions
+// say what they must (before_menu) and runs the main menu. Succeeds when the
+// menu is left.
 bool formdraw_main_sequence(platform::Platform& p, MenuActions& actions);
 
 }  // namespace formdraw

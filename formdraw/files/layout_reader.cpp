@@ -79,7 +79,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
   file.close_file();
 }
 
-bool load_layout_file(LayoutModel& model, std::string_view name,
+bool read_layout_file(LayoutModel& model, std::string_view name, platform::OpenFile& file,
                       const CorrectAndRetry& correct_and_retry, std::string* failure) {
   model.set_current_file(std::string(name));
   model.clear_layout();
@@ -88,7 +88,6 @@ bool load_layout_file(LayoutModel& model, std::string_view name,
   model.continue_.append({});
   model.dblineno.append({0});
   try {
-    platform::OpenFile file = platform::OpenFile::open_read(name);
     read_layout_lines(model, file, correct_and_retry);
   } catch (const platform::platform_error& e) {
     model.continue_.remove_all();
@@ -96,6 +95,22 @@ bool load_layout_file(LayoutModel& model, std::string_view name,
     return false;
   }
   return true;
+}
+
+std::optional<platform::OpenFile> open_layout_file(std::string_view name, std::string* failure) {
+  try {
+    return platform::OpenFile::open_read(name);
+  } catch (const platform::platform_error& e) {
+    if (failure != nullptr) *failure = e.what();
+    return std::nullopt;
+  }
+}
+
+bool load_layout_file(LayoutModel& model, std::string_view name,
+                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
+  std::optional<platform::OpenFile> file = open_layout_file(name, failure);
+  if (!file) return false;
+  return read_layout_file(model, name, *file, correct_and_retry, failure);
 }
 
 }  // namespace formdraw

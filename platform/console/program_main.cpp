@@ -9,6 +9,7 @@
 #include "platform/console/line_console.h"
 #include "platform/console/plain_console.h"
 #include "platform/console/terminal_console.h"
+#include "platform/console/terminal_guard.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -30,6 +31,12 @@ int run_program_on(std::string_view program, Platform& platform,
   give_back();
   return status;
 }
+
+LastWords::LastWords(std::function<void()> words) {
+  terminal_guard::set_last_words(std::move(words));
+}
+
+LastWords::~LastWords() { terminal_guard::set_last_words(nullptr); }
 
 std::string needs_terminal_message(std::string_view program) {
   return std::string(program) +

@@ -29,6 +29,17 @@ std::vector<std::string> program_args(int argc, char** argv);
 int run_full_screen_program(std::string_view program, std::vector<std::string> args,
                             const std::function<bool(Platform&)>& main_sequence);
 
+// What a full-screen program does when SIGTERM or SIGHUP, or its terminal
+// going away, ends it, while this lives: run on the program's own thread at
+// its next wait for input, before the terminal is given back.
+class LastWords {
+ public:
+  explicit LastWords(std::function<void()> words);
+  ~LastWords();
+  LastWords(const LastWords&) = delete;
+  LastWords& operator=(const LastWords&) = delete;
+};
+
 // The pieces of run_full_screen_program, for a program that puts something
 // between the console and its Platform (keyshow records the bytes read). The
 // first says on standard error why there is no console when it returns nullptr.

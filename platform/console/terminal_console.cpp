@@ -86,6 +86,7 @@ void TerminalConsole::present(const Screen& screen) {
 }
 
 void TerminalConsole::handle(TerminalInput::Event event) {
+  if (terminal_guard::end_signal_pending()) terminal_guard::finish_end_signal();
   switch (event) {
     case TerminalInput::Event::kResize:
       screen_->resized();
@@ -159,7 +160,10 @@ void TerminalConsole::mouse_move(int x, int y) {
 }
 
 void TerminalConsole::sleep_ms(long ms) {
-  terminal_guard::sleep_ms(ms, [this] { screen_->resized(); });
+  terminal_guard::sleep_ms(ms, [this] {
+    if (terminal_guard::end_signal_pending()) terminal_guard::finish_end_signal();
+    screen_->resized();
+  });
 }
 
 void TerminalConsole::sound(int hundredths, int /*hz*/) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace terminal_guard {
@@ -27,6 +28,9 @@ bool g_have_saved = false;
 char g_sequence[512];
 size_t g_sequence_length = 0;
 int g_resize_pipe[2] = {-1, -1};
+// Set while last words wait for SIGTERM and SIGHUP; the signal that came.
+volatile sig_atomic_t g_defer_end = 0;
+volatile sig_atomic_t g_pending_end = 0;
 
 void write_all(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -45,8 +49,22 @@ void restore_now() {
   if (g_have_saved) tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
+void wake_input() {
+  char c = 1;
+  if (g_resize_pipe[1] >= 0) {
+    ssize_t ignored = write(g_resize_pipe[1], &c, 1);
+    (void)ignored;
+  }
+}
+
 void on_end_signal(int sig) {
   int saved_errno = errno;
+  if (g_defer_end && g_pending_end == 0 && (sig == SIGTERM || sig == SIGHUP)) {
+    g_pending_end = sig;
+    wake_input();
+    errno = saved_errno;
+    return;
+  }
   restore_now();
   signal(sig, SIG_DFL);
   errno = saved_errno;
@@ -55,12 +73,21 @@ void on_end_signal(int sig) {
 
 void on_resize(int) {
   int saved_errno = errno;
-  char c = 1;
-  if (g_resize_pipe[1] >= 0) {
-    ssize_t ignored = write(g_resize_pipe[1], &c, 1);
-    (void)ignored;
-  }
+  wake_input();
   errno = saved_errno;
+}
+
+// Only ever touched on the program's own thread.
+std::function<void()>& last_words() {
+  static std::function<void()> words;
+  return words;
+}
+
+void say_last_words() {
+  std::function<void()> words = std::move(last_words());
+  last_words() = nullptr;
+  g_defer_end = 0;
+  if (words) words();
 }
 
 class SignalBlock {
@@ -143,7 +170,27 @@ void sleep_ms(long ms, const std::function<void()>& on_resize) {
   }
 }
 
+void set_last_words(std::function<void()> words) {
+  last_words() = std::move(words);
+  g_defer_end = last_words() ? 1 : 0;
+}
+
+bool end_signal_pending() { return g_pending_end != 0; }
+
+void finish_end_signal() {
+  const int sig = g_pending_end;
+  say_last_words();
+  {
+    SignalBlock block;
+    restore_now();
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
+}
+
 void hang_up() {
+  say_last_words();
   {
     SignalBlock block;
     restore_now();

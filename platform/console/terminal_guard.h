@@ -31,8 +31,22 @@ bool take_resize();
 void sleep_ms(long ms, const std::function<void()>& on_resize);
 
 // Restores the terminal as the handler would and ends the program with the
-// hang-up signal: for when the terminal has gone away under us.
+// hang-up signal: for when the terminal has gone away under us. The last
+// words run first.
 [[noreturn]] void hang_up();
+
+// What the program does, on its own thread, when SIGTERM or SIGHUP (or a
+// terminal gone away) ends it, before the terminal is given back: with last
+// words set, those two signals no longer end the program inside the
+// handler; the handler notes the signal and wakes the input wait
+// (resize_fd), and the console, finding end_signal_pending(), calls
+// finish_end_signal(). A second signal while the first waits ends the
+// program at once. Empty last words: the signals end it at once again.
+void set_last_words(std::function<void()> last_words);
+bool end_signal_pending();
+// Runs the last words, gives the terminal back and ends the program by the
+// signal that came.
+[[noreturn]] void finish_end_signal();
 
 }  // namespace terminal_guard
 

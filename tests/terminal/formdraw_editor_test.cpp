@@ -84,6 +84,20 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   EXPECT_EQ(cells_at(s, kTop + 4, kLeft + 2, 4), "└──┘");
   EXPECT_EQ(s.line(0).substr(20, 9), "overwrite");
 
+  // Ctrl+Z takes the whole walk back, with the insert mode it ended, and
+  // puts the cursor where the walk began;
+  // Ctrl+R draws it again.
+  s.send_keys({"C-z"});
+  ASSERT_TRUE(wait_for_cells(s, kTop + 2, kLeft + 2, "    ")) << s.screen();
+  EXPECT_EQ(cells_at(s, kTop + 3, kLeft + 2, 4), "    ");
+  EXPECT_EQ(cells_at(s, kTop + 4, kLeft + 2, 4), "    ");
+  EXPECT_TRUE(s.wait_for_text("ROW:2     COL:2     insert")) << s.screen();  // where F5 was
+  EXPECT_EQ(cells_at(s, kTop, kLeft, 5), "Name:");
+  s.send_keys({"C-r"});
+  ASSERT_TRUE(wait_for_cells(s, kTop + 4, kLeft + 2, "└──┘")) << s.screen();
+  EXPECT_EQ(cells_at(s, kTop + 2, kLeft + 2, 4), "┌──┐");
+  EXPECT_TRUE(s.wait_for_text("overwrite")) << s.screen();
+
   // F8 on the first row moves everything down one row; F7 there takes the
   // empty row away again.
   s.send_keys({"C-PPage", "F8"});
@@ -118,7 +132,10 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
     s.send_keys({"Escape"});
   }
   ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  // Nothing was saved: Esc asks first, and Y ends the program.
   s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_for_text("The layout has changed. Leave without saving? (Y/N)")) << s.screen();
+  s.send_text("y");
   EXPECT_EQ(s.wait_exit(), 0);
 }
 

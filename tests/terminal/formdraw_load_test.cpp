@@ -111,18 +111,6 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
             "value(\"Telephone\",\"\")\r\n" + kGoodLines + "windowsize(10,40)\r\n" + kPos);
 }
 
-// The process the pane's shell runs: the program itself.
-int child_of(int parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string pid, name, state;
-    int ppid = 0;
-    // pid (name) state ppid ...: the name has no blanks here.
-    if (stat >> pid >> name >> state >> ppid && ppid == parent) return std::atoi(pid.c_str());
-  }
-  return 0;
-}
-
 // The number of threads of a running process, from /proc; 0 when unknown.
 int thread_count(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -164,7 +152,7 @@ TEST(FormdrawLoadTerminalTest, ABadLineFarIntoALargeLayoutOpensTheEditorThere) {
       s.wait_for_text(" Line " + std::to_string(lines + 1) + "/" + std::to_string(lines + 3) + " "))
       << s.screen();
 
-  int program = child_of(s.pid());
+  int program = program_pid(s);
   ASSERT_GT(program, 0);
   EXPECT_EQ(thread_count(program), 1);
   kill(program, SIGTERM);

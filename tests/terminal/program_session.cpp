@@ -1,5 +1,9 @@
 #include "tests/terminal/program_session.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace terminal_test {
 
 TmuxOptions in_directory(const std::string& dir) {
@@ -21,6 +25,17 @@ std::string cells_at(const TmuxSession& s, int row, int col, int length) {
   std::string text;
   for (int c = col; c < col + length; ++c) text += cells[row][c].text;
   return text;
+}
+
+int program_pid(const TmuxSession& s) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state;
+    int ppid = 0;
+    // pid (name) state ppid ...: the name has no blanks here.
+    if (stat >> pid >> name >> state >> ppid && ppid == s.pid()) return std::atoi(pid.c_str());
+  }
+  return 0;
 }
 
 }  // namespace terminal_test

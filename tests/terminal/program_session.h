@@ -20,6 +20,9 @@ TmuxOptions in_directory(const std::string& dir);
 // first sign of life; on failure, tmux's error or the screen as it stood.
 ::testing::AssertionResult started_showing(const TmuxSession& s, std::string_view text);
 
+// The process the pane's shell runs: the program itself (0 when none).
+int program_pid(const TmuxSession& s);
+
 // `length` cells of a screen row from a column, as UTF-8.
 std::string cells_at(const TmuxSession& s, int row, int col, int length);
 

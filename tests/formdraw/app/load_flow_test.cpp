@@ -175,15 +175,17 @@ TEST_F(LoadFlowTest, GivingUpTheFileQuestionChangesNothing) {
   EXPECT_EQ(records_of(model), before);
 }
 
-TEST_F(LoadFlowTest, AMissingFileIsAFileErrorWithTheLayoutEmptied) {
+TEST_F(LoadFlowTest, AMissingFileIsAFileErrorThatKeepsTheLayout) {
   fill_model();
+  model.set_current_file("before.SCR");
+  const std::string before = layout_of(model);
   run(kLoad + typed("gone\r") + Presses{ch('x')} + kLeave);
   bool said = false;
   for (int r = 0; r < 25; ++r)
     said |= at_press(6).row_text(r).find(">> File error") != std::string::npos;
   EXPECT_TRUE(said);
-  EXPECT_EQ(layout_of(model), "");
-  EXPECT_EQ(model.current_file(), dir / "gone.SCR");
+  EXPECT_EQ(layout_of(model), before);
+  EXPECT_EQ(model.current_file(), "before.SCR");
   EXPECT_EQ(records_of(model, {"continue"}), "");
   EXPECT_FALSE(dir.exists("gone.SCR"));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "formdraw/files/layout_check.h"
 #include "platform/files/file_ops.h"
@@ -276,14 +278,22 @@ TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
   EXPECT_TRUE(model.continue_.empty());
 }
 
-TEST(LayoutReaderTest, AMissingFileFailsWithTheTablesEmptied) {
+// The file is opened before anything changes: a missing one leaves the
+// layout and the current file as they were.
+TEST(LayoutReaderTest, AMissingFileFailsAndChangesNothing) {
   TempDir tmp;
   LayoutModel model;
-  EXPECT_FALSE(load_layout_file(model, tmp / "missing.scr",
-                                [](const LayoutProblem&) { return Correction::stop; }));
-  EXPECT_TRUE(model.windowsize.empty());
-  EXPECT_TRUE(model.continue_.empty());
-  EXPECT_EQ(model.current_file(), tmp / "missing.scr");
+  model.txtfield.append({1, 1, 2, "ab"});
+  model.set_current_file("kept.scr");
+  std::vector<platform::Record> before;
+  model.for_each_record([&before](const platform::Record& r) { before.push_back(r); });
+  std::string failure;
+  EXPECT_FALSE(load_layout_file(
+      model, tmp / "missing.scr", [](const LayoutProblem&) { return Correction::stop; }, &failure));
+  std::vector<platform::Record> after;
+  model.for_each_record([&after](const platform::Record& r) { after.push_back(r); });
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(failure.empty());
 }
 
 }  // namespace
