@@ -7,6 +7,7 @@
 #include "formdraw/editor/position_line.h"
 #include "formdraw/kit/menu.h"
 #include "formdraw/kit/read_key.h"
+#include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
 
 namespace formdraw {
@@ -25,6 +26,8 @@ constexpr int kErrorAttr = 0x17;
 constexpr int kErrorFrameAttr = 0x42;
 constexpr char kErrorTitle[] = "ERROR";
 constexpr char kDuplicateName[] = "Field name already exist";
+
+constexpr int kStatusAttr = 0x70;
 
 // Waits for one key press; an extended key is taken whole (the 0 and its
 // scan code), so that nothing of it is left for the editor to read as a
@@ -98,7 +101,12 @@ bool define_field(FormView& view) {
   std::optional<FieldType> type = select_field_type(p, model);
   if (!type) return false;
   view.paint_cells(start.row, start.col, 1, kFieldAttr);
-  if (!stretch_field(view, start.col, read_key(p))) return false;
+  // The keys of this mode, over the editor's until the field is kept or
+  // given up.
+  show_status_line(p, kStatusAttr, kStretchKeys);
+  const bool kept = stretch_field(view, start.col, read_key(p));
+  remove_status_line(p);
+  if (!kept) return false;
   const int length = view.form_cursor().col - start.col + 1;
   model.field.append({*name, *type, start.row, start.col, length});
   return true;

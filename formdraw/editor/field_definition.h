@@ -13,8 +13,14 @@ namespace formdraw {
 
 // Placing and removing data fields in the layout editor (F4 and F3).
 
+// The status line while a field is stretched ("\x1B\x1A" are the arrows,
+// "\x11\xD9" the Enter key's glyph, as the paste box's status line shows them).
+inline constexpr char kStretchKeys[] =
+    " FIELD: \x1B\x1A = Length, Enter (\x11\xD9) = Keep, Esc = Cancel.";
+
 // F4: the user picks a catalogue name, then a type, then stretches the field
-// to the right from the cursor with the arrows. True with one `field` record
+// to the right from the cursor with the arrows, the status line showing the
+// keys for that. True with one `field` record
 // appended; false, with nothing stored, when the user gives up (Esc in the
 // list, the type menu or while stretching) or the name is already placed.
 bool define_field(FormView& view);

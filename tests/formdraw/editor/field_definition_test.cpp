@@ -105,6 +105,20 @@ TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
   EXPECT_EQ(types.at(5, 5).attr, 0x71);
 }
 
+// While the field is stretched the status line lists that mode's keys; the
+// editor's come back once it is kept or given up.
+TEST(DefineFieldTest, StretchingShowsItsKeysOnTheStatusLine) {
+  for (Press end : {kEnter, kEsc}) {
+    EditorSession s;
+    ASSERT_TRUE(s.run(Presses{kF4, kEnter, kEnter, kRight, end}));
+    const std::string stretch_keys = kStretchKeys;
+    EXPECT_EQ(s.shown[3].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
+    EXPECT_EQ(s.shown[4].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
+    EXPECT_EQ(s.shown[4].at(24, 0).attr, 0x70);
+    EXPECT_EQ(s.last_screen().row_text(24).substr(0, 6), "F1:Hlp");
+  }
+}
+
 TEST(DefineFieldTest, ANamePlacedAlreadyShowsTheErrorAndChangesNothing) {
   struct Case {
     const char* name;
