@@ -1,17 +1,23 @@
 // The layout editor's work for one key on a layout of 100,000 records: the
 // key's handling and the repaint of the whole view that follows it, through
 // the scripted console. Each iteration is one editor run of kKeys keys; the
-// per_key counter is the time of one key.
+// per_key counter is the time of one key. The undo benchmarks time Ctrl+Z
+// alone, from the wait for it to the wait for the next key (median, in
+// microseconds), and count the memory of undo steps.
 
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "formdraw/editor/layout_editor.h"
+#include "formdraw/editor/layout_history.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
@@ -48,6 +54,11 @@ constexpr Key kRight{0, 77};
 constexpr Key kLeft{0, 75};
 constexpr Key kDown{0, 80};
 constexpr Key kF10{0, 68};
+constexpr Key kUp{0, 72};
+constexpr Key kF5{0, 63};
+constexpr Key kEsc{27, -1};
+constexpr Key kEnter{13, -1};
+constexpr Key kCtrlZ{26, -1};
 
 void queue(platform::ScriptedConsole& c, Key key) {
   if (key.scan < 0) {
@@ -134,6 +145,94 @@ void BM_ScrollStepPolling(benchmark::State& state) {
   run_keys<PollingConsole>(state, false, [](int) { return kDown; });
 }
 BENCHMARK(BM_ScrollStepPolling)->Unit(benchmark::kMillisecond);
+
+// Runs the editor over `keys` keys made by key_at(i) once per iteration and
+// reports, as "undo_us", the median time of the keys `timed` picks: from the
+// editor's wait for the key to its wait for the next one.
+void run_timed_keys(benchmark::State& state, int keys, const std::function<Key(int)>& key_at,
+                    const std::function<bool(int)>& timed) {
+  using Clock = std::chrono::steady_clock;
+  LayoutModel model = big_layout();
+  model.insmode.remove_all();
+  std::vector<double> times;
+  for (auto _ : state) {
+    platform::ScriptedConsole console;
+    platform::Platform p(console);
+    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    int next = 0;
+    Clock::time_point asked;
+    console.set_idle_handler([&](platform::ScriptedConsole& c) {
+      const Clock::time_point now = Clock::now();
+      if (next > 0 && timed(next - 1)) {
+        times.push_back(std::chrono::duration<double, std::micro>(now - asked).count());
+      }
+      if (next > keys) return;
+      queue(c, next < keys ? key_at(next) : kF10);
+      ++next;
+      asked = Clock::now();
+    });
+    benchmark::DoNotOptimize(layout_editor(p, model));
+  }
+  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+  state.counters["undo_us"] = times[times.size() / 2];
+}
+
+// A character typed over a text (overwrite mode), then Ctrl+Z: the text is
+// put back where it was in table order, and its cells repainted.
+void BM_UndoTypedCharacter(benchmark::State& state) {
+  run_timed_keys(
+      state, kKeys,
+      [](int i) {
+        return i % 2 == 0 ? Key{'x', -1} : kCtrlZ;
+      },
+      [](int i) { return i % 2 == 1; });
+}
+BENCHMARK(BM_UndoTypedCharacter)->Unit(benchmark::kMillisecond);
+
+// A box walked round a rectangle over the texts, then Ctrl+Z takes the whole
+// walk back.
+void BM_UndoBoxWalk(benchmark::State& state) {
+  const Key walk[] = {kF5,   kRight, kRight, kDown,  kDown, kLeft,
+                      kLeft, kUp,    kUp,    kRight, kEsc,  kCtrlZ};
+  constexpr int kWalkKeys = sizeof walk / sizeof walk[0];
+  run_timed_keys(
+      state, kKeys / kWalkKeys * kWalkKeys, [&walk](int i) { return walk[i % kWalkKeys]; },
+      [](int i) { return i % kWalkKeys == kWalkKeys - 1; });
+}
+BENCHMARK(BM_UndoBoxWalk)->Unit(benchmark::kMillisecond);
+
+// The undo steps of 10,000 typed characters, on a new layout and on the
+// large one: lines of 60 characters, Enter after each; "bytes_per_step"
+// is the history's memory over its steps.
+void undo_memory(benchmark::State& state, LayoutModel model) {
+  constexpr int kTyped = 10000;
+  constexpr int kLine = 60;
+  LayoutHistory history;
+  for (auto _ : state) {
+    platform::ScriptedConsole console;
+    platform::Platform p(console);
+    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    int next = 0;
+    console.set_idle_handler([&](platform::ScriptedConsole& c) {
+      if (next > kTyped + kTyped / kLine) return;
+      const bool end_of_line = next % (kLine + 1) == kLine;
+      queue(c, next == kTyped + kTyped / kLine ? kF10
+               : end_of_line                   ? kEnter
+                                               : Key{static_cast<uint8_t>('a' + next % 26), -1});
+      ++next;
+    });
+    benchmark::DoNotOptimize(layout_editor(p, model, {}, &history));
+  }
+  state.counters["steps"] = static_cast<double>(history.steps());
+  state.counters["bytes_per_step"] =
+      static_cast<double>(history.bytes()) / static_cast<double>(history.steps());
+}
+
+void BM_UndoMemoryNewLayout(benchmark::State& state) { undo_memory(state, LayoutModel()); }
+BENCHMARK(BM_UndoMemoryNewLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_UndoMemoryLargeLayout(benchmark::State& state) { undo_memory(state, big_layout()); }
+BENCHMARK(BM_UndoMemoryLargeLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace formdraw
