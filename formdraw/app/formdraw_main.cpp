@@ -23,8 +23,11 @@ constexpr char kHelp[] =
     "\n"
     "Main menu: Up/Down, Home/End or PgUp/PgDn move the bar, Enter or F10 runs\n"
     "the entry under it, its capital letter (D, S, L, E) runs an entry at once,\n"
-    "Esc ends the program. The mouse: moves move the bar, the left button is\n"
-    "Enter, the right button Esc.\n"
+    "Esc ends the program (asking first when the layout has unsaved changes).\n"
+    "The mouse: moves move the bar, the left button is Enter, the right button\n"
+    "Esc. In the layout editor Ctrl+Z undoes a change and Ctrl+R redoes it.\n"
+    "Ended by SIGHUP or SIGTERM with unsaved changes, it keeps the layout in\n"
+    "formdraw.sav in the current folder.\n"
     "\n"
     "Settings: TEXTFORMS_MOUSE=off (no mouse), TEXTFORMS_BELL=off (no bell),\n"
     "NO_COLOR (no colours).\n";

@@ -123,6 +123,16 @@ TEST_F(UnsavedWorkTest, LoadAnsweredYReplacesTheLayoutAndStartsAFreshHistory) {
             (std::vector<TxtField>{{2, 0, 5, "Name:"}, {5, 3, 3, "abc"}}));
 }
 
+// Save keeps the history: work saved can still be taken back, and that is a
+// change from the saved layout.
+TEST_F(UnsavedWorkTest, UndoReachesBackPastASave) {
+  const Presses before_undo = edit(typed("ab")) + kSave + typed("s\r") + edit({kCtrlZ});
+  run(before_undo + kLeave + Presses{ch('y')});
+  EXPECT_TRUE(asked_at(before_undo.size() + 1, kLeaveQuestion));
+  EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{0, 0, 1, "a"}}));
+  EXPECT_EQ(dir.read("s.SCR"), "txtfield(0,0,2,\"ab\")\r\nwindowsize(20,77)\r\n");
+}
+
 // A long mixed script taken back to its start: the layout is the loaded one
 // record for record, and Save writes the loaded file's bytes.
 TEST_F(UnsavedWorkTest, AllWorkTakenBackSavesTheLoadedBytes) {
