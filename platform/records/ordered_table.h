@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/records/indexed_sequence.h"
 #include "platform/records/table_change.h"
 
 namespace platform {
@@ -86,6 +87,10 @@ class OrderedTable {
   // the log was written (after them, or before them); a record that has gone
   // meanwhile is passed over.
   void take_back(const TableChanges<T>& changes) {
+    if (changes.size() > kBulkChanges) {
+      replay_in_bulk(changes, /*back=*/true);
+      return;
+    }
     TableChanges<T>* log = std::exchange(log_.to, nullptr);
     for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
       if (c->inserted) {
@@ -97,6 +102,10 @@ class OrderedTable {
     log_.to = log;
   }
   void make_again(const TableChanges<T>& changes) {
+    if (changes.size() > kBulkChanges) {
+      replay_in_bulk(changes, /*back=*/false);
+      return;
+    }
     TableChanges<T>* log = std::exchange(log_.to, nullptr);
     for (const TableChange<T>& c : changes) {
       if (c.inserted) {
@@ -109,6 +118,41 @@ class OrderedTable {
   }
 
  private:
+  // More changes than this (a line deleted above most of a large layout)
+  // are taken back or made again in one pass over the whole table, since
+  // one by one each could cost a rebuild once the table closed its holes.
+  static constexpr size_t kBulkChanges = 256;
+
+  void replay_in_bulk(const TableChanges<T>& changes, bool back) {
+    std::vector<T> current;
+    current.reserve(live_);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].live()) current.push_back(std::move(slots_[i].value));
+    }
+    IndexedSequence<T> sequence(std::move(current));
+    auto apply = [&sequence](const TableChange<T>& c, bool insert) {
+      if (insert) {
+        sequence.insert(c.index, c.record);
+      } else {
+        sequence.erase(c.index, c.record);
+      }
+    };
+    if (back) {
+      for (auto c = changes.rbegin(); c != changes.rend(); ++c) apply(*c, !c->inserted);
+    } else {
+      for (const TableChange<T>& c : changes) apply(c, c.inserted);
+    }
+    std::vector<T> records = sequence.take();
+    first_ = end_seq() + 1;
+    slots_.clear();
+    live_ = 0;
+    holes_ = 0;
+    hole_seqs_.clear();
+    rows_.clear();
+    cache_.valid = false;
+    for (T& record : records) raw_append(std::move(record));
+  }
+
   // `hint`: the place the record had, tried first.
   void insert_at(size_t index, T&& record, Seq hint) {
     index = std::min(index, live_);
