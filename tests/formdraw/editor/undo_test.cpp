@@ -98,6 +98,31 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
   }
 }
 
+// F7 and F8 above hundreds of records change them all: taken back and made
+// again in one pass, record for record.
+TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
+  for (Press key : {kF7, kF8}) {
+    EditorSession s;
+    some_layout(s.model);
+    for (int row = 40; row < 400; ++row) s.model.txtfield.append({row, row % 7, 2, "zz"});
+    s.model.field.append({"FAX", FieldType::str, 399, 9, 4});
+    const std::vector<platform::Record> before = content(s.model);
+    std::vector<platform::Record> after;
+    size_t wait = 0;
+    ASSERT_TRUE(s.run_checking({key, kCtrlZ, kCtrlR}, [&](const platform::Screen& screen) {
+      const size_t at = wait++;
+      if (at == 1) after = content(s.model);
+      if (at == 2) {
+        EXPECT_EQ(content(s.model), before);
+      } else if (at == 3) {
+        EXPECT_EQ(content(s.model), after);
+      }
+      if (at >= 2) expect_view_shows_model(screen, s.model);
+    }));
+    EXPECT_NE(after, before);
+  }
+}
+
 // Cursor moves are no steps; the undo brings the cursor and the view back
 // to the change, far off as it is, and a new change ends the redo.
 TEST(UndoTest, UndoGoesToTheChangeAndANewChangeEndsTheRedo) {
