@@ -72,7 +72,7 @@ class MailboxAccess {
   bool close_mailbox();
 
   // The name the database service opens for a mailbox name as the settings
-  // give it (DOS or POSIX style, letter case ignored).
+  // give it (DOS or POSIX style, found by the file services' name rule).
   static std::string database_file(std::string_view path);
 
  private:

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/name_charset.h"
 #include "platform/files/table_file.h"
 
 namespace mailcheck {
@@ -69,7 +70,10 @@ void MailCheck::load_settings(const std::string& search_path) {
   }
   for (const platform::Record& record :
        platform::load_table_file(*file, mailbox::settings_vocabulary())) {
-    tables_.miscell.append(mailbox::to_miscell_vars(record));
+    mailbox::miscell_vars vars = mailbox::to_miscell_vars(record);
+    // The folder is a name like any other inside the program: code page 437.
+    vars.mailbox_dir = platform::settings_name(vars.mailbox_dir);
+    tables_.miscell.append(std::move(vars));
   }
 }
 

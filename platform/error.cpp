@@ -15,6 +15,7 @@ const std::map<int, const char*>& error_texts() {
       {kNoWindowToRemove, "no window to remove"},
       {1112, "disk full or short write"},
       {kTableFileSyntax, "line of a table file is not a record"},
+      {kAmbiguousFileName, "several files match the name"},
       {1302, "database selector already open"},
       {1303, "database selector not open"},
       {1304, "database place not supported"},

@@ -14,6 +14,9 @@ inline constexpr int kNoSuchWindow = 1203;
 inline constexpr int kNoWindowToRemove = 1209;
 // A line of a table file (load_table_file) that is not a record.
 inline constexpr int kTableFileSyntax = 1130;
+// A name that several files match without regard to letter case, none of
+// them exactly (files/pc_names.h).
+inline constexpr int kAmbiguousFileName = 1140;
 
 // A broken rule of a platform operation. Ordinary failure is a false result,
 // never this exception.

@@ -1,9 +1,10 @@
 #include "formdraw/app/edit_layout_file.h"
 
-#include "formdraw/app/save_layout.h"
+#include "formdraw/app/file_error.h"
 #include "formdraw/kit/file_name_dialog.h"
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/pc_names.h"
 #include "platform/interactive/edit_text.h"
 #include "platform/text/strings.h"
 
@@ -18,10 +19,11 @@ struct StartText {
 
 // The file's text; an empty one, with a word on why, when it is missing or
 // unreadable, so that the user can still write a new file.
-StartText read_start_text(const std::string& name) {
+StartText read_start_text(const platform::FileName& name) {
   try {
     return {platform::read_file_text(name), ""};
-  } catch (const platform::platform_error&) {
+  } catch (const platform::platform_error& e) {
+    if (e.code() == platform::kAmbiguousFileName) return {"", file_error_line(e, 60)};
     return {"", platform::file_exists(name) ? kUnreadableFileMessage : kNewFileMessage};
   }
 }
@@ -39,31 +41,35 @@ std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_v
   return edited;
 }
 
-std::optional<std::string> write_layout_text(std::string_view name, std::string_view text) {
+std::optional<std::string> write_layout_text(const platform::FileName& name,
+                                             std::string_view text) {
   try {
     platform::write_file_text(name, text);
   } catch (const platform::platform_error& e) {
-    const std::string reason = platform::error_text(e.code());
-    if (reason.empty()) return std::string(kFileErrorMessage);
-    return platform::concat(platform::concat(kFileErrorMessage, ": "), reason);
+    return platform::concat(platform::concat(kFileErrorMessage, ": "), file_error_line(e, 60));
   }
   return std::nullopt;
 }
 
 bool edit_layout_file(platform::Platform& p, LineInputTables& tables) {
-  std::optional<std::string> first =
+  std::optional<platform::FileName> first =
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
-                    kLayoutExtension, "");
+                    kLayoutExtension, platform::FileName(""));
   if (!first) return false;
   StartText start = read_start_text(*first);
+  // Offered again as the file it names on disk, so that accepting it writes
+  // to exactly that file.
+  const platform::FileName offered =
+      platform::FileName::on_disk(platform::name_for_writing(*first));
+  const std::string shown = platform::shown_name(offered);
   std::string text = std::move(start.text);
   std::string message = std::move(start.message);
   for (;;) {
-    std::optional<std::string> edited = edit_layout_text(p, text, *first, message, 0);
+    std::optional<std::string> edited = edit_layout_text(p, text, shown, message, 0);
     if (!edited) return false;
-    std::optional<std::string> target =
+    std::optional<platform::FileName> target =
         ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
-                      kLayoutExtension, *first);
+                      kLayoutExtension, offered);
     if (!target) return false;
     std::optional<std::string> failure = write_layout_text(*target, *edited);
     if (!failure) return true;

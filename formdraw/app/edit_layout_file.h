@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formdraw/kit/line_input.h"
+#include "platform/files/file_name.h"
 #include "platform/platform.h"
 
 namespace formdraw {
@@ -38,7 +39,7 @@ std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_v
 // Replaces the file's contents with the text (each line feed a CR LF), in one
 // step so that a failure leaves the old file whole. Nothing when written;
 // otherwise the message to show.
-std::optional<std::string> write_layout_text(std::string_view name, std::string_view text);
+std::optional<std::string> write_layout_text(const platform::FileName& name, std::string_view text);
 
 }  // namespace formdraw
 

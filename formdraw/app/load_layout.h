@@ -12,12 +12,13 @@ namespace formdraw {
 
 // "Load screen layout": asks for the file name (none offered) and opens the
 // file; then, when `may_replace` (if given) agrees, makes it the current
-// file, empties the nine layout tables and reads the file line by line
-// through the load check; the first problem opens the file in the text
-// editor (correct_and_retry). Esc at the name, a file that cannot be opened
-// or a `may_replace` that refuses leave everything as it was. A file that
-// cannot be opened or read writes ">> File error" in the current window and
-// waits for a key. True when the file was read (to its end, or up to a
+// file (by its path on disk), empties the nine layout tables and reads the
+// file line by line through the load check; the first problem opens the
+// file in the text editor (correct_and_retry). Esc at the name, a file that
+// cannot be opened or a `may_replace` that refuses leave everything as it
+// was. A file that cannot be opened or read writes ">> File error" with the
+// file and the reason in the current window (file_error.h) and waits for a
+// key. True when the file was read (to its end, or up to a
 // correction the user gave up).
 bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
                  const std::function<bool()>& may_replace = {});

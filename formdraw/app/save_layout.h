@@ -1,19 +1,17 @@
 #ifndef FORMDRAW_APP_SAVE_LAYOUT_H_
 #define FORMDRAW_APP_SAVE_LAYOUT_H_
 
-#include <string_view>
-
+#include "formdraw/app/file_error.h"
 #include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
+#include "platform/files/file_name.h"
 #include "platform/platform.h"
 
 namespace formdraw {
 
-// The message a failed save writes into the current window.
-inline constexpr char kFileErrorMessage[] = ">> File error";
-
-// "Save screen layout": asks for the file name (the current one offered),
-// makes it the current file and saves the layout under it. False when the
+// "Save screen layout": asks for the file name (the current one offered as
+// it is spelt on disk; accepted as offered, it is that file), makes the file
+// it names the current file and saves the layout under it. False when the
 // question was left with Esc or the save failed (and said so).
 bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables);
 
@@ -22,9 +20,10 @@ bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTabl
 // the old backup) just before the new one takes its place. The file is
 // replaced in one step, so whatever happens it holds either the old layout
 // or the new one, whole; a save that fails leaves it and its backup as they
-// were. Any failure writes ">> File error" in the current window and waits
-// for a key. False on failure.
-bool save_layout(platform::Platform& p, LayoutModel& model, std::string_view name);
+// were. The backup is the file's name with ".bak" exactly. Any failure writes
+// ">> File error" and the file and reason in the current window
+// (file_error.h) and waits for a key. False on failure.
+bool save_layout(platform::Platform& p, LayoutModel& model, const platform::FileName& name);
 
 }  // namespace formdraw
 

@@ -133,7 +133,7 @@ bool move_cursor_key(FormView& view, const Key& key) {
   return true;
 }
 
-void type_char(FormView& view, uint8_t c) {
+bool type_char(FormView& view, uint8_t c) {
   LayoutModel& model = view.model();
   const RowCol at = view.form_cursor();
   const std::string typed(1, static_cast<char>(c));
@@ -151,14 +151,17 @@ void type_char(FormView& view, uint8_t c) {
     } else {
       text[k] = static_cast<char>(c);
     }
-    model.txtfield.erase(found->seq);
     const int length = static_cast<int>(text.size());
+    // Inserting at the last column would push the piece's end off the form.
+    if (found->text.col + length - 1 > kLastFormPosition) return false;
+    model.txtfield.erase(found->seq);
     model.store_text_piece(found->text.row, found->text.col, length, std::move(text));
   } else {
     model.store_text_piece(at.row, at.col, 1, typed);
   }
   view.draw_text(at.row, at.col, 1, typed);
   move_cursor_key(view, Key::plain(KeyKind::right));
+  return true;
 }
 
 bool delete_char(FormView& view) {

@@ -20,8 +20,9 @@ bool move_cursor_key(FormView& view, const Key& key);
 
 // Types c at the cursor into the text there (or just before the cursor),
 // inserting or overwriting as the mode is, or as a new piece of text; then
-// the cursor moves one column right.
-void type_char(FormView& view, uint8_t c);
+// the cursor moves one column right. Refused (false, nothing changed) when
+// a character of the piece would come to lie beyond the form's last column.
+bool type_char(FormView& view, uint8_t c);
 
 // Del: removes the character under the cursor; false when no text is there.
 bool delete_char(FormView& view);

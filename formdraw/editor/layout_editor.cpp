@@ -162,7 +162,7 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
   StepRecording recording(history, view.model());
   switch (key.kind) {
     case KeyKind::char_:
-      type_char(view, key.ch());
+      if (!type_char(view, key.ch())) view.platform().beep();
       break;
     case KeyKind::del:
       delete_char(view);

@@ -65,7 +65,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
         // Like every further pass, the new one starts by testing for the
         // end of the (corrected) file.
         file.close_file();
-        file = platform::OpenFile::open_read(model.current_file());
+        file = platform::OpenFile::open_read(model.current_file_name());
         model.continue_.append({});
         model.dblineno.replace({0});
         model.clear_layout();
@@ -79,9 +79,9 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
   file.close_file();
 }
 
-bool read_layout_file(LayoutModel& model, std::string_view name, platform::OpenFile& file,
-                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
-  model.set_current_file(std::string(name));
+void read_opened_layout(LayoutModel& model, platform::OpenFile& file,
+                        const CorrectAndRetry& correct_and_retry) {
+  model.set_current_file_on_disk(file.name());
   model.clear_layout();
   model.continue_.remove_all();
   model.dblineno.remove_all();
@@ -89,28 +89,22 @@ bool read_layout_file(LayoutModel& model, std::string_view name, platform::OpenF
   model.dblineno.append({0});
   try {
     read_layout_lines(model, file, correct_and_retry);
-  } catch (const platform::platform_error& e) {
+  } catch (...) {
     model.continue_.remove_all();
+    throw;
+  }
+}
+
+bool load_layout_file(LayoutModel& model, const platform::FileName& name,
+                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
+  try {
+    platform::OpenFile file = platform::OpenFile::open_read(name);
+    read_opened_layout(model, file, correct_and_retry);
+  } catch (const platform::platform_error& e) {
     if (failure != nullptr) *failure = e.what();
     return false;
   }
   return true;
-}
-
-std::optional<platform::OpenFile> open_layout_file(std::string_view name, std::string* failure) {
-  try {
-    return platform::OpenFile::open_read(name);
-  } catch (const platform::platform_error& e) {
-    if (failure != nullptr) *failure = e.what();
-    return std::nullopt;
-  }
-}
-
-bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry, std::string* failure) {
-  std::optional<platform::OpenFile> file = open_layout_file(name, failure);
-  if (!file) return false;
-  return read_layout_file(model, name, *file, correct_and_retry, failure);
 }
 
 }  // namespace formdraw

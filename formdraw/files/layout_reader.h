@@ -42,22 +42,21 @@ using CorrectAndRetry = std::function<Correction(const LayoutProblem&)>;
 void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
                        const CorrectAndRetry& correct_and_retry);
 
-// Loading a layout file once its name is known: opens the file, and only
-// then makes it the current file, empties the layout tables, sets
-// `continue` and `dblineno` 0 and runs read_layout_lines. False when the
-// file cannot be opened (nothing has changed) or read (the layout tables are
-// then left as far as they got, `continue` removed); *failure, when given,
-// gets the error's text. True otherwise, whatever correct_and_retry decided.
-bool load_layout_file(LayoutModel& model, std::string_view name,
-                      const CorrectAndRetry& correct_and_retry, std::string* failure = nullptr);
+// Loading a layout file that is open for reading: makes it the current file
+// (by its path on disk), empties the layout tables, sets `continue` and
+// `dblineno` 0 and runs read_layout_lines. Read failures raise
+// platform_error, the tables left as far as they got, `continue` removed. A
+// caller that asks something before the layout is replaced opens the file,
+// asks, then calls this.
+void read_opened_layout(LayoutModel& model, platform::OpenFile& file,
+                        const CorrectAndRetry& correct_and_retry);
 
-// The two halves of load_layout_file, for a caller that asks something
-// between opening the file and replacing the layout: the file opened for
-// reading, or nothing (with *failure) when it cannot be; then the load of
-// the open file under `name`.
-std::optional<platform::OpenFile> open_layout_file(std::string_view name,
-                                                   std::string* failure = nullptr);
-bool read_layout_file(LayoutModel& model, std::string_view name, platform::OpenFile& file,
+// Loading a layout file once its name is known: opens it, and only then
+// reads it as read_opened_layout does, so a name that cannot be opened
+// changes nothing. False when the file cannot be opened or read (*failure,
+// when given, gets the error's text); true otherwise, whatever
+// correct_and_retry decided.
+bool load_layout_file(LayoutModel& model, const platform::FileName& name,
                       const CorrectAndRetry& correct_and_retry, std::string* failure = nullptr);
 
 }  // namespace formdraw

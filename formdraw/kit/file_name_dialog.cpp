@@ -15,55 +15,64 @@ constexpr int kBrowseRowsBelow = 3;
 constexpr int kBrowseHeight = 10;
 constexpr int kBrowseWidth = 50;
 
-// Runs the chooser in its own window below the prompt; nothing when the user
-// leaves it with Esc.
+// Runs the chooser in its own window below the prompt: the path on disk of
+// the file picked, or nothing when the user leaves it with Esc. The chooser
+// has no key-help line, and the line is back as it was afterwards.
 std::optional<std::string> browse(platform::Platform& p, int row, int col, int screen_attr,
                                   int frame_attr, std::string_view mask) {
   const platform::Position at =
       place_window(p, row + kBrowseRowsBelow, col, kBrowseHeight, kBrowseWidth);
   p.open_window(kMenuWindow, screen_attr, frame_attr, "", at.row, at.col, kBrowseHeight,
                 kBrowseWidth);
+  const bool help_was_on = p.key_help_line_on();
   p.key_help_line(false);
   std::string chosen;
   const bool ok = platform::choose_file(p, "", mask, &chosen);
+  p.key_help_line(help_was_on);
   p.remove_window();
   if (!ok) return std::nullopt;
   return chosen;
 }
 
+bool has_extension(const std::string& name) { return !platform::split_ext(name).ext.empty(); }
+
 }  // namespace
 
-std::optional<std::string> ask_file_name(platform::Platform& p, LineInputTables& tables, int row,
-                                         int col, int screen_attr, int frame_attr,
-                                         std::string_view extension,
-                                         std::string_view default_name) {
+std::optional<platform::FileName> ask_file_name(platform::Platform& p, LineInputTables& tables,
+                                                int row, int col, int screen_attr, int frame_attr,
+                                                std::string_view extension,
+                                                const platform::FileName& default_name) {
   const std::string ext_up = platform::to_upper(extension);
-  const std::string initial = platform::to_upper(default_name);
+  const std::string initial = platform::shown_name(default_name);
   const std::string prompt = platform::format_text("File name (.%): ", {ext_up});
 
-  std::string candidate;
-  while (true) {
+  std::optional<platform::FileName> result;
+  while (!result) {
     std::optional<std::string> answer = input_line_keep(p, tables, row, col, kPromptWidth,
                                                         screen_attr, frame_attr, prompt, initial);
     if (!answer) return std::nullopt;
+    if (default_name.is_on_disk() && !initial.empty() && *answer == initial) {
+      result = default_name;
+      break;
+    }
     const bool wildcard = answer->find_first_of("*?") != std::string::npos;
     if (!answer->empty() && !wildcard) {
-      candidate = std::move(*answer);
+      std::string typed = std::move(*answer);
+      if (!has_extension(typed)) typed += "." + ext_up;
+      result = platform::FileName(platform::absolute_name(typed));
       break;
     }
     const std::string mask = wildcard ? *answer : "*." + std::string(extension);
     std::optional<std::string> chosen = browse(p, row, col, screen_attr, frame_attr, mask);
     if (chosen) {
-      candidate = std::move(*chosen);
+      if (!has_extension(*chosen)) *chosen += "." + ext_up;
+      result = platform::FileName::on_disk(platform::absolute_path(*chosen));
       break;
     }
     p.remove_window();  // the prompt; it is asked again with the default
   }
-
-  if (platform::split_ext(candidate).ext.empty()) candidate += "." + ext_up;
-  std::string name = platform::full_path(candidate);
   p.remove_window();
-  return name;
+  return result;
 }
 
 }  // namespace formdraw

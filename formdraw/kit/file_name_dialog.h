@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formdraw/kit/line_input.h"
+#include "platform/files/file_name.h"
 #include "platform/platform.h"
 
 namespace formdraw {
@@ -17,20 +18,23 @@ inline constexpr int kFileDialogAttr = 0x17;
 inline constexpr char kLayoutExtension[] = "scr";
 
 // Asks for a file name on a 40-column input line at (row, col) whose prompt
-// shows the extension ("File name (.SCR): "), offering the default name in
-// upper case. An empty answer, or one with "*" or "?", opens the file chooser
-// in a window three rows below instead (the empty answer browses "*.ext");
-// leaving the chooser with Esc asks again with the default offered. A name
-// typed without an extension gets "." and the extension in upper case.
+// shows the extension ("File name (.SCR): "), offering the default name as
+// it is spelt (a name on disk as code-page-437 text). An empty answer, or
+// one with "*" or "?", opens the file chooser in a window three rows below
+// instead (the empty answer browses "*.ext"); leaving the chooser with Esc
+// asks again with the default offered. A name typed or chosen without an
+// extension gets "." and the extension in upper case.
 //
-// The result is the full name, every part of it that exists on disk spelled
-// as it is there (letter case is ignored when matching), so an existing
-// file is named as it is. Nothing after Esc at the prompt. Whether the file
-// exists is the caller's concern. Both windows are gone when it returns; the
-// platform's key-help line stays off once the chooser was used.
-std::optional<std::string> ask_file_name(platform::Platform& p, LineInputTables& tables, int row,
-                                         int col, int screen_attr, int frame_attr,
-                                         std::string_view extension, std::string_view default_name);
+// The result is a full name: the default itself when it was accepted as
+// offered (so a name on disk names exactly that file), the file picked in
+// the chooser by its path on disk, or the name typed, in the letter case
+// typed, from the root. Nothing after Esc at the prompt. Whether and how the
+// name meets a file is the caller's concern (pc_names.h). Both windows are
+// gone when it returns, and the platform's key-help line is as it was.
+std::optional<platform::FileName> ask_file_name(platform::Platform& p, LineInputTables& tables,
+                                                int row, int col, int screen_attr, int frame_attr,
+                                                std::string_view extension,
+                                                const platform::FileName& default_name);
 
 }  // namespace formdraw
 

@@ -3,6 +3,8 @@
 #include <climits>
 #include <map>
 
+#include "platform/files/name_charset.h"
+
 namespace formdraw {
 
 using platform::Record;
@@ -304,7 +306,23 @@ void LayoutModel::clear_layout() {
   pastebox.remove_all();
 }
 
-void LayoutModel::set_current_file(std::string name) { filename.replace({std::move(name)}); }
+void LayoutModel::set_current_file(std::string name) {
+  current_path_.clear();
+  filename.replace({std::move(name)});
+}
+
+void LayoutModel::set_current_file_on_disk(std::string path) {
+  filename.replace({platform::name_from_disk(path)});
+  current_path_ = std::move(path);
+}
+
+platform::FileName LayoutModel::current_file_name() const {
+  const std::string name = current_file();
+  if (!current_path_.empty() && platform::name_from_disk(current_path_) == name) {
+    return platform::FileName::on_disk(current_path_);
+  }
+  return platform::FileName(name);
+}
 
 std::string LayoutModel::current_file() const {
   const OneText* name = filename.first();

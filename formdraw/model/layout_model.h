@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_name.h"
 #include "platform/records/ordered_table.h"
 #include "platform/records/record.h"
 #include "platform/records/vocabulary.h"
@@ -180,8 +181,15 @@ class LayoutModel {
 
   // Makes `name` the only `filename` record.
   void set_current_file(std::string name);
+  // Makes the file at `path` (as the file system spells it: found, or
+  // created) the current file: `filename` holds its code-page-437 form and
+  // the path is kept beside the tables, so the file is met again exactly.
+  void set_current_file_on_disk(std::string path);
   // The current layout file name, or "" when there is none.
   std::string current_file() const;
+  // The current file to open: its path on disk when `filename` still holds
+  // that path's form, else the `filename` text as a name.
+  platform::FileName current_file_name() const;
 
   // ---- The tables as generic records (layout files, dd.dat).
 
@@ -192,6 +200,8 @@ class LayoutModel {
   // Appends a record of the layout vocabulary to its table; false when the
   // record is not one (unknown table or wrong shape).
   bool append_record(const platform::Record& record);
+
+  std::string current_path_;  // set_current_file_on_disk's path
 };
 
 // The record vocabulary of the layout model: all eighteen tables.

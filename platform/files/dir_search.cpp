@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/files/dos_errors.h"
+#include "platform/files/name_charset.h"
 #include "platform/files/pc_names.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ std::optional<DirEntry> entry_for(const std::string& path, std::string name) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   DirEntry entry;
+  entry.shown = name_from_disk(name);
   entry.name = std::move(name);
   if (S_ISDIR(st.st_mode)) {
     entry.attribute = kAttrDirectory;
@@ -66,19 +68,21 @@ std::optional<DirSearch> dir_open(std::string_view pattern, int attribute) {
     // One named entry ("." and ".." and the root included).
     std::optional<std::string> path = find_existing(given);
     if (!path) return std::nullopt;
-    std::string absolute = full_path(*path);  // "." and ".." get their real names
+    std::string absolute = absolute_path(*path);  // "." and ".." get their real names
     std::string name = absolute == "/" ? "/" : last_component(absolute);
     std::optional<DirEntry> entry = entry_for(*path, name);
     if (!entry || !wanted(*entry, attribute)) return std::nullopt;
     return DirSearch({*entry});
   }
 
-  std::string dir_path = ".";
-  if (!dir.empty()) {
-    std::optional<std::string> found = find_existing(dir);
-    if (!found) return std::nullopt;
-    dir_path = *found;
-  }
+  return dir_open_in(dir.empty() ? FileName::on_disk(".") : FileName(dir), mask, attribute);
+}
+
+std::optional<DirSearch> dir_open_in(const FileName& directory, std::string_view mask,
+                                     int attribute) {
+  std::optional<std::string> found = find_existing(directory);
+  if (!found) return std::nullopt;
+  const std::string dir_path = *found;
   DIR* d = opendir(dir_path.c_str());
   if (d == nullptr) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -87,7 +91,7 @@ std::optional<DirSearch> dir_open(std::string_view pattern, int attribute) {
   std::vector<DirEntry> entries;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name == "." || name == ".." || !mask_matches(mask, name)) continue;
+    if (name == "." || name == ".." || !mask_matches(mask, name_from_disk(name))) continue;
     std::optional<DirEntry> entry = entry_for(dir_path + "/" + name, name);
     if (entry && wanted(*entry, attribute)) entries.push_back(std::move(*entry));
   }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_name.h"
+
 namespace platform {
 
 // File attributes as the PC reports them.
@@ -17,7 +19,8 @@ inline constexpr int kAttrDirectory = 0x10;
 inline constexpr int kAttrArchive = 0x20;
 
 struct DirEntry {
-  std::string name;  // the entry's name on disk, without its directory
+  std::string name;   // the entry's name on disk (its bytes), without its directory
+  std::string shown;  // the name as code-page-437 text (name_charset.h)
   int attribute = 0;
   int64_t size = 0;
 };
@@ -37,13 +40,19 @@ class DirSearch {
 };
 
 // Searches for the entries matching a pattern: a directory part and a mask
-// with "*" and "?" (letter case ignored, pc_names.h's mask_matches). Plain
+// with "*" and "?" (letter case ignored, pc_names.h's mask_matches, on the
+// names as code-page-437 text). Plain
 // files are always found; directories (0x10) and hidden entries (0x02,
 // names starting with ".") only when the attribute asks for them. A pattern
 // without wildcards names one entry, so dir_open(dir, 0x10) tells whether a
 // directory exists. Nothing when nothing matches or the directory is
 // missing; an unreadable directory raises platform_error 7005.
 std::optional<DirSearch> dir_open(std::string_view pattern, int attribute);
+
+// The entries of the folder `directory` (a name, or a path on disk) that
+// match the mask (no folder part), as dir_open finds them.
+std::optional<DirSearch> dir_open_in(const FileName& directory, std::string_view mask,
+                                     int attribute);
 
 // Ends a search (its entries are dropped).
 void dir_close(DirSearch& search);

@@ -54,10 +54,10 @@ bool link_over(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-void copy_file(std::string_view name, std::string_view copy) {
-  ResolvedName file = resolve_name(name);
+void copy_file(const FileName& name, const FileName& copy) {
+  const std::string from = name_for_reading(name);
+  ResolvedName file = resolve_name(FileName::on_disk(from));
   if (!file.exists) raise_file_error(ENOENT, file.path);
-  const std::string& from = file.path;
   const std::string to = name_for_writing(copy);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) raise_file_error(errno, from);
@@ -79,11 +79,11 @@ void copy_file(std::string_view name, std::string_view copy) {
   ::close(in);
 }
 
-void backup_file(std::string_view name, std::string_view backup) {
-  ResolvedName file = resolve_name(name);
+void backup_file(const FileName& name, const FileName& backup) {
+  ResolvedName file = resolve_name(FileName::on_disk(name_for_reading(name)));
   if (!file.exists) raise_file_error(ENOENT, file.path);
   const std::string to = name_for_writing(backup);
-  if (!link_over(file.path, to)) copy_file(file.path, to);
+  if (!link_over(file.path, to)) copy_file(FileName::on_disk(file.path), FileName::on_disk(to));
 }
 
 }  // namespace platform

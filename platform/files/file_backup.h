@@ -1,7 +1,7 @@
 #ifndef PLATFORM_FILES_FILE_BACKUP_H_
 #define PLATFORM_FILES_FILE_BACKUP_H_
 
-#include <string_view>
+#include "platform/files/file_name.h"
 
 namespace platform {
 
@@ -17,11 +17,11 @@ namespace platform {
 // share their contents until `name` is replaced, which is how the platform
 // writes files (file_replacement.h): write into `name` in place only after
 // replacing it once.
-void backup_file(std::string_view name, std::string_view backup);
+void backup_file(const FileName& name, const FileName& backup);
 
 // The bytes of the file `name` copied into a crash-safe replacement of the
 // file `copy` (what backup_file does where there are no hard links).
-void copy_file(std::string_view name, std::string_view copy);
+void copy_file(const FileName& name, const FileName& copy);
 
 }  // namespace platform
 

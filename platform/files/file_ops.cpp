@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
 #include "platform/files/pc_names.h"
 
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int kAccessDenied = 7005;
 
-std::string existing_or_raise(std::string_view name) {
+std::string existing_or_raise(const FileName& name) {
   ResolvedName resolved = resolve_name(name);
+  if (resolved.ambiguous) throw platform_error(kAmbiguousFileName, resolved.path);
   if (!resolved.exists) raise_file_error(ENOENT, resolved.path);
   return resolved.path;
 }
@@ -40,13 +42,13 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool file_exists(std::string_view name) {
+bool file_exists(const FileName& name) {
   std::optional<std::string> path = find_existing(name);
   struct stat st;
   return path && stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void delete_file(std::string_view name) {
+void delete_file(const FileName& name) {
   std::string path = existing_or_raise(name);
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -54,7 +56,7 @@ void delete_file(std::string_view name) {
   if (::unlink(path.c_str()) != 0) raise_file_error(errno, path);
 }
 
-void rename_file(std::string_view old_name, std::string_view new_name) {
+void rename_file(const FileName& old_name, const FileName& new_name) {
   std::string from = existing_or_raise(old_name);
   std::string to = name_for_writing(new_name);
   struct stat a, b;
@@ -62,7 +64,8 @@ void rename_file(std::string_view old_name, std::string_view new_name) {
     bool same = lstat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if (!same) throw platform_error(kAccessDenied, to);
     // Only the letter case changes.
-    std::string given = resolve_name(new_name).exists ? posix_name(new_name) : to;
+    std::string given =
+        new_name.is_on_disk() ? new_name.text() : name_to_disk(posix_name(new_name.text()));
     if (::rename(from.c_str(), given.c_str()) != 0) raise_file_error(errno, given);
     return;
   }
@@ -72,8 +75,8 @@ void rename_file(std::string_view old_name, std::string_view new_name) {
   }
 }
 
-std::string read_file_text(std::string_view name) {
-  std::string path = resolve_name(name).path;
+std::string read_file_text(const FileName& name) {
+  std::string path = name_for_reading(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) raise_file_error(errno, path);
   std::string raw;
@@ -101,7 +104,7 @@ std::string read_file_text(std::string_view name) {
   return text;
 }
 
-void write_file_text(std::string_view name, std::string_view text) {
+void write_file_text(const FileName& name, std::string_view text) {
   FileReplacement replacement(name);
   size_t start = 0;
   while (start <= text.size()) {
@@ -132,13 +135,13 @@ std::optional<std::string> program_path() {
   std::string path(buffer, static_cast<size_t>(n));
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return std::nullopt;
-  return path.substr(0, slash + 1);
+  return name_from_disk(path.substr(0, slash + 1));
 }
 
 std::string current_directory() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) raise_file_error(errno, ".");
-  return buffer;
+  return name_from_disk(buffer);
 }
 
 }  // namespace platform

@@ -5,35 +5,41 @@
 #include <string>
 #include <string_view>
 
-// Whole-file operations on PC-style names (pc_names.h: "\" or "/", letter
-// case ignored when matching existing files). Failures raise platform_error
-// 7000 + DOS error (dos_errors.h).
+#include "platform/files/file_name.h"
+
+// Whole-file operations on file names (file_name.h; a name finds its file by
+// pc_names.h's rule, and reading refuses an ambiguous one with
+// kAmbiguousFileName). Failures raise platform_error 7000 + DOS error
+// (dos_errors.h).
 namespace platform {
 
 // Whether a file (not a directory) of that name exists.
-bool file_exists(std::string_view name);
+bool file_exists(const FileName& name);
 
 // Deletes a file; a missing one raises 7002, a directory 7005.
-void delete_file(std::string_view name);
+void delete_file(const FileName& name);
 
 // Renames a file. As on the PC it never replaces another file: when the new
-// name is taken (up to letter case) by a different file, 7005.
-void rename_file(std::string_view old_name, std::string_view new_name);
+// name finds a different file, 7005.
+void rename_file(const FileName& old_name, const FileName& new_name);
 
 // The whole file as one text: each CR LF becomes LF, a Ctrl-Z byte ends it.
-std::string read_file_text(std::string_view name);
+std::string read_file_text(const FileName& name);
 
 // Replaces the file's contents with the text, each LF written as CR LF;
 // crash-safe (file_replacement.h).
-void write_file_text(std::string_view name, std::string_view text);
+void write_file_text(const FileName& name, std::string_view text);
 
-// The full name of the first file `name` in the ";"-separated directories.
+// The full name of the first file `name` in the ";"-separated directories
+// (code-page-437 text).
 std::optional<std::string> search_file(std::string_view directories, std::string_view name);
 
-// The running program's directory, ending in "/".
+// The running program's directory, ending in "/" (code-page-437 text, as
+// the programs keep names).
 std::optional<std::string> program_path();
 
-// The current directory (no "/" at its end, except for the root).
+// The current directory (no "/" at its end, except for the root), as
+// code-page-437 text.
 std::string current_directory();
 
 }  // namespace platform

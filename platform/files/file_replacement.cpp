@@ -23,7 +23,7 @@ std::string base_of(const std::string& path) {
 }
 
 // Where the data goes: the file a symbolic link names, else the name itself.
-std::string real_target(std::string_view name) {
+std::string real_target(const FileName& name) {
   std::string path = name_for_writing(name);
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -49,7 +49,7 @@ int create_temp(const std::string& target, std::string* temp) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string_view name)
+FileReplacement::FileReplacement(const FileName& name)
     : target_(real_target(name)),
       file_(OpenFile::adopt(create_temp(target_, &temp_), target_, true)) {
   struct stat st;

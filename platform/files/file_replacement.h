@@ -18,7 +18,7 @@ namespace platform {
 // ones); a symbolic link is followed, so the file it names is replaced.
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string_view name);
+  explicit FileReplacement(const FileName& name);
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();

@@ -17,9 +17,9 @@ namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
-int open_named(std::string_view given, const std::string& path, int flags) {
+int open_named(const FileName& given, const std::string& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) raise_file_error(errno, path.empty() ? given : path);
+  if (fd < 0) raise_file_error(errno, path.empty() ? given.text() : path);
   return fd;
 }
 
@@ -28,18 +28,18 @@ int open_named(std::string_view given, const std::string& path, int flags) {
 OpenFile::OpenFile(int fd, std::string name, bool owned)
     : fd_(fd), owned_(owned), name_(std::move(name)) {}
 
-OpenFile OpenFile::open_read(std::string_view name) {
-  std::string path = resolve_name(name).path;
+OpenFile OpenFile::open_read(const FileName& name) {
+  std::string path = name_for_reading(name);
   return OpenFile(open_named(name, path, O_RDONLY), path, true);
 }
 
-OpenFile OpenFile::open_write(std::string_view name) {
+OpenFile OpenFile::open_write(const FileName& name) {
   std::string path = name_for_writing(name);
   return OpenFile(open_named(name, path, O_WRONLY | O_CREAT | O_TRUNC), path, true);
 }
 
-OpenFile OpenFile::open_modify(std::string_view name) {
-  std::string path = resolve_name(name).path;
+OpenFile OpenFile::open_modify(const FileName& name) {
+  std::string path = name_for_reading(name);
   return OpenFile(open_named(name, path, O_RDWR), path, true);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_name.h"
+
 namespace platform {
 
 // An open file: read line by line, or written with text and line ends.
@@ -16,11 +18,11 @@ namespace platform {
 class OpenFile {
  public:
   // An existing file, for reading.
-  static OpenFile open_read(std::string_view name);
+  static OpenFile open_read(const FileName& name);
   // Creates the file, or truncates an existing one, for writing.
-  static OpenFile open_write(std::string_view name);
+  static OpenFile open_write(const FileName& name);
   // An existing file, for reading and writing from its start.
-  static OpenFile open_modify(std::string_view name);
+  static OpenFile open_modify(const FileName& name);
   // Takes over a descriptor that is open already (standard output, a
   // temporary file); `owned` says whether close_file closes it.
   static OpenFile adopt(int fd, std::string name, bool owned);
@@ -34,6 +36,7 @@ class OpenFile {
   // Writes what is buffered and closes the file.
   void close_file();
   bool is_open() const { return fd_ >= 0; }
+  // The path opened, in the file system's bytes.
   const std::string& name() const { return name_; }
   int descriptor() const { return fd_; }
 

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/files/dos_errors.h"
+#include "platform/files/name_charset.h"
 
 namespace platform {
 
@@ -38,19 +40,28 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of dir whose name equals `name` up to letter case; the first in
-// byte order when several do.
-std::optional<std::string> case_variant_in(const std::string& dir, const std::string& name) {
+enum class Match { none, one, several };
+
+// The entries of dir that `name` (code-page-437 text) names without regard
+// to letter case: compared as the screen shows them, so that a name that
+// came from the disk through its code-page-437 form finds its entry again.
+Match case_variant_in(const std::string& dir, std::string_view name, std::string* found) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
+  if (d == nullptr) return Match::none;
+  Match match = Match::none;
   while (dirent* e = readdir(d)) {
     std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (same_name_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (!same_name_ignoring_case(name_from_disk(entry), name)) continue;
+    if (match == Match::one) {
+      match = Match::several;
+      break;
+    }
+    match = Match::one;
+    *found = std::string(entry);
   }
   closedir(d);
-  return best;
+  return match;
 }
 
 // Wildcard match with "*" and "?"; after a mismatch it goes back to the
@@ -106,9 +117,14 @@ std::string posix_name(std::string_view name) {
   return out;
 }
 
-ResolvedName resolve_name(std::string_view name) {
-  std::string given = posix_name(name);
+ResolvedName resolve_name(const FileName& name) {
   ResolvedName out;
+  if (name.is_on_disk()) {
+    out.path = name.text().empty() ? "." : name.text();
+    out.exists = entry_exists(out.path);
+    return out;
+  }
+  std::string given = posix_name(name.text());
   out.path = !given.empty() && given[0] == '/' ? "/" : "";
   bool exists = true;
   for (const std::string& part : components(given)) {
@@ -117,13 +133,20 @@ ResolvedName resolve_name(std::string_view name) {
       if (exists) exists = entry_exists(out.path);
       continue;
     }
-    std::string exact = join(out.path, part);
+    std::string exact = join(out.path, name_to_disk(part));
     if (exists && !entry_exists(exact)) {
-      std::optional<std::string> variant = case_variant_in(out.path, part);
-      if (variant) {
-        exact = join(out.path, *variant);
-      } else {
-        exists = false;
+      std::string variant;
+      switch (case_variant_in(out.path, part, &variant)) {
+        case Match::one:
+          exact = join(out.path, variant);
+          break;
+        case Match::several:
+          out.ambiguous = true;
+          exists = false;
+          break;
+        case Match::none:
+          exists = false;
+          break;
       }
     }
     out.path = exact;
@@ -133,16 +156,22 @@ ResolvedName resolve_name(std::string_view name) {
   return out;
 }
 
-std::optional<std::string> find_existing(std::string_view name) {
+std::optional<std::string> find_existing(const FileName& name) {
   ResolvedName resolved = resolve_name(name);
   if (!resolved.exists) return std::nullopt;
   return resolved.path;
 }
 
-std::string name_for_writing(std::string_view name) { return resolve_name(name).path; }
+std::string name_for_reading(const FileName& name) {
+  ResolvedName resolved = resolve_name(name);
+  if (resolved.ambiguous) throw platform_error(kAmbiguousFileName, resolved.path);
+  return resolved.path;
+}
 
-std::string full_path(std::string_view name) {
-  std::string given = posix_name(name);
+std::string name_for_writing(const FileName& name) { return resolve_name(name).path; }
+
+std::string absolute_path(std::string_view path) {
+  std::string given(path);
   if (given.empty() || given[0] != '/') {
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) == nullptr) raise_file_error(errno, ".");
@@ -159,7 +188,25 @@ std::string full_path(std::string_view name) {
   }
   std::string normal = "/";
   for (const std::string& part : kept) normal = join(normal, part);
-  return resolve_name(normal).path;
+  return normal;
+}
+
+std::string absolute_name(std::string_view name) {
+  std::string given = posix_name(name);
+  if (given.empty() || given[0] != '/') {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) raise_file_error(errno, ".");
+    given = join(name_from_disk(buffer), given);
+  }
+  return absolute_path(given);  // absolute already: only the dots go
+}
+
+std::string shown_name(const FileName& name) {
+  return name.is_on_disk() ? name_from_disk(name.text()) : name.text();
+}
+
+std::string full_path(std::string_view name) {
+  return name_from_disk(resolve_name(FileName(absolute_name(name))).path);
 }
 
 NameAndExt split_ext(std::string_view name) {

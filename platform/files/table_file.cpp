@@ -6,7 +6,7 @@
 
 namespace platform {
 
-std::vector<Record> load_table_file(std::string_view name, const Vocabulary& vocabulary) {
+std::vector<Record> load_table_file(const FileName& name, const Vocabulary& vocabulary) {
   OpenFile file = OpenFile::open_read(name);
   std::vector<Record> records;
   std::string_view line;
@@ -31,13 +31,13 @@ void TableFileWriter::put(const Record& record) {
   replacement_.file().write_text(line_);
 }
 
-void save_table_file(std::string_view name, const std::vector<Record>& records) {
+void save_table_file(const FileName& name, const std::vector<Record>& records) {
   save_table_file(name, [&records](TableFileWriter& out) {
     for (const Record& record : records) out.put(record);
   });
 }
 
-void save_table_file(std::string_view name, const std::function<void(TableFileWriter&)>& fill) {
+void save_table_file(const FileName& name, const std::function<void(TableFileWriter&)>& fill) {
   TableFileWriter writer(name);
   fill(writer);
   writer.commit();

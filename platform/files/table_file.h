@@ -18,13 +18,13 @@ namespace platform {
 // are empty or blank are passed over; any other line that is not a record
 // raises platform_error(kTableFileSyntax, "FILE:LINE"); file failures raise
 // 7000 + DOS error.
-std::vector<Record> load_table_file(std::string_view name, const Vocabulary& vocabulary);
+std::vector<Record> load_table_file(const FileName& name, const Vocabulary& vocabulary);
 
 // Writes records one a line into a crash-safe replacement of the file
 // (file_replacement.h): until commit() the old file stays as it was.
 class TableFileWriter {
  public:
-  explicit TableFileWriter(std::string_view name) : replacement_(name) {}
+  explicit TableFileWriter(const FileName& name) : replacement_(name) {}
 
   void put(const Record& record);
   void commit() { replacement_.commit(); }
@@ -35,11 +35,11 @@ class TableFileWriter {
 };
 
 // Replaces the file with the records, one a line.
-void save_table_file(std::string_view name, const std::vector<Record>& records);
+void save_table_file(const FileName& name, const std::vector<Record>& records);
 
 // Replaces the file with the records that `fill` puts, one a line, in the
 // order it puts them (for tables too large to gather first).
-void save_table_file(std::string_view name, const std::function<void(TableFileWriter&)>& fill);
+void save_table_file(const FileName& name, const std::function<void(TableFileWriter&)>& fill);
 
 }  // namespace platform
 

@@ -20,7 +20,8 @@ constexpr char kChooserKeys[] =
 constexpr char kUp[] = "..";
 
 struct Entry {
-  std::string name;
+  std::string name;   // on disk
+  std::string shown;  // as code-page-437 text
   bool directory = false;
 };
 
@@ -39,19 +40,20 @@ bool starts_with_ignoring_case(std::string_view name, std::string_view prefix) {
 // One directory's listing: "..", the subdirectories, the matching files.
 class Listing {
  public:
-  // `dir` ends in "/" or is empty (the current directory).
+  // `dir` is a path on disk ending in "/", or empty (the current directory).
   Listing(const std::string& dir, std::string_view mask) {
-    if (full_path(dir.empty() ? "." : dir) != "/") entries_.push_back({kUp, true});
+    const std::string path = dir.empty() ? "." : dir;
+    if (absolute_path(path) != "/") entries_.push_back({kUp, kUp, true});
     try {
-      add(dir + "*", kAttrDirectory, true);
-      add(dir + std::string(mask), 0, false);
+      add(path, "*", kAttrDirectory, true);
+      add(path, mask, 0, false);
     } catch (const platform_error&) {
       readable_ = false;  // shown as such; ".." still leads out
     }
     auto first = entries_.begin() + (entries_.empty() || entries_[0].name != kUp ? 0 : 1);
     std::sort(first, entries_.end(), [](const Entry& a, const Entry& b) {
       if (a.directory != b.directory) return a.directory;
-      return name_before(a.name, b.name);
+      return a.shown != b.shown ? name_before(a.shown, b.shown) : a.name < b.name;
     });
   }
 
@@ -63,13 +65,13 @@ class Listing {
   }
 
  private:
-  void add(const std::string& pattern, int attribute, bool directories) {
-    std::optional<DirSearch> search = dir_open(pattern, attribute);
+  void add(const std::string& dir, std::string_view mask, int attribute, bool directories) {
+    std::optional<DirSearch> search = dir_open_in(FileName::on_disk(dir), mask, attribute);
     if (!search) return;
     DirEntry e;
     while (search->next(&e)) {
       bool is_dir = (e.attribute & kAttrDirectory) != 0;
-      if (is_dir == directories) entries_.push_back({e.name, is_dir});
+      if (is_dir == directories) entries_.push_back({e.name, e.shown, is_dir});
     }
     dir_close(*search);
   }
@@ -80,17 +82,16 @@ class Listing {
 
 class Chooser {
  public:
-  Chooser(Platform& p, std::string_view directory, std::string_view mask)
-      : p_(p), base_(directory), mask_(mask) {
-    if (!base_.empty() && base_.back() != '/' && base_.back() != '\\') base_.push_back('/');
+  Chooser(Platform& p, std::string_view directory, std::string_view mask) : p_(p), mask_(mask) {
     // A mask with a directory part ("forms/*.scr") lists that directory, and
-    // the names chosen there keep the part.
+    // the names chosen there keep the part, spelt as on disk.
+    std::string typed_prefix;
     size_t slash = mask_.find_last_of("/\\");
     if (slash != std::string::npos) {
-      prefix_ = mask_.substr(0, slash + 1);
+      typed_prefix = mask_.substr(0, slash + 1);
       mask_.erase(0, slash + 1);
-      base_ += prefix_;
     }
+    locate(directory, typed_prefix);
     const Window& w = p.windows().current();
     rows_ = w.inner_rows();
     cols_ = w.inner_cols();
@@ -118,6 +119,24 @@ class Chooser {
 
  private:
   int count() const { return static_cast<int>(listing_->entries().size()); }
+
+  // The folders to list, on disk: the base (the directory given) and the
+  // mask's directory part from there, each ending in "/" unless empty.
+  void locate(std::string_view directory, const std::string& typed_prefix) {
+    std::string typed(directory);
+    if (!typed.empty() && typed.back() != '/' && typed.back() != '\\') typed.push_back('/');
+    base_ = typed.empty() ? "" : with_slash(name_for_writing(typed));
+    if (typed_prefix.empty()) return;
+    // The name rule takes a name component by component, so the base's path
+    // starts the longer one.
+    prefix_ = with_slash(name_for_writing(typed + typed_prefix)).substr(base_.size());
+    base_ += prefix_;
+  }
+
+  static std::string with_slash(std::string path) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    return path;
+  }
 
   // Lists the directory at `way` from the base; with `select`, the entry of
   // that name is the selected one.
@@ -154,7 +173,7 @@ class Chooser {
     } else {
       // Above the directory the chooser started in: the name of the
       // directory left is the last component of its full path.
-      std::string here = full_path(base_ + way_string() + ".");
+      std::string here = absolute_path(base_ + way_string() + ".");
       way_.push_back(kUp);
       list(here.substr(here.find_last_of('/') + 1));
     }
@@ -165,7 +184,7 @@ class Chooser {
     std::string wanted = typed_ + c;
     for (int n = 0; n < count(); ++n) {
       int i = (selected_ + n) % count();
-      if (starts_with_ignoring_case(listing_->entries()[i].name, wanted)) {
+      if (starts_with_ignoring_case(listing_->entries()[i].shown, wanted)) {
         typed_ = wanted;
         select(i);
         return;
@@ -213,7 +232,7 @@ class Chooser {
       const int i = top_ + r;
       std::string text;
       if (i < count()) {
-        text = " " + entries[i].name + (entries[i].directory ? "/" : "");
+        text = " " + entries[i].shown + (entries[i].directory ? "/" : "");
       } else if (i == count() && !listing_->has_names()) {
         text = listing_->readable() ? " No files match " + mask_ : " This directory cannot be read";
       }
@@ -225,8 +244,8 @@ class Chooser {
   int text_attr() const { return p_.windows().current().params().screen_attr; }
 
   Platform& p_;
-  std::string base_;    // the directory listed first, ending in "/" (or "")
-  std::string prefix_;  // the directory part of the mask
+  std::string base_;    // the directory listed first, on disk, ending in "/" (or "")
+  std::string prefix_;  // the directory part of the mask, on disk
   std::string mask_;
   std::vector<std::string> way_;  // the directories entered from the base ("..": up)
   std::optional<Listing> listing_;

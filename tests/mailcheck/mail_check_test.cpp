@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -249,6 +250,44 @@ TEST_F(MailCheckTest, ACodePage437SettingsFileWithADosDirectory) {
   CheckRun r = run();
   EXPECT_EQ(r.line, kMailLine);
   EXPECT_EQ(tables_.find_miscell(1)->mailbox_dir, dos_dir + "\\");
+}
+
+// A mailbox folder with a letter beyond ASCII, on a UTF-8 system: the
+// settings may spell it in UTF-8 or in code page 437; inside the program,
+// and in its messages, it is code page 437 either way.
+TEST_F(MailCheckTest, ANonAsciiMailboxFolderInEitherSpelling) {
+  const char* old_locale = std::getenv("LC_ALL");
+  const std::string kept = old_locale == nullptr ? "" : old_locale;
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const std::string folder = dir_ / "b\xC3\xA4r";  // "bär" on disk
+  std::filesystem::create_directory(folder);
+  make_mailbox(folder + "/mail.mbx", {"BEN"});
+  struct Case {
+    const char* name;
+    std::string settings_dir;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"UTF-8", folder, kMailLine},
+      {"code page 437", dir_ / "b\x84r", kMailLine},
+      {"a folder that is not there", dir_ / "b\xC3\xA4rchen", kNoMailLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_in(bin_, settings_line(1, c.settings_dir, "BEN"));
+    CheckRun r = run();
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(tables_.find_miscell(1)->mailbox_dir.substr(dir_.path().size()),
+              c.line == kMailLine ? "/b\x84r" : "/b\x84rchen");
+    if (c.line == kNoMailLine) {
+      EXPECT_THAT(r.window_text, HasSubstr(dir_ / "b\x84rchen not found!"));
+    }
+  }
+  if (old_locale == nullptr) {
+    unsetenv("LC_ALL");
+  } else {
+    setenv("LC_ALL", kept.c_str(), 1);
+  }
 }
 
 // Settings are sought in the directory named on the command line, if it is

@@ -99,7 +99,7 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
   ASSERT_TRUE(s.wait_for_text("screen definition")) << s.screen();
   s.send_text("value(\"Telephone\",\"\")");
   s.send_keys({"Enter", "F10"});
-  ASSERT_TRUE(s.wait_for_text("File name (.SCR): /TMP/")) << s.screen();
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): /tmp/")) << s.screen();
   s.send_text("copy");
   s.send_keys({"Enter"});
   ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();

@@ -175,19 +175,22 @@ TEST_F(LoadFlowTest, GivingUpTheFileQuestionChangesNothing) {
   EXPECT_EQ(records_of(model), before);
 }
 
-TEST_F(LoadFlowTest, AMissingFileIsAFileErrorThatKeepsTheLayout) {
+TEST_F(LoadFlowTest, ATypoAtLoadIsAFileErrorThatKeepsTheWork) {
   fill_model();
   model.set_current_file("before.SCR");
-  const std::string before = layout_of(model);
-  run(kLoad + typed("gone\r") + Presses{ch('x')} + kLeave);
-  bool said = false;
-  for (int r = 0; r < 25; ++r)
-    said |= at_press(6).row_text(r).find(">> File error") != std::string::npos;
-  EXPECT_TRUE(said);
-  EXPECT_EQ(layout_of(model), before);
-  EXPECT_EQ(model.current_file(), "before.SCR");
-  EXPECT_EQ(records_of(model, {"continue"}), "");
-  EXPECT_FALSE(dir.exists("gone.SCR"));
+  const std::string before = records_of(model);
+  dir.write("good.SCR", kPos);
+  run(kLoad + typed("goood\r") + Presses{ch('x')} + kLeave);
+  int said = -1;
+  for (int r = 0; r < 25; ++r) {
+    if (at_press(7).row_text(r).find(">> File error") != std::string::npos) said = r;
+  }
+  ASSERT_NE(said, -1);
+  EXPECT_EQ(at_press(7).row_text(said + 1).substr(0, 70),
+            (dir / "goood.SCR: no such file").append(70, ' ').substr(0, 70));
+  EXPECT_EQ(records_of(model), before);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"good.SCR"});
+  EXPECT_EQ(dir.read("good.SCR"), kPos);
 }
 
 // Files may grow to `bytes` while it lives: a write beyond fails as on a full
@@ -222,7 +225,8 @@ TEST_F(LoadFlowTest, ACorrectionThatCannotBeWrittenGoesBackToTheEditedText) {
         kLeave);
   }
   const platform::Screen& again = at_press(21);
-  EXPECT_NE(again.row_text(kTitleRow).find(">> File error: disk full"), std::string::npos);
+  EXPECT_NE(again.row_text(kTitleRow).find(">> File error: "), std::string::npos);
+  EXPECT_NE(again.row_text(kTitleRow).find("L.SCR: disk full"), std::string::npos);
   EXPECT_EQ(again.row_text(kFirstTextRow + 1).substr(0, 16), "windowsize(1,1) ");
   EXPECT_EQ(dir.read("L.SCR"), file);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"L.SCR"});  // no temporary file left
@@ -242,8 +246,8 @@ TEST_F(LoadFlowTest, EditWritesTheAcceptedTextUnderTheSecondNameOnly) {
   EXPECT_EQ(at_press(3).cursor_row, kFirstTextRow);  // the editor starts at the text's start
   EXPECT_EQ(at_press(3).cursor_col, 0);
   EXPECT_EQ(at_press(3).row_text(kTitleRow).find("New file"), std::string::npos);
-  // The first name offered (in capitals) in the second question.
-  EXPECT_NE(at_press(19).row_text(11).find("File name (.SCR): /TMP/FILES-TEST-"),
+  // The first name offered, as the file is spelt, in the second question.
+  EXPECT_NE(at_press(19).row_text(11).find("File name (.SCR): /tmp/files-test-"),
             std::string::npos);
   EXPECT_EQ(dir.read("A.SCR"), file);
   EXPECT_EQ(dir.read("b.SCR"), file + "windowpos(4,4)");
@@ -296,7 +300,8 @@ TEST_F(LoadFlowTest, EditThatCannotBeWrittenGoesBackToTheEditor) {
     run(kEdit + typed("a\r") + typed("windowsize(3,3)\r") + Presses{kF10, kEnter, kEsc} + kLeave);
   }
   const platform::Screen& again = at_press(21);
-  EXPECT_NE(again.row_text(kTitleRow).find(">> File error: disk full"), std::string::npos);
+  EXPECT_NE(again.row_text(kTitleRow).find(">> File error: "), std::string::npos);
+  EXPECT_NE(again.row_text(kTitleRow).find("A.SCR: disk full"), std::string::npos);
   EXPECT_EQ(again.row_text(kFirstTextRow).substr(0, 15), "windowsize(3,3)");
   EXPECT_EQ(dir.read("A.SCR"), kPos);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"A.SCR"});

@@ -69,5 +69,41 @@ TEST_F(SaveFlowTest, TheSecondSaveOffersTheFirstNameAndKeepsTheFirstVersion) {
   EXPECT_EQ(model.current_file(), dir.path() + "/form.SCR");
 }
 
+TEST_F(SaveFlowTest, ResavingALoadedFileWritesThatFileAndItsOwnBackupOnly) {
+  // A.SCR with its backup A.bak, and a.scr beside them: load a.scr, save it
+  // again under the name offered. Only a.scr and its own a.bak change.
+  const std::string big = "txtfield(1,1,3,\"BIG\")\r\nwindowsize(20,77)\r\n";
+  const std::string big_backup = "txtfield(1,1,3,\"OLD\")\r\nwindowsize(20,77)\r\n";
+  const std::string small = "txtfield(2,2,5,\"small\")\r\nwindowsize(20,77)\r\n";
+  dir.write("A.SCR", big);
+  dir.write("A.bak", big_backup);
+  dir.write("a.scr", small);
+  run(Presses{ch('L')} + typed("a.scr\r") + kSave + Presses{kEnter} + kLeave);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.SCR", "A.bak", "a.bak", "a.scr", "dd.dat"}));
+  EXPECT_EQ(dir.read("A.SCR"), big);
+  EXPECT_EQ(dir.read("A.bak"), big_backup);
+  EXPECT_EQ(dir.read("a.scr"), small);
+  EXPECT_EQ(dir.read("a.bak"), small);
+  EXPECT_NE(dir.read("dd.dat").find("filename(\"" + dir.path() + "/a.scr\")"), std::string::npos);
+}
+
+TEST_F(SaveFlowTest, ANameThatSeveralFilesMatchIsRefusedAtLoadAndCreatedAtSave) {
+  dir.write("DUAL.SCR", "txtfield(0,0,1,\"D\")\r\n");
+  dir.write("Dual.scr", "txtfield(0,0,1,\"d\")\r\n");
+  model.txtfield.append({3, 3, 4, "mine"});
+  run(Presses{ch('L')} + typed("dual\r") + Presses{ch('x')} + kSave + typed("dual\r") + kLeave);
+  int said = -1;
+  for (int r = 0; r < 25; ++r) {
+    if (at_press(6).row_text(r).find(">> File error") != std::string::npos) said = r;
+  }
+  ASSERT_NE(said, -1);
+  EXPECT_NE(at_press(6).row_text(said + 1).find("/dual.SCR: several files match"),
+            std::string::npos);
+  EXPECT_EQ(dir.read("DUAL.SCR"), "txtfield(0,0,1,\"D\")\r\n");
+  EXPECT_EQ(dir.read("Dual.scr"), "txtfield(0,0,1,\"d\")\r\n");
+  EXPECT_EQ(dir.read("dual.SCR"), "txtfield(3,3,4,\"mine\")\r\nwindowsize(20,77)\r\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"DUAL.SCR", "Dual.scr", "dd.dat", "dual.SCR"}));
+}
+
 }  // namespace
 }  // namespace formdraw

@@ -75,10 +75,10 @@ TEST_F(SaveLayoutTest, TheFirstSaveOffersNoNameAndTheNextOffersTheSavedOne) {
   EXPECT_EQ(model.current_file(), saved);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"dd.dat", "form.SCR"}));
 
-  // The name comes back in upper case; accepted, it still names form.SCR.
+  // The name comes back as it is spelt; accepted, it names form.SCR.
   model.txtfield.append({0, 0, 4, "Name"});
   ASSERT_TRUE(save({kEnter}));
-  EXPECT_EQ(prompt_line(script->shown()[0]).substr(18), platform::to_upper(saved).substr(0, 20));
+  EXPECT_EQ(prompt_line(script->shown()[0]).substr(18), saved.substr(0, 20));
   EXPECT_EQ(model.current_file(), saved);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"dd.dat", "form.SCR", "form.bak"}));
 }
@@ -192,10 +192,11 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
     std::string layout_dir;
     std::string current_dir;
     bool dd_rewritten;
+    std::string why;  // the message's second line
   };
   const Case cases[] = {
-      {"the layout file", dir / "disk", dir / "work", true},
-      {"dd.dat", dir / "work", dir / "disk", false},
+      {"the layout file", dir / "disk", dir / "work", true, dir / "disk/form.scr: disk full"},
+      {"dd.dat", dir / "work", dir / "disk", false, "dd.dat: disk full"},
   };
   for (const Case& c : cases) {
     const std::string old_layout = "txtfield(0,0,3,\"old\")\r\nwindowsize(20,77)\r\n";
@@ -212,6 +213,7 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
     KeyScript script(console, {ch('x')});
     EXPECT_FALSE(save_layout(p, model, c.layout_dir + "/form.scr")) << c.name;
     EXPECT_EQ(console.row_text(0).substr(0, 13), ">> File error") << c.name;
+    EXPECT_EQ(console.row_text(1).substr(0, c.why.size() + 1), c.why + " ") << c.name;
     EXPECT_EQ(script.used(), 1u) << c.name;
 
     auto read = [](const std::string& path) {

@@ -121,6 +121,12 @@ class EditorSession {
   std::vector<Field> fields() const { return model.field.records(); }
   RowCol cursor() const { return *model.mycursord.first(); }
   RowCol origin() const { return *model.windowstart.first(); }
+  // The tones sounded so far (a beep is one).
+  size_t beeps() const {
+    size_t n = 0;
+    for (const auto& e : console.events()) n += e.kind == platform::ScriptedConsole::Event::kSound;
+    return n;
+  }
 
   platform::ScriptedConsole console;
   platform::Platform p{console};

@@ -432,6 +432,28 @@ TEST(LayoutEditorTest, TheCursorStopsAtTheLastRowAndColumnALayoutFileCanHold) {
   expect_view_shows_model(s.last_screen(), s.model);
 }
 
+TEST(LayoutEditorTest, TypingAtTheLastColumnRefusesWhatWouldPassTheEdge) {
+  struct Case {
+    const char* name;
+    Presses keys;  // typed at the last column
+    std::string text;
+    size_t beeps;
+  };
+  const Case cases[] = {
+      {"insert: the first fits, the rest would push it off", text("abc"), "a", 2},
+      {"overwrite: each replaces the last character", Presses{kIns} + text("abc"), "c", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    ASSERT_TRUE(s.run(repeat(kCtrlRight, 6600) + Presses{kRight} + c.keys));
+    EXPECT_EQ(s.cursor().col, kLastFormPosition);
+    EXPECT_EQ(s.texts(), (std::vector<TxtField>{{0, kLastFormPosition, 1, c.text}}));
+    EXPECT_EQ(s.beeps(), c.beeps);
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
 TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
   struct Case {
     const char* name;

@@ -8,6 +8,7 @@
 
 #include "formdraw/kit/window_numbers.h"
 #include "platform/console/scripted_console.h"
+#include "platform/files/name_charset.h"
 #include "platform/platform.h"
 #include "platform/text/strings.h"
 #include "tests/formdraw/kit/key_script.h"
@@ -43,14 +44,17 @@ class FileNameDialogTest : public ::testing::Test {
     p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
   }
 
-  std::optional<std::string> ask(std::vector<Press> presses, std::string_view default_name) {
+  // The answer as "disk:PATH" for a path on disk, else the name typed.
+  std::optional<std::string> ask(std::vector<Press> presses,
+                                 const platform::FileName& default_name) {
     const size_t count = presses.size();
     script.emplace(console, std::move(presses));
-    std::optional<std::string> name =
+    std::optional<platform::FileName> name =
         ask_file_name(p, tables, 10, 10, 0x17, 0x17, "scr", default_name);
     EXPECT_EQ(script->used(), count);
     EXPECT_EQ(p.windows().count(), 1);
-    return name;
+    if (!name) return std::nullopt;
+    return (name->is_on_disk() ? "disk:" : "") + name->text();
   }
 
   TempDir dir;
@@ -71,11 +75,11 @@ TEST_F(FileNameDialogTest, TypedNamesGetTheExtensionAndTheFullPath) {
   const Case cases[] = {
       {"a name without extension", "", typed("layout\r"), "/layout.SCR"},
       {"a name with its own extension", "", typed("layout.txt\r"), "/layout.txt"},
-      {"the default accepted, upper case", "new", {kEnter}, "/NEW.SCR"},
+      {"the default accepted as it is spelt", "new", {kEnter}, "/new.SCR"},
       {"a typed character replaces the default", "old", typed("n\r"), "/n.SCR"},
-      {"an existing file keeps its spelling", "", typed("A.SCR\r"), "/a.scr"},
-      {"and so does its directory", "", typed("FORMS/LAYOUT\r"), "/Forms/layout.scr"},
-      {"a new file in an existing directory", "", typed("forms/New\r"), "/Forms/New.SCR"},
+      {"a typed name keeps the letter case typed", "", typed("A.SCR\r"), "/A.SCR"},
+      {"and so does its directory", "", typed("FORMS/LAYOUT\r"), "/FORMS/LAYOUT.SCR"},
+      {"backslashes separate folders", "", typed("forms\\New\r"), "/forms/New.SCR"},
       {"dots are resolved", "", typed("forms/../x\r"), "/x.SCR"},
       {"Esc cancels", "old", typed("abc") + std::vector{kEsc}, std::nullopt},
   };
@@ -86,12 +90,17 @@ TEST_F(FileNameDialogTest, TypedNamesGetTheExtensionAndTheFullPath) {
   }
 }
 
-TEST_F(FileNameDialogTest, ASecondSaveOfferedInUpperCaseNamesTheFileOnDisk) {
-  const std::string saved = dir.path() + "/Forms/layout.scr";
-  EXPECT_EQ(ask({kEnter}, saved), saved);
+TEST_F(FileNameDialogTest, AFileOnDiskIsOfferedAsSpeltAndAcceptedAsItIs) {
+  // No extension and a name the code page spells differently: accepted as
+  // offered, it is still exactly that file.
+  const std::string saved = dir.path() + "/Forms/la\xC3\xBF";  // "laÿ"
+  EXPECT_EQ(ask({kEnter}, platform::FileName::on_disk(saved)), "disk:" + saved);
   EXPECT_EQ(prompt_line(script->shown()[0]).substr(0, 18), "File name (.SCR): ");
-  EXPECT_EQ(prompt_line(script->shown()[0]).substr(18, 20),
-            platform::to_upper(saved).substr(0, 20));
+  const std::string offered = platform::name_from_disk(saved);
+  EXPECT_EQ(prompt_line(script->shown()[0]).substr(18, 20), offered.substr(0, 20));
+  // Edited, it is a typed name again.
+  EXPECT_EQ(ask(std::vector{testing::kEnd} + typed("\bx\r"), platform::FileName::on_disk(saved)),
+            offered.substr(0, offered.size() - 1) + "x.SCR");
 }
 
 TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
@@ -126,7 +135,7 @@ TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
   };
   for (const Case& c : cases) {
     p.key_help_line(true);
-    EXPECT_EQ(ask(c.presses, ""), dir.path() + c.expected) << c.name;
+    EXPECT_EQ(ask(c.presses, ""), "disk:" + dir.path() + c.expected) << c.name;
     // The browse window: three rows below the prompt, 10 by 50.
     const Screen& browsing = script->shown()[c.browse_at];
     EXPECT_EQ(browsing.at(13, 10).ch, 0xDA) << c.name;
@@ -136,16 +145,18 @@ TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
                 c.listed[i] + std::string(48 - c.listed[i].size(), ' '))
           << c.name << " row " << i;
     }
-    EXPECT_FALSE(p.key_help_line_on()) << c.name;
+    // Off while browsing, and back afterwards for the editors that follow.
+    EXPECT_EQ(browsing.row_text(24), std::string(80, ' ')) << c.name;
+    EXPECT_TRUE(p.key_help_line_on()) << c.name;
     // The prompt stays on the screen above the chooser.
     EXPECT_EQ(prompt_line(browsing).substr(0, 18), "File name (.SCR): ") << c.name;
   }
 }
 
 TEST_F(FileNameDialogTest, LeavingTheChooserAsksAgainWithTheDefaultNotTheWildcard) {
-  EXPECT_EQ(ask(typed("*.bak\r") + std::vector{kEsc, kEnter}, "form"), dir.path() + "/FORM.SCR");
+  EXPECT_EQ(ask(typed("*.bak\r") + std::vector{kEsc, kEnter}, "form"), dir.path() + "/form.SCR");
   const Screen& again = script->shown()[7];
-  EXPECT_EQ(prompt_line(again), "File name (.SCR): FORM                ");
+  EXPECT_EQ(prompt_line(again), "File name (.SCR): form                ");
   EXPECT_EQ(again.at(13, 10).ch, ' ');  // the browse window is gone
 }
 

@@ -19,7 +19,7 @@ using test_support::TempDir;
 using namespace std::string_literals;
 const std::string kOld = "field(\"a\",str,1,2,3)\r\nbytes \x1A\x00 after\r\n"s;
 
-int error_code_of(void (*operation)(std::string_view, std::string_view), std::string_view a,
+int error_code_of(void (*operation)(const FileName&, const FileName&), std::string_view a,
                   std::string_view b) {
   try {
     operation(a, b);
@@ -66,7 +66,7 @@ TEST_P(FileBackupTest, TheBackupKeepsTheOldContentsWhenTheFileIsReplaced) {
 
 TEST_P(FileBackupTest, FailuresRaiseTheDosErrorAndLeaveTheBackupAsItWas) {
   dir.write("form.scr", kOld);
-  void (*operation)(std::string_view, std::string_view) = GetParam() ? backup_file : copy_file;
+  void (*operation)(const FileName&, const FileName&) = GetParam() ? backup_file : copy_file;
   EXPECT_EQ(error_code_of(operation, "missing.scr", "missing.bak"), 7002);
   EXPECT_FALSE(dir.exists("missing.bak"));
   EXPECT_EQ(error_code_of(operation, "form.scr", "nodir/form.bak"), 7003);

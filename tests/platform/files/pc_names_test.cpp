@@ -91,8 +91,9 @@ TEST(PcNamesTest, AnExactNameWinsOverACaseVariant) {
   tmp.write("FORM.SCR", "2");
   EXPECT_EQ(find_existing(tmp / "FORM.SCR"), tmp / "FORM.SCR");
   EXPECT_EQ(find_existing(tmp / "Form.scr"), tmp / "Form.scr");
-  // Neither exact: the first in byte order.
-  EXPECT_EQ(find_existing(tmp / "form.scr"), tmp / "FORM.SCR");
+  // Neither exact and two variants: ambiguous, so found for neither.
+  EXPECT_FALSE(find_existing(tmp / "form.scr"));
+  EXPECT_TRUE(resolve_name(tmp / "form.scr").ambiguous);
   EXPECT_FALSE(find_existing(tmp / "form.bak"));
   EXPECT_EQ(name_for_writing(tmp / "new.SCR"), tmp / "new.SCR");
 }

@@ -161,7 +161,7 @@ TEST_F(ChooseFileTest, LongListsScroll) {
 TEST_F(ChooseFileTest, MaskWithADirectoryPartListsThatDirectory) {
   Outcome out = choose("{Down}{Enter}", "FORMS/*.SCR");
   EXPECT_TRUE(out.chosen);
-  EXPECT_EQ(out.name, "FORMS/in.scr");
+  EXPECT_EQ(out.name, "forms/in.scr");  // spelt as on disk
 }
 
 TEST_F(ChooseFileTest, TheCurrentDirectoryWhenNoneIsGiven) {
