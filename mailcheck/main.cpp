@@ -4,12 +4,16 @@
 #include "platform/console/program_main.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/name_charset.h"
 
 int main(int argc, char** argv) {
-  return platform::run_console_program(
-      "mailcheck", platform::program_args(argc, argv), [](platform::Platform& platform) {
-        platform::RecordDatabase db;
-        mailcheck::MailCheck check(platform, db, platform::program_path());
-        return check.main_sequence();
-      });
+  // The folder named comes in the locale's character set; the program keeps
+  // names as code-page-437 text.
+  std::vector<std::string> args = platform::program_args(argc, argv);
+  for (std::string& arg : args) arg = platform::name_from_disk(arg);
+  return platform::run_console_program("mailcheck", args, [](platform::Platform& platform) {
+    platform::RecordDatabase db;
+    mailcheck::MailCheck check(platform, db, platform::program_path());
+    return check.main_sequence();
+  });
 }

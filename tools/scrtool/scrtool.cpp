@@ -16,6 +16,7 @@
 #include "formdraw/files/layout_reader.h"
 #include "formdraw/files/layout_writer.h"
 #include "platform/error.h"
+#include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
 #include "platform/text/cp437.h"
 #include "tools/scrtool/layout_render.h"
@@ -48,8 +49,10 @@ Outcome load(formdraw::LayoutModel& model, const std::string& file, bool all,
              std::ostream& report) {
   bool problems = false;
   std::string failure;
+  // The argument is in the locale's character set; as code-page-437 text it
+  // finds its file as a name typed in formdraw does.
   bool read = formdraw::load_layout_file(
-      model, file,
+      model, platform::FileName(platform::name_from_disk(file)),
       [&](const formdraw::LayoutProblem& problem) {
         report << problem_line(file, problem) << "\n";
         problems = true;

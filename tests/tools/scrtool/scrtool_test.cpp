@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,30 @@ TEST(ScrtoolTest, CheckReportsTheFirstProblemOfEachFile) {
     EXPECT_EQ(run.status, c.out.empty() ? 0 : 1) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
   }
+}
+
+// A name beyond ASCII as a UTF-8 shell gives it, and in another letter case.
+TEST(ScrtoolTest, CheckFindsAUtf8Name) {
+  TempDir tmp;
+  tmp.write(
+      "stra\xC3\x9F"
+      "e.scr",
+      kSurname + "field(\"Surname\",str,7,0,1)\r\n");
+  const char* old = std::getenv("LC_ALL");
+  const std::string kept = old == nullptr ? "" : old;
+  setenv("LC_ALL", "C.UTF-8", 1);
+  ProgramResult run = scrtool(tmp.path(), {"check",
+                                           "STRA\xC3\x9F"
+                                           "E.SCR"});
+  if (old == nullptr) {
+    unsetenv("LC_ALL");
+  } else {
+    setenv("LC_ALL", kept.c_str(), 1);
+  }
+  EXPECT_EQ(run.out,
+            "STRA\xC3\x9F"
+            "E.SCR:2: This fieldname is previously defined\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(ScrtoolTest, CheckAllReportsEveryProblemAndEveryFile) {
