@@ -7,7 +7,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 PACKAGES   := g++ make cmake pkg-config libncurses-dev googletest libgtest-dev libgmock-dev \
-              libbenchmark-dev libsqlite3-dev sqlite3 tmux screen clang libclang-rt-dev locales
+              libbenchmark-dev libsqlite3-dev sqlite3 tmux screen clang libclang-rt-dev locales \
+              libpq-dev postgresql
 
 .PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench format clean
 

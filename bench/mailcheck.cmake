@@ -4,3 +4,10 @@ add_executable(mailcheck_probe mailcheck/check_probe.cpp)
 target_link_libraries(mailcheck_probe PRIVATE mailcheck_check)
 add_bench(mailcheck_bench mailcheck/mailcheck_bench.cpp LIBS platform_db platform_files)
 add_dependencies(mailcheck_bench mailcheck_probe)
+
+# The same check path on a server mailbox, beside psql's point query on the
+# same server (started for the run).
+add_bench(server_check_bench mailcheck/server_check_bench.cpp LIBS platform_files)
+target_compile_definitions(server_check_bench PRIVATE
+  TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh")
+add_dependencies(server_check_bench mailcheck_probe mbxtool)

@@ -49,7 +49,7 @@ bool BoxClear::main_sequence() {
 }
 
 bool BoxClear::reset(const std::string& path) {
-  if (!platform::file_exists(path)) {
+  if (!MailboxAccess::mailbox_exists(path)) {
     access_.mailbox_message("\n Mailbox not found!", 42, 6);
     return true;
   }

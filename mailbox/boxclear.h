@@ -32,7 +32,7 @@ class BoxClear {
  public:
   // `program_dir` is the program's own directory, where its help text
   // lies (nothing when it cannot be had); `current_dir` the directory
-  // searched for mail.mbx.
+  // searched for mail.mbx, or a server mailbox's URI.
   BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
            std::optional<std::string> program_dir, std::string current_dir);
 

@@ -2,6 +2,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/db/db_errors.h"
+#include "platform/db/server_name.h"
 #include "platform/error.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
@@ -45,7 +46,13 @@ MailboxAccess::MailboxAccess(platform::Platform& platform, platform::RecordDatab
     : platform_(platform), db_(db), tables_(tables), variant_(variant) {}
 
 std::string MailboxAccess::database_file(std::string_view path) {
+  if (platform::is_server_name(path)) return std::string(path);
   return platform::resolve_name(path).path;
+}
+
+bool MailboxAccess::mailbox_exists(const std::string& path) {
+  // A server mailbox shows whether it is there when it is opened.
+  return platform::is_server_name(path) || platform::file_exists(path);
 }
 
 std::optional<std::string> MailboxAccess::find_mailbox() {
@@ -56,6 +63,8 @@ std::optional<std::string> MailboxAccess::find_mailbox() {
     return std::nullopt;
   }
   const std::string dir = settings->mailbox_dir;
+  // A server mailbox is named whole: no folder to search, no file name.
+  if (platform::is_server_name(dir)) return dir;
   if (!dir.empty()) {
     std::string directory = ensure_trailing_backslash(dir);
     bool found = variant_ == MailboxVariant::mailcheck

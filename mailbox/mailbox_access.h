@@ -37,6 +37,7 @@ class MailboxAccess {
   // The full name of mail.mbx in the directory of settings key 1, or
   // nothing after a message saying what is missing. mailcheck only asks
   // that the directory hold some file; boxclear wants the mailbox itself.
+  // A server mailbox's URI in place of the directory is the name itself.
   std::optional<std::string> find_mailbox();
 
   // Run right after the mailbox is opened: whether transactions work here.
@@ -72,8 +73,12 @@ class MailboxAccess {
   bool close_mailbox();
 
   // The name the database service opens for a mailbox name as the settings
-  // give it (DOS or POSIX style, found by the file services' name rule).
+  // give it (DOS or POSIX style, found by the file services' name rule); a
+  // server mailbox's URI as it stands.
   static std::string database_file(std::string_view path);
+  // Whether the mailbox file is there; a server mailbox is taken to be, as
+  // only opening it can tell.
+  static bool mailbox_exists(const std::string& path);
 
  private:
   bool begin(platform::access_mode mode, std::string_view operation);

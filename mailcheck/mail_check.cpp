@@ -81,7 +81,7 @@ bool MailCheck::check() {
   std::optional<std::string> path = access_.find_mailbox();
   if (!path) return false;
   const std::string user_id = tables_.find_miscell(mailbox::kSettingsKey)->user_id;
-  if (!platform::file_exists(*path)) return false;
+  if (!mailbox::MailboxAccess::mailbox_exists(*path)) return false;
   try {
     db_.open_database_shared(dba, mailbox::MailboxAccess::database_file(*path),
                              platform::access_mode::read, platform::deny_mode::denynone);

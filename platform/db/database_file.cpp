@@ -334,6 +334,16 @@ std::optional<StoredRecord> DatabaseFile::next_record(record_ref after) {
   return store_->next_record(after);
 }
 
+std::vector<StoredRecord> DatabaseFile::records_after(record_ref after, int64_t limit) {
+  ensure_ready();
+  return store_->records_after(after, limit);
+}
+
+std::vector<KeyEntry> DatabaseFile::keys_after(index_id index, const std::optional<KeyEntry>& after,
+                                               int64_t limit) {
+  return store_->keys_after(open_index_at(index).row, after, limit);
+}
+
 std::vector<std::string> DatabaseFile::index_names() {
   ensure_ready();
   return store_->index_names();

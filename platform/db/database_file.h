@@ -11,6 +11,7 @@
 
 #include "platform/db/db_types.h"
 #include "platform/db/lan_lock.h"
+#include "platform/db/open_database.h"
 #include "platform/db/record_store.h"
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/storage_env.h"
@@ -29,7 +30,7 @@ namespace platform {
 //
 // A file is opened under the name database_file_name gives for the name it
 // is given. Every failure raises platform_error (codes in db_errors.h).
-class DatabaseFile {
+class DatabaseFile : public OpenDatabase {
  public:
   struct Sharing {
     access_mode access = access_mode::readwrite;
@@ -49,38 +50,41 @@ class DatabaseFile {
   static std::unique_ptr<DatabaseFile> create(StorageEnv* env, const std::string& path);
 
   // Abandons: see abandon().
-  ~DatabaseFile();
+  ~DatabaseFile() override;
 
   // Ends an open transaction as end_transaction does, clears an update mark
   // of ours, and closes. The database is closed even when that raises.
-  void close();
+  void close() override;
   // Closes as a process that dies leaves the file: an unfinished
   // transaction rolls back and the update mark stays as it is.
-  void abandon();
+  void abandon() override;
 
-  void begin_transaction(access_mode mode);
-  void end_transaction();
-  void cancel_transaction();
+  void begin_transaction(access_mode mode) override;
+  void end_transaction() override;
+  void cancel_transaction() override;
   bool in_transaction() const { return transaction_.has_value(); }
 
-  index_id open_index(const std::string& name);
-  void close_index(index_id index);
-  bool first_key(index_id index);
-  bool find_key(index_id index, const std::string& key);
-  bool next_key(index_id index);
-  std::optional<KeyEntry> current_key(index_id index);
-  int64_t count_keys(index_id index);
+  index_id open_index(const std::string& name) override;
+  void close_index(index_id index) override;
+  bool first_key(index_id index) override;
+  bool find_key(index_id index, const std::string& key) override;
+  bool next_key(index_id index) override;
+  std::optional<KeyEntry> current_key(index_id index) override;
+  int64_t count_keys(index_id index) override;
 
-  void create_index(const std::string& name);
-  record_ref add_record(const std::string& chain, const std::string& record_text);
-  void add_key(index_id index, const std::string& key, record_ref record);
-  std::optional<std::string> get_record(record_ref record);
-  std::optional<StoredRecord> next_record(record_ref after);
+  void create_index(const std::string& name) override;
+  record_ref add_record(const std::string& chain, const std::string& record_text) override;
+  void add_key(index_id index, const std::string& key, record_ref record) override;
+  std::optional<std::string> get_record(record_ref record) override;
+  std::optional<StoredRecord> next_record(record_ref after) override;
+  std::vector<StoredRecord> records_after(record_ref after, int64_t limit) override;
+  std::vector<KeyEntry> keys_after(index_id index, const std::optional<KeyEntry>& after,
+                                   int64_t limit) override;
 
-  std::vector<std::string> index_names();
-  std::vector<std::pair<std::string, int64_t>> record_counts();
-  std::vector<std::string> check();
-  bool update_mark_set();
+  std::vector<std::string> index_names() override;
+  std::vector<std::pair<std::string, int64_t>> record_counts() override;
+  std::vector<std::string> check() override;
+  bool update_mark_set() override;
 
  private:
   struct OpenIndex {

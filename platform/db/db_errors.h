@@ -23,7 +23,12 @@ inline constexpr int kDbChangeOutsideUpdate = 1336;  // shared database changed 
 inline constexpr int kDbDamaged = 1340;              // the file's contents are damaged
 inline constexpr int kDbIoError = 1341;              // reading or writing the file failed
 inline constexpr int kDbEngineFailure = 1342;        // any other failure of the database engine
-inline constexpr int kDbNoLocking = 7001;            // the file system has no locking
+// A mailbox on a database server.
+inline constexpr int kDbServerUnreachable = 1350;   // no answer from the server (or a bad URI)
+inline constexpr int kDbServerLoginRefused = 1351;  // the server refused the user or database
+inline constexpr int kDbServerLinkLost = 1352;      // the link to the server went away
+inline constexpr int kDbServerFailure = 1353;       // any other failure the server reports
+inline constexpr int kDbNoLocking = 7001;           // the file system has no locking
 inline constexpr int kDbFileNotFound = 7002;
 inline constexpr int kDbAccessDenied = 7005;
 inline constexpr int kDbNotEnoughMemory = 7008;

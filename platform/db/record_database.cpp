@@ -1,5 +1,8 @@
 #include "platform/db/record_database.h"
 
+#include "platform/db/database_file.h"
+#include "platform/db/server_database.h"
+#include "platform/db/server_name.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -8,7 +11,7 @@ RecordDatabase::RecordDatabase(StorageEnv* env) : env_(env ? env : system_storag
 
 RecordDatabase::~RecordDatabase() = default;
 
-DatabaseFile& RecordDatabase::file(database_id db) {
+OpenDatabase& RecordDatabase::file(database_id db) {
   auto it = open_.find(db);
   if (it == open_.end()) throw platform_error(kDbSelectorNotOpen);
   return *it->second;
@@ -21,29 +24,45 @@ void RecordDatabase::check_can_open(database_id db, place where) const {
 
 void RecordDatabase::open_database(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  open_[db] = DatabaseFile::open_exclusive(env_, file, false);
+  if (is_server_name(file)) {
+    open_[db] = ServerDatabase::open_exclusive(env_, file, false);
+  } else {
+    open_[db] = DatabaseFile::open_exclusive(env_, file, false);
+  }
 }
 
 void RecordDatabase::open_database_repair(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  open_[db] = DatabaseFile::open_exclusive(env_, file, true);
+  if (is_server_name(file)) {
+    open_[db] = ServerDatabase::open_exclusive(env_, file, true);
+  } else {
+    open_[db] = DatabaseFile::open_exclusive(env_, file, true);
+  }
 }
 
 void RecordDatabase::open_database_shared(database_id db, const std::string& file,
                                           access_mode access, deny_mode deny) {
   check_can_open(db, place::in_file);
-  open_[db] = DatabaseFile::open_shared(env_, file, DatabaseFile::Sharing{access, deny});
+  if (is_server_name(file)) {
+    open_[db] = ServerDatabase::open_shared(env_, file, access, deny);
+  } else {
+    open_[db] = DatabaseFile::open_shared(env_, file, DatabaseFile::Sharing{access, deny});
+  }
 }
 
 void RecordDatabase::create_database(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  open_[db] = DatabaseFile::create(env_, file);
+  if (is_server_name(file)) {
+    open_[db] = ServerDatabase::create(env_, file);
+  } else {
+    open_[db] = DatabaseFile::create(env_, file);
+  }
 }
 
 void RecordDatabase::close_database(database_id db) {
   auto it = open_.find(db);
   if (it == open_.end()) return;
-  std::unique_ptr<DatabaseFile> closing = std::move(it->second);
+  std::unique_ptr<OpenDatabase> closing = std::move(it->second);
   open_.erase(it);
   closing->close();
 }
@@ -100,6 +119,17 @@ std::optional<std::string> RecordDatabase::get_record(database_id db, record_ref
 
 std::optional<StoredRecord> RecordDatabase::next_record(database_id db, record_ref after) {
   return file(db).next_record(after);
+}
+
+std::vector<StoredRecord> RecordDatabase::records_after(database_id db, record_ref after,
+                                                        int64_t limit) {
+  return file(db).records_after(after, limit);
+}
+
+std::vector<KeyEntry> RecordDatabase::keys_after(database_id db, index_id index,
+                                                 const std::optional<KeyEntry>& after,
+                                                 int64_t limit) {
+  return file(db).keys_after(index, after, limit);
 }
 
 std::vector<std::string> RecordDatabase::index_names(database_id db) {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/database_file.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/db_types.h"
+#include "platform/db/open_database.h"
 #include "platform/db/storage_env.h"
 
 namespace platform {
@@ -33,8 +33,15 @@ namespace platform {
 //   1335 opened for reading only      1336 shared file changed outside
 //                                          an update transaction
 //   1340 damaged file   1341 I/O error   1342 other engine failure
+//   1350 server not reached           1351 server refused the login
+//   1352 link to the server lost      1353 other server failure
 //   1112 short write or full disk     7001 file system without locking
 //   7002 no such file   7005 access denied   7080 file to create exists
+//
+// A database name of the form "postgresql://..." or "postgres://..." (a
+// connection URI) names a schema on a database server (ServerDatabase); any
+// other name is a file (DatabaseFile). Both behave alike in every rule
+// below; where this says "file", a server mailbox is meant as well.
 //
 // Each RecordDatabase is a station of its own: two of them on one file, in
 // one process or two, lock each other out as two stations on a LAN do.
@@ -117,6 +124,13 @@ class RecordDatabase {
   // The first record after `after` (0: the first of all) in the order the
   // records were added, whatever their chain.
   std::optional<StoredRecord> next_record(database_id db, record_ref after);
+  // Up to `limit` records after `after`, in the same order: a whole database
+  // a part at a time, with one request to a server per part.
+  std::vector<StoredRecord> records_after(database_id db, record_ref after, int64_t limit);
+  // Up to `limit` keys of an open index after `after` (from the first when
+  // nothing is given), in key order; the index's position is not moved.
+  std::vector<KeyEntry> keys_after(database_id db, index_id index,
+                                   const std::optional<KeyEntry>& after, int64_t limit);
   // Index names in the order they were created.
   std::vector<std::string> index_names(database_id db);
   // Each chain with its record count, in name order.
@@ -127,12 +141,12 @@ class RecordDatabase {
   bool update_mark_set(database_id db);
 
  private:
-  DatabaseFile& file(database_id db);
+  OpenDatabase& file(database_id db);
   // Raises 1302 when `db` is open, 1304 for a place other than in_file.
   void check_can_open(database_id db, place where) const;
 
   StorageEnv* env_;
-  std::map<database_id, std::unique_ptr<DatabaseFile>> open_;
+  std::map<database_id, std::unique_ptr<OpenDatabase>> open_;
 };
 
 }  // namespace platform

@@ -120,6 +120,33 @@ std::optional<KeyEntry> RecordStore::next_key(int64_t index, const KeyEntry& aft
   return key_row(q);
 }
 
+std::vector<StoredRecord> RecordStore::records_after(record_ref after, int64_t limit) {
+  std::vector<StoredRecord> records;
+  auto q = connection_->query(
+      "SELECT id, chain, record FROM records WHERE id > ?1 ORDER BY id LIMIT ?2");
+  q.bind(1, after).bind(2, limit);
+  while (q.step()) records.push_back(StoredRecord{q.integer(0), q.text(1), q.text(2)});
+  return records;
+}
+
+std::vector<KeyEntry> RecordStore::keys_after(int64_t index, const std::optional<KeyEntry>& after,
+                                              int64_t limit) {
+  std::vector<KeyEntry> keys;
+  if (!after) {
+    auto q = connection_->query(
+        "SELECT key, record FROM keys WHERE idx = ?1 ORDER BY key, record LIMIT ?2");
+    q.bind(1, index).bind(2, limit);
+    while (q.step()) keys.push_back(KeyEntry{q.text(0), q.integer(1)});
+    return keys;
+  }
+  auto q = connection_->query(
+      "SELECT key, record FROM keys WHERE idx = ?1 AND (key, record) > (?2, ?3)"
+      " ORDER BY key, record LIMIT ?4");
+  q.bind(1, index).bind(2, after->key).bind(3, after->record).bind(4, limit);
+  while (q.step()) keys.push_back(KeyEntry{q.text(0), q.integer(1)});
+  return keys;
+}
+
 std::vector<std::string> RecordStore::check() {
   std::vector<std::string> problems;
   {

@@ -36,6 +36,8 @@ class RecordStore {
   std::optional<std::string> get_record(record_ref record);
   // The first record stored after `after`, in the order they were added.
   std::optional<StoredRecord> next_record(record_ref after);
+  // Up to `limit` records after `after`, in the order they were added.
+  std::vector<StoredRecord> records_after(record_ref after, int64_t limit);
   // Each chain with its record count, in name order.
   std::vector<std::pair<std::string, int64_t>> record_counts();
 
@@ -47,6 +49,9 @@ class RecordStore {
   std::optional<KeyEntry> first_key(int64_t index);
   std::optional<KeyEntry> find_key(int64_t index, std::string_view key);
   std::optional<KeyEntry> next_key(int64_t index, const KeyEntry& after);
+  // Up to `limit` keys after `after` (from the first when nothing is given).
+  std::vector<KeyEntry> keys_after(int64_t index, const std::optional<KeyEntry>& after,
+                                   int64_t limit);
 
   // SQLite's integrity check and ours; one line per problem found.
   std::vector<std::string> check();

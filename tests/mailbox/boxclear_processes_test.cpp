@@ -16,6 +16,7 @@
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace mailbox {
 namespace {
@@ -172,6 +173,48 @@ TEST_F(BoxclearProcessesTest, WithoutAMailboxTheDirectoryIsNamed) {
   const std::string& dir = dir_.path();
   EXPECT_THAT(r.out, HasSubstr(dir.substr(dir.size() - 10)));
   EXPECT_THAT(r.out, HasSubstr(" mailbox not found!\n\nProgram terminated with fail\n"));
+}
+
+// The same on a server mailbox: the server rolls the dead station's
+// transaction back and lets go of its locks; the mark stays until boxclear,
+// given the mailbox's URI, resets it.
+TEST_F(BoxclearProcessesTest, AWriterKilledInAServerUpdateLeavesTheMarkAndBoxclearResetsIt) {
+  test_support::TestDatabase server;
+  const std::string uri = server.uri();
+  make_mailbox(uri, {"ANNA", "BEN"});
+  const std::string keys_before = mbxtool({"keys", uri, "To ID"}).out;
+  platform::ChildProcess writer([&](platform::ChildProcess& self) {
+    platform::RecordDatabase db;
+    db.open_database_shared(dba, uri, platform::access_mode::readwrite,
+                            platform::deny_mode::denynone);
+    db.begin_transaction(dba, platform::access_mode::readwrite);
+    platform::index_id to_id = db.open_index(dba, kToIdIndex);
+    for (int i = 0; i < 200; ++i) {
+      std::string id = "new" + std::to_string(i);
+      db.add_key(
+          dba, to_id, id,
+          db.add_record(dba, "mailitem", "mailitem(\"" + id + "\",\"\",\"\",\"\",\"\",\"\")"));
+    }
+    self.signal_ready();
+    self.wait_for_go();  // killed before this returns
+    return 0;
+  });
+  ASSERT_TRUE(writer.wait_ready());
+  writer.kill_now();
+  EXPECT_EQ(writer.wait(), 128 + SIGKILL);
+
+  EXPECT_THAT(mbxtool({"info", uri}).out, StartsWith("update mark: set\n"));
+  EXPECT_FALSE(opens_alone(uri));
+  EXPECT_EQ(mbxtool({"keys", uri, "To ID"}).out, keys_before);  // no half-written record
+  EXPECT_EQ(server.query("SELECT count(*) FROM mailbox.records"), "2");
+
+  ProgramResult r =
+      run_program("boxclear", {"--mailbox", uri}, dir_ / "", ErrorOutput::kWithOutput);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("\n MailBox Reset.\n"));
+  EXPECT_TRUE(opens_alone(uri));
+  EXPECT_THAT(mbxtool({"info", uri}).out, StartsWith("update mark: clear\n"));
+  EXPECT_EQ(mbxtool({"check", uri}).out, "ok\n");
 }
 
 }  // namespace

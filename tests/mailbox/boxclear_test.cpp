@@ -22,6 +22,7 @@
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace mailbox {
 namespace {
@@ -88,27 +89,55 @@ class BoxClearTest : public ::testing::Test {
   BoxClear boxclear_{platform_, db_, bin_ + "/", box_};
 };
 
-TEST_F(BoxClearTest, ResetsAMarkedMailboxAndShowsTheHelp) {
-  make_mailbox(path_, {"ANNA", "BEN"});
-  mark_mailbox(path_);
-  ASSERT_FALSE(opens_alone(path_));
+// Cases every back end must pass: the mailbox in the folder boxclear is
+// given, or a server mailbox whose URI it is given instead.
+class BoxClearBackendTest : public BoxClearTest,
+                            public ::testing::WithParamInterface<platform::Backend> {
+ protected:
+  // A mailbox name not used yet, and what boxclear is given to find it.
+  std::string fresh_mailbox() {
+    if (GetParam() == platform::Backend::file) {
+      std::filesystem::remove(path_);
+      where_ = box_;
+      return path_;
+    }
+    servers_.push_back(std::make_unique<test_support::TestDatabase>());
+    where_ = servers_.back()->uri();
+    return where_;
+  }
 
-  EXPECT_EQ(run(), platform::kExitNormal);
-  EXPECT_EQ(boxclear_.status(), std::nullopt);
+  std::vector<std::unique_ptr<test_support::TestDatabase>> servers_;
+  std::string where_;
+  std::string mailbox_ = fresh_mailbox();
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoxClearBackendTest,
+                         ::testing::Values(platform::Backend::file, platform::Backend::server),
+                         platform::backend_name);
+
+TEST_P(BoxClearBackendTest, ResetsAMarkedMailboxAndShowsTheHelp) {
+  make_mailbox(mailbox_, {"ANNA", "BEN"});
+  mark_mailbox(mailbox_);
+  ASSERT_FALSE(opens_alone(mailbox_));
+  BoxClear boxclear(platform_, db_, bin_ + "/", where_);
+
+  EXPECT_EQ(platform::run_main_sequence(platform_, [&] { return boxclear.main_sequence(); }),
+            platform::kExitNormal);
+  EXPECT_EQ(boxclear.status(), std::nullopt);
   ASSERT_EQ(waits_.count(), 2u);
   EXPECT_EQ(message(0, 5, 35), " MailBox Reset.");
   EXPECT_EQ(trimmed(waits_.text(1, 0, 0, 80)), "Page one.");
-  EXPECT_FALSE(mark_set(path_));
-  EXPECT_TRUE(opens_alone(path_));
-  EXPECT_EQ(to_id_keys(path_), (std::vector<std::string>{"ANNA", "BEN"}));
+  EXPECT_FALSE(mark_set(mailbox_));
+  EXPECT_TRUE(opens_alone(mailbox_));
+  EXPECT_EQ(to_id_keys(mailbox_), (std::vector<std::string>{"ANNA", "BEN"}));
   EXPECT_EQ(platform_.screen().cursor_start, 1);
   EXPECT_EQ(platform_.screen().cursor_end, 8);
-  EXPECT_TRUE(boxclear_.tables().dbindex.empty());
-  EXPECT_TRUE(boxclear_.tables().aborts.empty());
+  EXPECT_TRUE(boxclear.tables().dbindex.empty());
+  EXPECT_TRUE(boxclear.tables().aborts.empty());
   EXPECT_EQ(console_.final_output(), "");
 }
 
-TEST_F(BoxClearTest, EachMissingIndexIsReportedAndTheResetGoesOn) {
+TEST_P(BoxClearBackendTest, EachMissingIndexIsReportedAndTheResetGoesOn) {
   struct Case {
     const char* name;
     std::vector<std::string> indexes;
@@ -120,13 +149,13 @@ TEST_F(BoxClearTest, EachMissingIndexIsReportedAndTheResetGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(path_);
-    make_mailbox(path_, {}, c.indexes);
-    mark_mailbox(path_);
+    std::string mailbox = fresh_mailbox();
+    make_mailbox(mailbox, {}, c.indexes);
+    mark_mailbox(mailbox);
     ScriptedConsole console;
     KeyWaits waits(console);
     platform::Platform platform(console);
-    BoxClear boxclear(platform, db_, bin_ + "/", box_);
+    BoxClear boxclear(platform, db_, bin_ + "/", where_);
 
     EXPECT_TRUE(boxclear.main_sequence());
     ASSERT_EQ(waits.count(), c.missing.size() + 2);
@@ -137,8 +166,29 @@ TEST_F(BoxClearTest, EachMissingIndexIsReportedAndTheResetGoesOn) {
                 std::string(kMailboxIndexes[n].missing_message).substr(1));
     }
     EXPECT_EQ(trimmed(waits.text(c.missing.size(), 7, 36, 30)), " MailBox Reset.");
-    EXPECT_FALSE(mark_set(path_));
+    EXPECT_FALSE(mark_set(mailbox));
   }
+}
+
+// Busy is not damaged: the program says so and ends with a status of its
+// own, not as a failure.
+TEST_P(BoxClearBackendTest, AMailboxBusyAtAnotherStationIsNotOpened) {
+  make_mailbox(mailbox_, {"ANNA"});
+  platform::RecordDatabase other(&env_);
+  other.open_database_shared(dba, mailbox_, platform::access_mode::readwrite,
+                             platform::deny_mode::denynone);
+  other.begin_transaction(dba, platform::access_mode::readwrite);
+  BoxClear boxclear(platform_, db_, bin_ + "/", where_);
+
+  EXPECT_EQ(platform::run_main_sequence(platform_, [&] { return boxclear.main_sequence(); }),
+            platform::kExitNormal);
+  EXPECT_EQ(boxclear.status(), kExitMailboxInUse);
+  ASSERT_EQ(waits_.count(), 1u);  // no help pages
+  EXPECT_EQ(message(0, 6, 30), " Mailbox in use!");
+  EXPECT_EQ(console_.final_output(), "");
+  other.end_transaction(dba);  // the other station's work goes on unharmed
+  other.close_database(dba);
+  EXPECT_FALSE(mark_set(mailbox_));
 }
 
 TEST_F(BoxClearTest, WithoutAMailboxInTheDirectoryTheProgramFails) {
@@ -178,25 +228,6 @@ TEST_F(BoxClearTest, AMailboxThatDoesNotOpenEndsTheProgram) {
     EXPECT_EQ(console.final_output(), "\nProgram terminated with fail");
     EXPECT_EQ(file_bytes(path_), before);
   }
-}
-
-// Busy is not damaged: the program says so and ends with a status of its
-// own, not as a failure.
-TEST_F(BoxClearTest, AMailboxBusyAtAnotherStationIsNotOpened) {
-  make_mailbox(path_, {"ANNA"});
-  platform::RecordDatabase other(&env_);
-  other.open_database_shared(dba, path_, platform::access_mode::readwrite,
-                             platform::deny_mode::denynone);
-  other.begin_transaction(dba, platform::access_mode::readwrite);
-
-  EXPECT_EQ(run(), platform::kExitNormal);
-  EXPECT_EQ(boxclear_.status(), kExitMailboxInUse);
-  ASSERT_EQ(waits_.count(), 1u);  // no help pages
-  EXPECT_EQ(message(0, 6, 30), " Mailbox in use!");
-  EXPECT_EQ(console_.final_output(), "");
-  other.end_transaction(dba);  // the other station's work goes on unharmed
-  other.close_database(dba);
-  EXPECT_FALSE(mark_set(path_));
 }
 
 // The check after the reset: keys without their records, as a damaged

@@ -23,6 +23,7 @@
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace mailcheck {
 namespace {
@@ -92,13 +93,13 @@ class MailCheckTest : public ::testing::Test {
 
   // A mailbox with mail for BEN, and the settings that name him.
   void mail_for_ben() {
-    make_mailbox(path_, {"BEN"});
-    settings_in(bin_, settings_line(1, box_, "BEN"));
+    make_mailbox(mailbox_, {"BEN"});
+    settings_in(bin_, settings_line(1, where_, "BEN"));
   }
 
   // `other` in the middle of an update of the mailbox, as another station.
   void begin_update(platform::RecordDatabase& other) {
-    other.open_database_shared(mailbox::dba, path_, platform::access_mode::readwrite,
+    other.open_database_shared(mailbox::dba, mailbox_, platform::access_mode::readwrite,
                                platform::deny_mode::denynone);
     other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
   }
@@ -149,39 +150,75 @@ class MailCheckTest : public ::testing::Test {
   std::string box_ = dir_ / "box";
   std::string cfg_ = dir_ / "cfg";
   std::string path_ = box_ + "/mail.mbx";
+  // The mailbox the settings name, and what they give as mailbox_dir.
+  std::string mailbox_ = path_;
+  std::string where_ = box_;
   platform::StandInStorageEnv env_;
   std::function<void(size_t)> on_wait_;
   std::function<void()> on_pause_;
   mailbox::MailboxTables tables_;
 };
 
+// Cases every back end must pass: the mailbox in a folder, or a server
+// mailbox whose URI the settings give as mailbox_dir.
+class MailCheckBackendTest : public MailCheckTest,
+                             public ::testing::WithParamInterface<platform::Backend> {
+ protected:
+  MailCheckBackendTest() { fresh_mailbox(); }
+
+  // Names a mailbox not made yet.
+  void fresh_mailbox() {
+    if (GetParam() == platform::Backend::file) {
+      std::filesystem::remove_all(box_);
+      std::filesystem::create_directory(box_);
+      return;
+    }
+    servers_.push_back(std::make_unique<test_support::TestDatabase>());
+    mailbox_ = where_ = servers_.back()->uri();
+  }
+
+  std::vector<std::unique_ptr<test_support::TestDatabase>> servers_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MailCheckBackendTest,
+                         ::testing::Values(platform::Backend::file, platform::Backend::server),
+                         platform::backend_name);
+
 // The outcomes of one check, from the settings in the program's directory.
-TEST_F(MailCheckTest, Outcomes) {
+TEST_P(MailCheckBackendTest, Outcomes) {
   const auto mailbox_for = [&](std::vector<std::string> to_ids) {
-    return [this, to_ids] { make_mailbox(path_, to_ids); };
+    return [this, to_ids] { make_mailbox(mailbox_, to_ids); };
   };
-  const std::string for_ben = settings_line(1, box_, "BEN");
+  const auto for_ben = [this] { return settings_line(1, where_, "BEN"); };
   struct Case {
     const char* name;
     std::function<void()> setup;
-    std::string settings;
+    std::function<std::string()> settings;
     std::string line;
     std::vector<std::string> boxes;
     int beeps;
+    bool file_only = false;
   } cases[] = {
       {"mail for the user", mailbox_for({"ANNA", "BEN"}), for_ben, kMailLine, {}, 0},
       {"no mail for the user", mailbox_for({"ANNA"}), for_ben, kNoMailLine, {}, 0},
-      {"an empty user_id", mailbox_for({"ANNA"}), settings_line(1, box_, ""), kNoMailLine, {}, 0},
+      {"an empty user_id",
+       mailbox_for({"ANNA"}),
+       [this] { return settings_line(1, where_, ""); },
+       kNoMailLine,
+       {},
+       0},
       {"only the first key-1 record counts",
        mailbox_for({"ANNA"}),
-       settings_line(2, box_, "ANNA") + for_ben + settings_line(1, box_, "ANNA"),
+       [&] {
+         return settings_line(2, where_, "ANNA") + for_ben() + settings_line(1, where_, "ANNA");
+       },
        kNoMailLine,
        {},
        0},
       {"an empty To ID index", mailbox_for({}), for_ben, kNoMailLine, {}, 0},
       {"no To ID index",
        [&] {
-         make_mailbox(path_, {"BEN"}, {"MailSystem", "User ID"});
+         make_mailbox(mailbox_, {"BEN"}, {"MailSystem", "User ID"});
        },
        for_ben,
        kNoMailLine,
@@ -192,26 +229,27 @@ TEST_F(MailCheckTest, Outcomes) {
        for_ben,
        kNoMailLine,
        {},
-       0},
+       0,
+       true},
       {"no key-1 record",
        mailbox_for({"BEN"}),
-       settings_line(2, box_, "BEN"),
+       [this] { return settings_line(2, where_, "BEN"); },
        kNoMailLine,
        {"Mail System not setup!"},
        1},
       {"an empty mailbox_dir",
        mailbox_for({"BEN"}),
-       settings_line(1, "", "BEN"),
+       [] { return settings_line(1, "", "BEN"); },
        kNoMailLine,
        {"Mail System not setup!"},
        2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(box_);
-    std::filesystem::create_directory(box_);
+    if (c.file_only && GetParam() != platform::Backend::file) continue;
+    fresh_mailbox();
     c.setup();
-    settings_in(bin_, c.settings);
+    settings_in(bin_, c.settings());
 
     CheckRun r = run();
     EXPECT_EQ(r.status, platform::kExitNormal);
@@ -425,10 +463,16 @@ TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
 
 // A mailbox marked by a station at work, or by one that died, is still
 // read; a full disk does not matter to a reader.
+TEST_P(MailCheckBackendTest, AMarkedMailboxIsReadAndLeftMarked) {
+  mail_for_ben();
+  mailbox::mark_mailbox(mailbox_);
+  EXPECT_EQ(run().line, kMailLine);
+  EXPECT_TRUE(mailbox::mark_set(mailbox_));
+}
+
 TEST_F(MailCheckTest, MarkedMailboxAndFullDiskAreRead) {
   mail_for_ben();
   mailbox::mark_mailbox(path_);
-  EXPECT_EQ(run().line, kMailLine);
   env_.set_disk_full(true);
   CheckRun r = run();
   env_.set_disk_full(false);
@@ -448,7 +492,7 @@ TEST_F(MailCheckTest, WithoutLockingTheCheckGoesOnSilently) {
 
 // Another station keeps the mailbox busy past the lock wait: the user is
 // told, and once it lets go the check is made alone.
-TEST_F(MailCheckTest, ABusyMailboxIsShownAndThenChecked) {
+TEST_P(MailCheckBackendTest, ABusyMailboxIsShownAndThenChecked) {
   mail_for_ben();
   platform::RecordDatabase other(&env_);
   begin_update(other);
@@ -464,7 +508,7 @@ TEST_F(MailCheckTest, ABusyMailboxIsShownAndThenChecked) {
 
 // When the mailbox stays busy it cannot be re-opened either; the end after
 // the boxes fails, and with it the program.
-TEST_F(MailCheckTest, AMailboxThatStaysBusyEndsInFailure) {
+TEST_P(MailCheckBackendTest, AMailboxThatStaysBusyEndsInFailure) {
   mail_for_ben();
   platform::RecordDatabase other(&env_);
   begin_update(other);
@@ -477,6 +521,22 @@ TEST_F(MailCheckTest, AMailboxThatStaysBusyEndsInFailure) {
   EXPECT_THAT(r.boxes[2], HasSubstr("End Trans"));
   EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!");
   EXPECT_EQ(r.final_output, "\nProgram terminated with fail");
+}
+
+// A server that cannot be reached: each step that needs it shows the
+// database error box with the server's own code, and the check ends as
+// for a mailbox that stays busy.
+TEST_F(MailCheckTest, AServerThatCannotBeReachedIsShownInTheErrorBox) {
+  test_support::TempDir no_server;
+  settings_in(bin_, settings_line(1, "postgresql:///post?host=" + no_server.path(), "BEN"));
+  CheckRun r = run();
+  ASSERT_EQ(r.boxes.size(), 3u);
+  EXPECT_THAT(r.boxes[0],
+              HasSubstr("Database error code = 1350 ERROR! LAN access problem! failed,"));
+  EXPECT_THAT(r.boxes[1], HasSubstr("Database error code = 1350 ERROR! MailBox re-open failed!"));
+  EXPECT_THAT(r.boxes[2], HasSubstr("End Trans"));
+  EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!");
+  EXPECT_EQ(r.status, platform::kExitFailed);
 }
 
 }  // namespace

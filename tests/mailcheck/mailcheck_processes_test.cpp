@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace mailbox {
 namespace {
@@ -41,9 +43,12 @@ double seconds_since(Clock::time_point start) {
 
 class MailcheckProcessesTest : public ::testing::Test {
  protected:
-  MailcheckProcessesTest() {
-    make_mailbox(path_, {"ANNA", "BEN"});
-    write_file(dir_ / "vq-misc.cfg", "miscell_vars(1,78,1,\"" + dir_ / "" + "\",\"BEN\",\"\")\r\n");
+  MailcheckProcessesTest() { make_mailbox(path_, {"ANNA", "BEN"}); }
+
+  // vq-misc.cfg naming `mailbox_dir` and BEN.
+  void settings(const std::string& mailbox_dir) {
+    write_file(dir_ / "vq-misc.cfg",
+               "miscell_vars(1,78,1,\"" + mailbox_dir + "\",\"BEN\",\"\")\r\n");
   }
 
   ProgramResult mailcheck() { return run_from_root("mailcheck", {dir_ / ""}); }
@@ -52,8 +57,32 @@ class MailcheckProcessesTest : public ::testing::Test {
   std::string path_ = dir_ / "mail.mbx";
 };
 
-TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
-  ProgramRun holder("mbxtool", {"hold", path_, "1.5"}, "/", ErrorOutput::kWithOutput);
+// Cases every back end must pass: `name_` is the mailbox file in dir_, or
+// a server mailbox whose URI the settings give.
+class MailcheckBackendTest : public MailcheckProcessesTest,
+                             public ::testing::WithParamInterface<platform::Backend> {
+ protected:
+  MailcheckBackendTest() {
+    if (GetParam() == platform::Backend::file) {
+      settings(dir_ / "");
+      return;
+    }
+    server_ = std::make_unique<test_support::TestDatabase>();
+    name_ = server_->uri();
+    make_mailbox(name_, {"ANNA", "BEN"});
+    settings(name_);
+  }
+
+  std::unique_ptr<test_support::TestDatabase> server_;
+  std::string name_ = path_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MailcheckBackendTest,
+                         ::testing::Values(platform::Backend::file, platform::Backend::server),
+                         platform::backend_name);
+
+TEST_P(MailcheckBackendTest, AHeldUpdateMakesMailcheckWait) {
+  ProgramRun holder("mbxtool", {"hold", name_, "1.5"}, "/", ErrorOutput::kWithOutput);
   ASSERT_EQ(holder.read_line(), "holding\n");
   Clock::time_point start = Clock::now();
   ProgramResult r = mailcheck();
@@ -67,8 +96,8 @@ TEST_F(MailcheckProcessesTest, AHeldUpdateMakesMailcheckWait) {
 // Past the 5 s lock wait the user sees 1332; the mailbox is then opened
 // alone, which waits for the update too, and the check is made. (The 2 s
 // the hold outlasts the lock wait leave room for a slow start.)
-TEST_F(MailcheckProcessesTest, AnUpdateHeldPastTheLockWaitShows1332) {
-  ProgramRun holder("mbxtool", {"hold", path_, "7"}, "/", ErrorOutput::kWithOutput);
+TEST_P(MailcheckBackendTest, AnUpdateHeldPastTheLockWaitShows1332) {
+  ProgramRun holder("mbxtool", {"hold", name_, "7"}, "/", ErrorOutput::kWithOutput);
   ASSERT_EQ(holder.read_line(), "holding\n");
   ProgramResult r = mailcheck();
   EXPECT_EQ(r.status, 0);
@@ -79,6 +108,7 @@ TEST_F(MailcheckProcessesTest, AnUpdateHeldPastTheLockWaitShows1332) {
 }
 
 TEST_F(MailcheckProcessesTest, AFileThatIsNoMailbox) {
+  settings(dir_ / "");
   struct Case {
     const char* name;
     std::function<void()> make;
@@ -102,7 +132,7 @@ TEST_F(MailcheckProcessesTest, AFileThatIsNoMailbox) {
 
 // Readers and a writer at once for some seconds: every key written is
 // kept, and the readers see nothing worse than a wait for the lock.
-TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
+TEST_P(MailcheckBackendTest, SeveralReadersAndAWriterLoseNothing) {
   std::atomic<bool> readers_done{false};
   std::vector<std::string> written;
   std::vector<int> writer_statuses;
@@ -111,7 +141,7 @@ TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
       std::string id = "u" + std::to_string(i);
       writer_statuses.push_back(
           run_from_root("mbxtool",
-                        {"add", path_, "mailitem(\"" + id + "\",\"a\",\"b\",\"c\",\"d\",\"e\")",
+                        {"add", name_, "mailitem(\"" + id + "\",\"a\",\"b\",\"c\",\"d\",\"e\")",
                          "To ID=" + id})
               .status);
       written.push_back(id);
@@ -133,10 +163,34 @@ TEST_F(MailcheckProcessesTest, SeveralReadersAndAWriterLoseNothing) {
     EXPECT_EQ(r.out, kMailWaiting);
   }
   EXPECT_THAT(writer_statuses, ::testing::Each(0));
-  ProgramResult keys = run_from_root("mbxtool", {"keys", path_, "To ID"});
+  ProgramResult keys = run_from_root("mbxtool", {"keys", name_, "To ID"});
   for (const std::string& id : written) EXPECT_THAT(keys.out, HasSubstr("\n" + id + "\n"));
-  EXPECT_EQ(run_from_root("mbxtool", {"check", path_}).out, "ok\n");
-  EXPECT_FALSE(mark_set(path_));
+  EXPECT_EQ(run_from_root("mbxtool", {"check", name_}).out, "ok\n");
+  EXPECT_FALSE(mark_set(name_));
+}
+
+// The server stopped while mailcheck waits for a held update: the lost link
+// shows in the error box, the re-opening finds no server, and the program
+// ends instead of waiting on.
+TEST_F(MailcheckProcessesTest, AServerStoppedInTheMiddleEndsTheCheck) {
+  test_support::TestServer own;
+  test_support::TestDatabase server(own.socket_dir());
+  make_mailbox(server.uri(), {"BEN"});
+  settings(server.uri());
+  ProgramRun holder("mbxtool", {"hold", server.uri(), "30"}, "/", ErrorOutput::kWithOutput);
+  ASSERT_EQ(holder.read_line(), "holding\n");
+  ProgramRun check("mailcheck", {dir_ / ""}, "/", ErrorOutput::kWithOutput);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // waiting for the lock
+  Clock::time_point stopped = Clock::now();
+  own.stop();
+  EXPECT_EQ(check.wait(), 1);
+  EXPECT_LT(seconds_since(stopped), 10);
+  EXPECT_THAT(check.out(), HasSubstr("Database error code = 1352\n"));
+  EXPECT_THAT(check.out(), HasSubstr("ERROR! LAN access problem! failed,"));
+  EXPECT_THAT(check.out(), HasSubstr("Database error code = 1350\n"));
+  EXPECT_THAT(check.out(), HasSubstr("Program terminated with fail"));
+  EXPECT_THAT(check.out(), Not(HasSubstr("WARNING")));  // the server's notices stay off the screen
+  holder.kill_now();
 }
 
 }  // namespace

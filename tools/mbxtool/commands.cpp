@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +10,12 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/record_database.h"
+#include "platform/db/server_name.h"
 #include "platform/error.h"
 #include "platform/records/record_text.h"
 #include "platform/text/cp437.h"
@@ -33,7 +36,7 @@ constexpr database_id dba = database_id::dba;
 const char kUsage[] =
     "create FILE [--index NAME]... [--no-indexes] | add FILE RECORD [INDEX=KEY]... "
     "| keys FILE INDEX | info FILE | check FILE | export FILE | import FILE | mark FILE "
-    "| hold FILE SECONDS [--read]";
+    "| hold FILE SECONDS [--read] | copy SRC DST";
 
 struct Command {
   const char* name;
@@ -51,6 +54,15 @@ int usage_error(std::ostream& err, const std::string& usage) {
 int error(std::ostream& err, const std::string& what) {
   err << "mbxtool: " << what << "\n";
   return kError;
+}
+
+// The error line for a failure of the database `name`; a server mailbox is
+// named without its password.
+int database_error(std::ostream& err, const std::string& name, int code) {
+  std::string text = platform::error_text(code);
+  return error(err, platform::shown_database_name(name) + ": " +
+                        (text.empty() ? "database failure" : text) + " (error " +
+                        std::to_string(code) + ")");
 }
 
 std::string shown(const std::string& cp437_text) { return platform::cp437_to_utf8(cp437_text); }
@@ -250,6 +262,99 @@ int import_command(const std::vector<std::string>& args, std::ostream&, std::ost
   return import_mailbox(args[0], std::cin, err, isatty(STDERR_FILENO) != 0);
 }
 
+// How many records or keys are read from the source at a time.
+constexpr int64_t kCopyBatch = 10000;
+
+// Opens the copy's destination inside an update transaction: a new file,
+// or a server mailbox that holds no record and no key yet.
+void open_destination(RecordDatabase& db, const std::string& name) {
+  if (!platform::is_server_name(name)) {
+    db.create_database(dba, name, platform::place::in_file);
+    db.begin_transaction(dba, access_mode::readwrite);
+    return;
+  }
+  db.open_database_shared(dba, name, access_mode::readwrite, platform::deny_mode::denynone);
+  db.begin_transaction(dba, access_mode::readwrite);
+  bool empty = db.record_counts(dba).empty();
+  for (const std::string& index : db.index_names(dba)) {
+    platform::index_id id = db.open_index(dba, index);
+    empty = empty && db.count_keys(dba, id) == 0;
+    db.close_index(dba, id);
+  }
+  if (!empty) throw platform::platform_error(platform::kDbFileExists, "mailbox not empty");
+}
+
+// Every index (in the source's order), record (in its order) and key of the
+// source's read transaction into the destination's one update transaction.
+void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, int64_t* keys) {
+  std::vector<std::string> there = to.index_names(dba);
+  for (const std::string& index : from.index_names(dba)) {
+    if (std::find(there.begin(), there.end(), index) == there.end()) to.create_index(dba, index);
+  }
+  std::unordered_map<platform::record_ref, platform::record_ref> refs;
+  platform::record_ref after = 0;
+  for (;;) {
+    std::vector<platform::StoredRecord> batch = from.records_after(dba, after, kCopyBatch);
+    if (batch.empty()) break;
+    for (const platform::StoredRecord& r : batch) refs[r.ref] = to.add_record(dba, r.chain, r.text);
+    after = batch.back().ref;
+  }
+  *records = static_cast<int64_t>(refs.size());
+  for (const std::string& index : from.index_names(dba)) {
+    platform::index_id source = from.open_index(dba, index);
+    platform::index_id target = to.open_index(dba, index);
+    std::optional<platform::KeyEntry> last;
+    for (;;) {
+      std::vector<platform::KeyEntry> batch = from.keys_after(dba, source, last, kCopyBatch);
+      if (batch.empty()) break;
+      for (const platform::KeyEntry& key : batch) {
+        auto ref = refs.find(key.record);
+        if (ref == refs.end()) throw platform::platform_error(platform::kDbNoSuchRecord, key.key);
+        to.add_key(dba, target, key.key, ref->second);
+        ++*keys;
+      }
+      last = batch.back();
+    }
+  }
+}
+
+int copy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string& destination = args[1];
+  RecordDatabase from;
+  Session reading(&from, args[0], access_mode::read);
+  RecordDatabase to;
+  int64_t records = 0;
+  int64_t keys = 0;
+  try {
+    open_destination(to, destination);
+    copy_contents(from, to, &records, &keys);
+    to.end_transaction(dba);
+    to.close_database(dba);
+  } catch (const platform::platform_error& e) {
+    // A new file that is not whole goes again; on a server nothing of the
+    // transaction was stored. A destination that was there is left alone.
+    bool created = !platform::is_server_name(destination) && e.code() != platform::kDbFileExists;
+    if (created) {
+      to.abandon_database(dba);
+      std::error_code ignored;
+      std::filesystem::remove(destination, ignored);
+      std::filesystem::remove(destination + "-journal", ignored);
+    } else {
+      try {
+        to.cancel_transaction(dba);  // and with it the update mark
+        to.close_database(dba);
+      } catch (const platform::platform_error&) {
+        to.abandon_database(dba);
+      }
+    }
+    return database_error(err, destination, e.code());
+  }
+  reading.finish();
+  out << "copied " << plural(records, "record") << " and " << plural(keys, "key") << " to "
+      << platform::shown_database_name(destination) << "\n";
+  return kOk;
+}
+
 const Command kCommands[] = {
     {"create", "create FILE [--index NAME]... [--no-indexes]", 1, SIZE_MAX, create},
     {"add", "add FILE RECORD [INDEX=KEY]...", 2, SIZE_MAX, add},
@@ -260,6 +365,7 @@ const Command kCommands[] = {
     {"import", "import FILE", 1, 1, import_command},
     {"mark", "mark FILE", 1, 1, mark},
     {"hold", "hold FILE SECONDS [--read]", 2, 3, hold},
+    {"copy", "copy SRC DST", 2, 2, copy},
 };
 
 }  // namespace
@@ -275,9 +381,7 @@ int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::os
     try {
       return command.run(rest, out, err);
     } catch (const platform::platform_error& e) {
-      std::string text = platform::error_text(e.code());
-      return error(err, rest[0] + ": " + (text.empty() ? "database failure" : text) + " (error " +
-                            std::to_string(e.code()) + ")");
+      return database_error(err, rest[0], e.code());
     }
   }
   return usage_error(err, kUsage);

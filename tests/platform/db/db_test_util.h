@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,18 @@
 #include "platform/error.h"
 
 namespace platform {
+
+// Where a database under test is kept: a file, or a schema on the test
+// server. Suites of cases every back end must pass run once for each.
+enum class Backend { file, server };
+
+inline void PrintTo(Backend backend, std::ostream* os) {
+  *os << (backend == Backend::file ? "file" : "server");
+}
+
+inline std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::file ? "File" : "Server";
+}
 
 // The code that `action` raises, or nullopt when it raises nothing.
 inline std::optional<int> raised(const std::function<void()>& action) {

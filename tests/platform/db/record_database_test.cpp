@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,13 +11,18 @@
 #include <vector>
 
 #include "platform/db/db_errors.h"
+#include "platform/db/schema.h"
+#include "platform/db/server_locks.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace platform {
 namespace {
 
+using test_support::shared_server_dir;
 using test_support::TempDir;
+using test_support::TestDatabase;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
@@ -28,8 +34,15 @@ std::string read_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class RecordDatabaseTest : public ::testing::Test {
+// The cases every back end must pass: `name_` is a file in a fresh folder
+// or a mailbox in a fresh database of the test server.
+class RecordDatabaseTest : public ::testing::TestWithParam<Backend> {
  protected:
+  RecordDatabaseTest() {
+    if (GetParam() == Backend::server) server_.emplace();
+    name_ = server_ ? server_->uri() : dir_ / "mail.mbx";
+  }
+
   std::vector<std::string> all_keys(index_id index) {
     std::vector<std::string> keys;
     for (bool at = db_.first_key(dba, index); at; at = db_.next_key(dba, index)) {
@@ -39,12 +52,24 @@ class RecordDatabaseTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::optional<TestDatabase> server_;
+  std::string name_;
+  RecordDatabase db_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordDatabaseTest,
+                         ::testing::Values(Backend::file, Backend::server), backend_name);
+
+// Cases of database files alone.
+class RecordDatabaseFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
   std::string path_ = dir_ / "mail.mbx";
   RecordDatabase db_;
 };
 
-TEST_F(RecordDatabaseTest, RecordsIndexesAndKeysOutliveClosing) {
-  db_.create_database(dba, path_, place::in_file);
+TEST_P(RecordDatabaseTest, RecordsIndexesAndKeysOutliveClosing) {
+  db_.create_database(dba, name_, place::in_file);
   db_.create_index(dba, "User ID");
   db_.create_index(dba, "To ID");
   index_id to = db_.open_index(dba, "To ID");
@@ -58,7 +83,7 @@ TEST_F(RecordDatabaseTest, RecordsIndexesAndKeysOutliveClosing) {
   db_.add_key(dba, to, "R897", m1);  // again: no second key
   db_.close_database(dba);
 
-  db_.open_database(dba, path_, place::in_file);
+  db_.open_database(dba, name_, place::in_file);
   EXPECT_THAT(db_.index_names(dba), ElementsAre("User ID", "To ID"));
   EXPECT_THAT(db_.record_counts(dba), ElementsAre(Pair("mailitem", 2), Pair("mailuser", 1)));
   to = db_.open_index(dba, "To ID");
@@ -75,9 +100,9 @@ TEST_F(RecordDatabaseTest, RecordsIndexesAndKeysOutliveClosing) {
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, EmptyIndexAndAbsentKeyFailWithoutRaising) {
-  make_database(path_, {"B100"});
-  db_.open_database(dba, path_, place::in_file);
+TEST_P(RecordDatabaseTest, EmptyIndexAndAbsentKeyFailWithoutRaising) {
+  make_database(name_, {"B100"});
+  db_.open_database(dba, name_, place::in_file);
   db_.create_index(dba, "Surname");
   index_id surname = db_.open_index(dba, "Surname");
   EXPECT_FALSE(db_.first_key(dba, surname));
@@ -92,9 +117,9 @@ TEST_F(RecordDatabaseTest, EmptyIndexAndAbsentKeyFailWithoutRaising) {
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, IndexSelectors) {
-  make_database(path_, {"a", "b"});
-  db_.open_database(dba, path_, place::in_file);
+TEST_P(RecordDatabaseTest, IndexSelectors) {
+  make_database(name_, {"a", "b"});
+  db_.open_database(dba, name_, place::in_file);
   EXPECT_EQ(raised([&] { db_.open_index(dba, "Mail Items"); }), kDbNoSuchIndex);
   EXPECT_EQ(raised([&] { db_.close_index(dba, 99); }), kDbInvalidIndex);
   index_id first = db_.open_index(dba, "To ID");
@@ -110,30 +135,30 @@ TEST_F(RecordDatabaseTest, IndexSelectors) {
   EXPECT_EQ(raised([&] { db_.add_key(dba, first, "c", 1); }), kDbInvalidIndex);
   EXPECT_EQ(db_.open_index(dba, "To ID"), first);  // a freed selector is used again
   db_.close_database(dba);
-  db_.open_database(dba, path_, place::in_file);
+  db_.open_database(dba, name_, place::in_file);
   EXPECT_EQ(raised([&] { db_.first_key(dba, second); }), kDbInvalidIndex);  // gone with closing
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, SelectorRules) {
-  make_database(path_, {});
+TEST_P(RecordDatabaseTest, SelectorRules) {
+  make_database(name_, {});
   EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
   EXPECT_EQ(raised([&] { db_.open_index(dba, "To ID"); }), kDbSelectorNotOpen);
   EXPECT_EQ(raised([&] { db_.close_database(dba); }), std::nullopt);
   for (place where : {place::in_memory, place::in_ems}) {
-    EXPECT_EQ(raised([&] { db_.open_database(dba, path_, where); }), kDbPlaceNotSupported);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, name_, where); }), kDbPlaceNotSupported);
   }
-  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
-  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbSelectorOpen);
+  db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone);
+  EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbSelectorOpen);
   EXPECT_EQ(
-      raised([&] { db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone); }),
+      raised([&] { db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone); }),
       kDbSelectorOpen);
   db_.close_database(dba);
-  db_.open_database(dba, path_, place::in_file);  // free again
+  db_.open_database(dba, name_, place::in_file);  // free again
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
+TEST_F(RecordDatabaseFileTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
   std::string random(4096, '\0');
   for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
   dir_.write("random.mbx", random);
@@ -169,7 +194,7 @@ TEST_F(RecordDatabaseTest, FilesThatAreNotOurDatabasesAreRefusedUntouched) {
 
 // Recovery after a crash finds the journal under the name the file was
 // opened with; a second name could undo a committed change.
-TEST_F(RecordDatabaseTest, AFileWithASecondHardLinkIsRefusedUnderEitherName) {
+TEST_F(RecordDatabaseFileTest, AFileWithASecondHardLinkIsRefusedUnderEitherName) {
   make_database(path_, {"a"});
   const std::string before = read_bytes(path_);
   std::filesystem::create_hard_link(path_, dir_ / "other.mbx");
@@ -189,7 +214,7 @@ TEST_F(RecordDatabaseTest, AFileWithASecondHardLinkIsRefusedUnderEitherName) {
   EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
 }
 
-TEST_F(RecordDatabaseTest, OurFileWithoutItsTablesIsDamaged) {
+TEST_F(RecordDatabaseFileTest, OurFileWithoutItsTablesIsDamaged) {
   make_database(path_, {"a"});
   raw_sql(path_, "DROP TABLE keys");
   EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbDamaged);
@@ -198,7 +223,7 @@ TEST_F(RecordDatabaseTest, OurFileWithoutItsTablesIsDamaged) {
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, CreatingOverAnExistingFileKeepsIt) {
+TEST_F(RecordDatabaseFileTest, CreatingOverAnExistingFileKeepsIt) {
   make_database(path_, {"a"});
   std::string before = read_bytes(path_);
   EXPECT_EQ(raised([&] { db_.create_database(dba, path_, place::in_file); }), kDbFileExists);
@@ -207,96 +232,96 @@ TEST_F(RecordDatabaseTest, CreatingOverAnExistingFileKeepsIt) {
             kDbFileNotFound);
 }
 
-TEST_F(RecordDatabaseTest, ChangeWithoutSharingMarksTheFileUntilClosed) {
-  make_database(path_, {"a"});
-  db_.open_database(dba, path_, place::in_file);
-  EXPECT_FALSE(marked(path_));  // opening alone changes nothing
+TEST_P(RecordDatabaseTest, ChangeWithoutSharingMarksTheFileUntilClosed) {
+  make_database(name_, {"a"});
+  db_.open_database(dba, name_, place::in_file);
+  EXPECT_FALSE(marked(name_));  // opening alone changes nothing
   db_.add_record(dba, "mailitem", "mailitem(\"x\",\"\",\"\",\"\",\"\",\"\")");
-  EXPECT_TRUE(marked(path_));
+  EXPECT_TRUE(marked(name_));
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.end_transaction(dba);
-  EXPECT_TRUE(marked(path_));  // the change outside a transaction is not complete yet
+  EXPECT_TRUE(marked(name_));  // the change outside a transaction is not complete yet
   db_.close_database(dba);
-  EXPECT_FALSE(marked(path_));
-  db_.open_database(dba, path_, place::in_file);
+  EXPECT_FALSE(marked(name_));
+  db_.open_database(dba, name_, place::in_file);
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, AbandonedChangeLeavesTheMarkAndWholeRecords) {
-  make_database(path_, {"a"});
-  db_.open_database(dba, path_, place::in_file);
+TEST_P(RecordDatabaseTest, AbandonedChangeLeavesTheMarkAndWholeRecords) {
+  make_database(name_, {"a"});
+  db_.open_database(dba, name_, place::in_file);
   index_id to = db_.open_index(dba, "To ID");
   record_ref r = db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")");
   db_.add_key(dba, to, "b", r);
   db_.abandon_database(dba);
 
-  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
-  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);  // not refused
+  EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbUpdateMarkSet);
+  db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone);  // not refused
   db_.close_database(dba);
-  EXPECT_TRUE(marked(path_));  // nor cleared by a station that changed nothing
-  db_.open_database_repair(dba, path_, place::in_file);
+  EXPECT_TRUE(marked(name_));  // nor cleared by a station that changed nothing
+  db_.open_database_repair(dba, name_, place::in_file);
   EXPECT_THAT(db_.check_database(dba), IsEmpty());
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.end_transaction(dba);
-  EXPECT_TRUE(marked(path_));  // the repair completes only with closing
+  EXPECT_TRUE(marked(name_));  // the repair completes only with closing
   db_.close_database(dba);
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
-  db_.open_database(dba, path_, place::in_file);
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
+  db_.open_database(dba, name_, place::in_file);
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
-  make_database(path_, {"a"});
-  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+TEST_P(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
+  make_database(name_, {"a"});
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   db_.begin_transaction(dba, access_mode::read);
-  EXPECT_FALSE(marked(path_));  // reading marks nothing
+  EXPECT_FALSE(marked(name_));  // reading marks nothing
   db_.end_transaction(dba);
   db_.begin_transaction(dba, access_mode::readwrite);
-  EXPECT_TRUE(marked(path_));
+  EXPECT_TRUE(marked(name_));
   index_id to = db_.open_index(dba, "To ID");
   db_.add_key(dba, to, "b",
               db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")"));
   db_.end_transaction(dba);
-  EXPECT_FALSE(marked(path_));
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+  EXPECT_FALSE(marked(name_));
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
 
   // A station gone in the middle: its change is rolled back, the mark stays.
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.add_key(dba, to, "c",
               db_.add_record(dba, "mailitem", "mailitem(\"c\",\"\",\"\",\"\",\"\",\"\")"));
   db_.abandon_database(dba);
-  EXPECT_TRUE(marked(path_));
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
-  EXPECT_EQ(raised([&] { db_.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
+  EXPECT_TRUE(marked(name_));
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
+  EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbUpdateMarkSet);
 }
 
-TEST_F(RecordDatabaseTest, CancellingAnUpdateStoresNothingAndClearsTheMark) {
-  make_database(path_, {"a"});
-  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+TEST_P(RecordDatabaseTest, CancellingAnUpdateStoresNothingAndClearsTheMark) {
+  make_database(name_, {"a"});
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   EXPECT_EQ(raised([&] { db_.cancel_transaction(dba); }), kDbNoTransaction);
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.add_key(dba, db_.open_index(dba, "To ID"), "b", 1);
   db_.cancel_transaction(dba);
-  EXPECT_FALSE(marked(path_));
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
+  EXPECT_FALSE(marked(name_));
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a"));
   db_.begin_transaction(dba, access_mode::readwrite);  // the lock was let go
   db_.end_transaction(dba);
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, ClosingCompletesAnOpenUpdate) {
-  make_database(path_, {"a"});
-  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+TEST_P(RecordDatabaseTest, ClosingCompletesAnOpenUpdate) {
+  make_database(name_, {"a"});
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.add_key(dba, db_.open_index(dba, "To ID"), "b", 1);
   db_.close_database(dba);
-  EXPECT_FALSE(marked(path_));
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "b"));
+  EXPECT_FALSE(marked(name_));
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
 }
 
-TEST_F(RecordDatabaseTest, TransactionAndChangeRules) {
-  make_database(path_, {"a"});
-  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+TEST_P(RecordDatabaseTest, TransactionAndChangeRules) {
+  make_database(name_, {"a"});
+  db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone);
   EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), kDbNoTransaction);
   EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::readwrite); }), kDbReadOnly);
   db_.begin_transaction(dba, access_mode::read);
@@ -305,7 +330,7 @@ TEST_F(RecordDatabaseTest, TransactionAndChangeRules) {
   db_.end_transaction(dba);
   db_.close_database(dba);
 
-  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   EXPECT_EQ(raised([&] { db_.add_record(dba, "mailitem", "x"); }), kDbChangeOutsideUpdate);
   db_.begin_transaction(dba, access_mode::read);
   EXPECT_EQ(raised([&] { db_.create_index(dba, "Surname"); }), kDbChangeOutsideUpdate);
@@ -316,23 +341,23 @@ TEST_F(RecordDatabaseTest, TransactionAndChangeRules) {
   EXPECT_EQ(raised([&] { db_.add_key(dba, to, "z", 12345); }), kDbNoSuchRecord);
   db_.end_transaction(dba);
   db_.close_database(dba);
-  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a"));
-  EXPECT_FALSE(marked(path_));
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a"));
+  EXPECT_FALSE(marked(name_));
 }
 
-TEST_F(RecordDatabaseTest, TextsAreStoredAndFoundByteForByte) {
+TEST_P(RecordDatabaseTest, TextsAreStoredAndFoundByteForByte) {
   // Quotes, SQL and code-page-437 letters are data, never statement text.
   const std::vector<std::string> keys = {
       "O'Brien", "x\"); DROP TABLE keys; --", "\x8e\x99\x9a", "a%", "a_", "with\nbreak"};
   const std::string index = "Index 'quoted\"";
-  db_.create_database(dba, path_, place::in_file);
+  db_.create_database(dba, name_, place::in_file);
   db_.create_index(dba, index);
   index_id i = db_.open_index(dba, index);
   for (const std::string& key : keys) {
     db_.add_key(dba, i, key, db_.add_record(dba, "kind'", "rec(\"" + key + "\")"));
   }
   db_.close_database(dba);
-  db_.open_database(dba, path_, place::in_file);
+  db_.open_database(dba, name_, place::in_file);
   i = db_.open_index(dba, index);
   EXPECT_EQ(db_.count_keys(dba, i), static_cast<int64_t>(keys.size()));
   for (const std::string& key : keys) {
@@ -340,11 +365,14 @@ TEST_F(RecordDatabaseTest, TextsAreStoredAndFoundByteForByte) {
     EXPECT_EQ(db_.get_record(dba, db_.current_key(dba, i)->record), "rec(\"" + key + "\")");
   }
   EXPECT_FALSE(db_.find_key(dba, i, "a"));  // no pattern matching
+  std::vector<std::string> in_byte_order = keys;
+  std::sort(in_byte_order.begin(), in_byte_order.end());
+  EXPECT_EQ(all_keys(i), in_byte_order);  // 0x8E after the letters, as bytes compare
   EXPECT_THAT(db_.record_counts(dba), ElementsAre(Pair("kind'", 6)));
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, CheckFindsKeysWithoutRecords) {
+TEST_F(RecordDatabaseFileTest, CheckFindsKeysWithoutRecords) {
   make_database(path_, {"a", "b"});
   raw_sql(path_,
           "DELETE FROM records WHERE id = 2;"
@@ -358,7 +386,7 @@ TEST_F(RecordDatabaseTest, CheckFindsKeysWithoutRecords) {
   db_.close_database(dba);
 }
 
-TEST_F(RecordDatabaseTest, CheckReportsDamagedPages) {
+TEST_F(RecordDatabaseFileTest, CheckReportsDamagedPages) {
   std::vector<std::string> keys;
   for (int i = 0; i < 2000; ++i) keys.push_back("key" + std::to_string(i));
   make_database(path_, keys);
@@ -373,6 +401,127 @@ TEST_F(RecordDatabaseTest, CheckReportsDamagedPages) {
   std::optional<int> code = raised([&] { problems = db_.check_database(dba); });
   EXPECT_TRUE(!problems.empty() || code == kDbDamaged);
   db_.close_database(dba);
+}
+
+// Cases of server mailboxes alone.
+class RecordDatabaseServerTest : public ::testing::Test {
+ protected:
+  TestDatabase server_;
+  std::string uri_ = server_.uri();
+  RecordDatabase db_;
+};
+
+TEST_F(RecordDatabaseServerTest, CreatingOverAnExistingMailboxKeepsIt) {
+  make_database(uri_, {"a"});
+  EXPECT_EQ(raised([&] { db_.create_database(dba, uri_, place::in_file); }), kDbFileExists);
+  EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
+}
+
+TEST_F(RecordDatabaseServerTest, SchemasThatAreNotWholeMailboxesAreRefused) {
+  struct Case {
+    const char* what;
+    const char* sql;  // run after a sound mailbox was made in schema "mailbox"
+    int code;
+  };
+  const Case cases[] = {
+      {"no schema", "DROP SCHEMA mailbox CASCADE", kDbFileNotFound},
+      {"a table missing", "DROP TABLE mailbox.keys", kDbDamaged},
+      {"marks of another program", "UPDATE mailbox.marks SET application_id = 7", kDbNotADatabase},
+      {"no marks row", "DELETE FROM mailbox.marks", kDbNotADatabase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDatabase server;
+    std::string uri = server.uri();
+    make_database(uri, {"a"});
+    server.sql(c.sql);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, uri, place::in_file); }), c.code);
+    EXPECT_EQ(raised([&] { db_.open_database_repair(dba, uri, place::in_file); }), c.code);
+    EXPECT_EQ(
+        raised([&] { db_.open_database_shared(dba, uri, access_mode::read, deny_mode::denynone); }),
+        c.code);
+    EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), kDbSelectorNotOpen);
+  }
+}
+
+TEST_F(RecordDatabaseServerTest, SearchPathOptionNamesTheSchema) {
+  // Unquoted names are read in lower case, quoted ones as they stand.
+  const std::string plain = server_.uri("options=-csearch_path%3DPost_Box");
+  const std::string quoted = server_.uri("options=-csearch_path%3D%22Mail-Box%22");
+  make_database(plain, {"p"});
+  make_database(quoted, {"q"});
+  EXPECT_EQ(server_.query("SELECT string_agg(nspname, '|' ORDER BY nspname) FROM pg_namespace"
+                          " WHERE nspname IN ('post_box', 'Mail-Box', 'mailbox')"),
+            "Mail-Box|post_box");
+  EXPECT_THAT(keys_of(plain, "To ID"), ElementsAre("p"));
+  EXPECT_THAT(keys_of(quoted, "To ID"), ElementsAre("q"));
+  EXPECT_EQ(raised([&] { db_.open_database(dba, uri_, place::in_file); }), kDbFileNotFound);
+}
+
+TEST_F(RecordDatabaseServerTest, TransactionsHoldTheDocumentedAdvisoryLocks) {
+  make_database(uri_, {"a"});
+  // classid and objid are the two keys; objsubid 2 marks the two-key form.
+  const std::string locks =
+      "SELECT coalesce(string_agg(classid || ':' || objid || ':' || objsubid || ':' || mode,"
+      " ' ' ORDER BY mode), '') FROM pg_locks WHERE locktype = 'advisory'";
+  const std::string key = std::to_string(kRecordDatabaseId) + ":" +
+                          std::to_string(static_cast<uint32_t>(mailbox_lock_key("mailbox").second));
+  db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(server_.query(locks), key + ":2:ShareLock");
+  db_.end_transaction(dba);
+  EXPECT_EQ(server_.query(locks), "");
+  db_.begin_transaction(dba, access_mode::readwrite);
+  EXPECT_EQ(server_.query(locks), key + ":2:ExclusiveLock");
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+  db_.open_database(dba, uri_, place::in_file);
+  EXPECT_EQ(server_.query(locks), key + ":2:ExclusiveLock");
+  db_.close_database(dba);
+  EXPECT_EQ(server_.query(locks), "");
+}
+
+TEST_F(RecordDatabaseServerTest, ServerThatCannotBeHadGivesItsOwnCodes) {
+  TempDir empty;
+  struct Case {
+    const char* what;
+    std::string uri;
+    int code;
+  };
+  const Case cases[] = {
+      {"no server", "postgresql:///x?host=" + empty.path(), kDbServerUnreachable},
+      {"unknown user", server_.uri("user=nobody_here"), kDbServerLoginRefused},
+      {"unknown database", uri_.substr(0, uri_.find('?')) + "_gone?host=" + shared_server_dir(),
+       kDbServerLoginRefused},
+      {"not a URI", "postgresql://[::1", kDbServerUnreachable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, c.uri, place::in_file); }), c.code);
+    EXPECT_EQ(raised([&] { db_.create_database(dba, c.uri, place::in_file); }), c.code);
+    // A shared open shows it with its first transaction, as a file system
+    // without locking does.
+    db_.open_database_shared(dba, c.uri, access_mode::read, deny_mode::denynone);
+    EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), c.code);
+    db_.close_database(dba);
+  }
+}
+
+TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
+  make_database(uri_, {"a"});
+  db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  index_id to = db_.open_index(dba, "To ID");
+  db_.add_key(dba, to, "b",
+              db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")"));
+  server_.sql(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+      " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  EXPECT_EQ(raised([&] { db_.find_key(dba, to, "a"); }), kDbServerLinkLost);
+  EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), kDbServerLinkLost);
+  EXPECT_EQ(raised([&] { db_.close_database(dba); }), std::nullopt);  // nothing left to end
+  EXPECT_TRUE(marked(uri_));                                          // the update never completed
+  EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
 }
 
 }  // namespace

@@ -7,20 +7,25 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/db/db_errors.h"
 #include "platform/db/record_database.h"
+#include "platform/db/server_locks.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
 using test_support::TempDir;
+using test_support::TestDatabase;
 using ::testing::ElementsAre;
 
 constexpr database_id dba = database_id::dba;
@@ -52,7 +57,40 @@ class StationsTest : public ::testing::Test {
   RecordDatabase two_{&env_};
 };
 
-TEST_F(StationsTest, AnUpdateKeepsEveryOtherTransactionOutUntilTheRetryTimeEnds) {
+// Stations on a database of either back end: a file, or a server mailbox.
+class SharedStationsTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  SharedStationsTest() {
+    if (GetParam() == Backend::server) server_.emplace();
+    name_ = server_ ? server_->uri() : dir_ / "mail.mbx";
+    env_.set_lock_retry({milliseconds(10), milliseconds(150)});
+    make_database(name_, {"a"});
+  }
+
+  void open_shared(RecordDatabase& db, access_mode access = access_mode::readwrite,
+                   deny_mode deny = deny_mode::denynone) {
+    db.open_database_shared(dba, name_, access, deny);
+  }
+
+  std::optional<int> try_transaction(RecordDatabase& db, access_mode mode) {
+    return raised([&] {
+      db.begin_transaction(dba, mode);
+      db.end_transaction(dba);
+    });
+  }
+
+  TempDir dir_;
+  std::optional<TestDatabase> server_;
+  std::string name_;
+  StandInStorageEnv env_;
+  RecordDatabase one_{&env_};
+  RecordDatabase two_{&env_};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedStationsTest,
+                         ::testing::Values(Backend::file, Backend::server), backend_name);
+
+TEST_P(SharedStationsTest, AnUpdateKeepsEveryOtherTransactionOutUntilTheRetryTimeEnds) {
   open_shared(one_);
   open_shared(two_);
   one_.begin_transaction(dba, access_mode::readwrite);
@@ -60,13 +98,13 @@ TEST_F(StationsTest, AnUpdateKeepsEveryOtherTransactionOutUntilTheRetryTimeEnds)
   EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
   EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
-  EXPECT_EQ(raised([&] { RecordDatabase(&env_).open_database(dba, path_, place::in_file); }),
+  EXPECT_EQ(raised([&] { RecordDatabase(&env_).open_database(dba, name_, place::in_file); }),
             kDbLockNotObtained);
   one_.end_transaction(dba);
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
 }
 
-TEST_F(StationsTest, ReadersShareAndKeepAnUpdateOut) {
+TEST_P(SharedStationsTest, ReadersShareAndKeepAnUpdateOut) {
   open_shared(one_);
   open_shared(two_);
   one_.begin_transaction(dba, access_mode::read);
@@ -76,7 +114,7 @@ TEST_F(StationsTest, ReadersShareAndKeepAnUpdateOut) {
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
 }
 
-TEST_F(StationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
+TEST_P(SharedStationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
   env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
   open_shared(one_);
   open_shared(two_);
@@ -129,19 +167,19 @@ TEST_F(StationsTest, AWriterThatGivesUpLetsReadersInAgain) {
   one_.end_transaction(dba);
 }
 
-TEST_F(StationsTest, AnExclusiveOpenHoldsTheLockUntilClosed) {
-  one_.open_database(dba, path_, place::in_file);
+TEST_P(SharedStationsTest, AnExclusiveOpenHoldsTheLockUntilClosed) {
+  one_.open_database(dba, name_, place::in_file);
   open_shared(two_);  // opening takes nothing from the holder
   EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
   EXPECT_EQ(try_transaction(one_, access_mode::readwrite), std::nullopt);
   one_.close_database(dba);
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
   two_.begin_transaction(dba, access_mode::read);
-  EXPECT_EQ(raised([&] { one_.open_database(dba, path_, place::in_file); }), kDbLockNotObtained);
+  EXPECT_EQ(raised([&] { one_.open_database(dba, name_, place::in_file); }), kDbLockNotObtained);
   two_.end_transaction(dba);
 }
 
-TEST_F(StationsTest, DenyModesKeepTheOthersOutWhileOpen) {
+TEST_P(SharedStationsTest, DenyModesKeepTheOthersOutWhileOpen) {
   struct Case {
     deny_mode deny;
     std::optional<int> others_read;
@@ -166,6 +204,55 @@ TEST_F(StationsTest, DenyModesKeepTheOthersOutWhileOpen) {
     EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
     two_.close_database(dba);
   }
+}
+
+// A writer that has to wait on a server mailbox announces itself: a reader
+// that comes after it waits for the writer's commit instead of joining the
+// reader already inside, which would keep the writer out.
+TEST(ServerStationsTest, AWaitingWriterHoldsNewReadersBack) {
+  TestDatabase server;
+  const std::string uri = server.uri();
+  make_database(uri, {"a"});
+  StandInStorageEnv env;
+  env.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  RecordDatabase reader_a(&env), writer(&env), reader_b(&env);
+  for (RecordDatabase* db : {&reader_a, &writer, &reader_b}) {
+    db->open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+  }
+  std::mutex mutex;
+  std::vector<std::string> order;
+  auto note = [&](const char* what) {
+    std::lock_guard<std::mutex> guard(mutex);
+    order.push_back(what);
+  };
+
+  reader_a.begin_transaction(dba, access_mode::read);
+  std::thread w([&] {
+    writer.begin_transaction(dba, access_mode::readwrite);
+    note("writer in");
+    writer.end_transaction(dba);
+  });
+  const AdvisoryKey intent = writer_intent_key("mailbox");
+  const std::string announced =
+      "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+      " AND granted AND mode = 'ExclusiveLock' AND classid = " +
+      std::to_string(intent.first) +
+      " AND objid = " + std::to_string(static_cast<uint32_t>(intent.second));
+  for (int i = 0; i < 500 && server.query(announced) != "1"; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_EQ(server.query(announced), "1");
+  std::thread b([&] {
+    reader_b.begin_transaction(dba, access_mode::read);
+    note("reader B in");
+    reader_b.end_transaction(dba);
+  });
+  std::this_thread::sleep_for(milliseconds(200));
+  note("reader A out");
+  reader_a.end_transaction(dba);
+  w.join();
+  b.join();
+  EXPECT_THAT(order, ElementsAre("reader A out", "writer in", "reader B in"));
 }
 
 // Closing any descriptor of a file drops every POSIX lock the process holds

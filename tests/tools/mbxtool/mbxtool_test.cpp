@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace platform {
 namespace {
@@ -63,6 +65,21 @@ class MbxtoolTest : public ::testing::Test {
   std::string path_ = dir_ / "mail.mbx";
 };
 
+// Cases every back end must pass: `name_` is a file or a server mailbox.
+class MbxtoolBackendTest : public MbxtoolTest, public ::testing::WithParamInterface<Backend> {
+ protected:
+  MbxtoolBackendTest() {
+    if (GetParam() == Backend::server) server_ = std::make_unique<test_support::TestDatabase>();
+    name_ = server_ ? server_->uri() : path_;
+  }
+
+  std::unique_ptr<test_support::TestDatabase> server_;
+  std::string name_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MbxtoolBackendTest,
+                         ::testing::Values(Backend::file, Backend::server), backend_name);
+
 TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
   struct Case {
     std::vector<std::string> options;
@@ -96,28 +113,28 @@ TEST_F(MbxtoolTest, CreateMakesTheSixIndexesOrThoseNamed) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "dup.mbx"));  // no half-made mailbox
 }
 
-TEST_F(MbxtoolTest, AddStoresTheRecordAndItsKeys) {
-  ok({"create", path_});
-  ok({"add", path_, "mailitem( \"m2\" ,\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897",
+TEST_P(MbxtoolBackendTest, AddStoresTheRecordAndItsKeys) {
+  ok({"create", name_});
+  ok({"add", name_, "mailitem( \"m2\" ,\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897",
       "From ID=B100"});
-  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=B100", "To ID=R897"});
-  ok({"add", path_, "mailsys(\"a\",\"b\",\"c\",1,-2,3,[\"x\",\"y\"])", "MailSystem=sys"});
-  ok({"add", path_, "mailuser(\"Müller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")", "Surname=Müller",
+  ok({"add", name_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=B100", "To ID=R897"});
+  ok({"add", name_, "mailsys(\"a\",\"b\",\"c\",1,-2,3,[\"x\",\"y\"])", "MailSystem=sys"});
+  ok({"add", name_, "mailuser(\"Müller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")", "Surname=Müller",
       "User ID=key=with=equals"});
-  EXPECT_EQ(ok({"keys", path_, "To ID"}), "B100\nR897\nR897\n");
-  EXPECT_EQ(ok({"keys", path_, "Surname"}), "Müller\n");
-  EXPECT_EQ(ok({"keys", path_, "User ID"}), "key=with=equals\n");
+  EXPECT_EQ(ok({"keys", name_, "To ID"}), "B100\nR897\nR897\n");
+  EXPECT_EQ(ok({"keys", name_, "Surname"}), "Müller\n");
+  EXPECT_EQ(ok({"keys", name_, "User ID"}), "key=with=equals\n");
   EXPECT_THAT(
-      lines(ok({"info", path_})),
+      lines(ok({"info", name_})),
       ElementsAre("update mark: clear", "index \"MailSystem\": 1 key", "index \"User ID\": 1 key",
                   "index \"Surname\": 1 key", "index \"From ID\": 1 key",
                   "index \"MailName\": 0 keys", "index \"To ID\": 3 keys", "mailsys: 1 record",
                   "mailuser: 1 record", "mailitem: 2 records"));
-  EXPECT_EQ(ok({"check", path_}), "ok\n");
+  EXPECT_EQ(ok({"check", name_}), "ok\n");
 
   // Stored in code page 437 and in the record text the writer writes.
   RecordDatabase db;
-  db.open_database(dba, path_, place::in_file);
+  db.open_database(dba, name_, place::in_file);
   index_id surname = db.open_index(dba, "Surname");
   ASSERT_TRUE(db.find_key(dba, surname, "M\x81ller"));
   EXPECT_EQ(db.get_record(dba, db.current_key(dba, surname)->record),
@@ -129,10 +146,10 @@ TEST_F(MbxtoolTest, AddStoresTheRecordAndItsKeys) {
   db.close_database(dba);
 }
 
-TEST_F(MbxtoolTest, AFailedAddStoresNothing) {
-  ok({"create", path_});
-  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
-  const std::string before = ok({"info", path_});
+TEST_P(MbxtoolBackendTest, AFailedAddStoresNothing) {
+  ok({"create", name_});
+  ok({"add", name_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
+  const std::string before = ok({"info", name_});
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -150,24 +167,24 @@ TEST_F(MbxtoolTest, AFailedAddStoresNothing) {
       {{item, "To ID=\xff"}, "not a text of code page 437"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"add", path_};
+    std::vector<std::string> args = {"add", name_};
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(args.back());
     EXPECT_THAT(fails(args), HasSubstr(c.message));
-    EXPECT_EQ(ok({"info", path_}), before);  // nor is the mark left set
+    EXPECT_EQ(ok({"info", name_}), before);  // nor is the mark left set
   }
 }
 
-TEST_F(MbxtoolTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
-  ok({"create", path_});
-  ok({"mark", path_});
-  EXPECT_THAT(ok({"info", path_}), StartsWith("update mark: set\n"));
-  EXPECT_EQ(ok({"check", path_}), "ok\n");  // the records are sound all the same
+TEST_P(MbxtoolBackendTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
+  ok({"create", name_});
+  ok({"mark", name_});
+  EXPECT_THAT(ok({"info", name_}), StartsWith("update mark: set\n"));
+  EXPECT_EQ(ok({"check", name_}), "ok\n");  // the records are sound all the same
   RecordDatabase db;
-  EXPECT_EQ(raised([&] { db.open_database(dba, path_, place::in_file); }), kDbUpdateMarkSet);
-  db.open_database_repair(dba, path_, place::in_file);
+  EXPECT_EQ(raised([&] { db.open_database(dba, name_, place::in_file); }), kDbUpdateMarkSet);
+  db.open_database_repair(dba, name_, place::in_file);
   db.close_database(dba);
-  EXPECT_THAT(ok({"info", path_}), StartsWith("update mark: clear\n"));
+  EXPECT_THAT(ok({"info", name_}), StartsWith("update mark: clear\n"));
 }
 
 TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
@@ -318,12 +335,12 @@ TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
   EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
-TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
-  ok({"create", path_});
+TEST_P(MbxtoolBackendTest, HoldKeepsOtherStationsOutUntilItEnds) {
+  ok({"create", name_});
   StandInStorageEnv env;
   env.set_lock_retry({milliseconds(10), milliseconds(100)});
   RecordDatabase station(&env);
-  station.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  station.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   auto transaction = [&](access_mode mode) {
     return raised([&] {
       station.begin_transaction(dba, mode);
@@ -332,33 +349,99 @@ TEST_F(MbxtoolTest, HoldKeepsOtherStationsOutUntilItEnds) {
   };
 
   {
-    ProgramRun reader("mbxtool", {"hold", path_, "30", "--read"});
+    ProgramRun reader("mbxtool", {"hold", name_, "30", "--read"});
     ASSERT_EQ(reader.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), std::nullopt);
     EXPECT_EQ(transaction(access_mode::readwrite), kDbLockNotObtained);
   }  // killed
   EXPECT_EQ(transaction(access_mode::readwrite), std::nullopt);
-  EXPECT_FALSE(marked(path_));
+  EXPECT_FALSE(marked(name_));
 
   {
-    ProgramRun writer("mbxtool", {"hold", path_, "1"});
+    ProgramRun writer("mbxtool", {"hold", name_, "1"});
     ASSERT_EQ(writer.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), kDbLockNotObtained);
     EXPECT_EQ(writer.wait(), 0);
   }
   EXPECT_EQ(transaction(access_mode::read), std::nullopt);
-  EXPECT_FALSE(marked(path_));
+  EXPECT_FALSE(marked(name_));
 
   // A writer killed in the middle of its update: the mark stays, the lock
   // goes with the process.
-  ProgramRun writer("mbxtool", {"hold", path_, "30"});
+  ProgramRun writer("mbxtool", {"hold", name_, "30"});
   ASSERT_EQ(writer.read_line(), "holding\n");
   writer.kill_now();
   writer.wait();
-  EXPECT_TRUE(marked(path_));
+  EXPECT_TRUE(marked(name_));
   EXPECT_EQ(transaction(access_mode::read), std::nullopt);
   station.close_database(dba);
-  EXPECT_EQ(ok({"check", path_}), "ok\n");
+  EXPECT_EQ(ok({"check", name_}), "ok\n");
+}
+
+// Everything a mailbox holds, through the record database: the indexes in
+// their order with their keys and the records they refer to, and the
+// records of each kind in their order.
+std::vector<std::string> contents(const std::string& name) {
+  RecordDatabase db;
+  db.open_database_shared(dba, name, access_mode::read, deny_mode::denynone);
+  db.begin_transaction(dba, access_mode::read);
+  std::vector<std::string> out;
+  for (const std::string& index : db.index_names(dba)) {
+    out.push_back("index " + index);
+    index_id i = db.open_index(dba, index);
+    for (bool at = db.first_key(dba, i); at; at = db.next_key(dba, i)) {
+      KeyEntry key = *db.current_key(dba, i);
+      out.push_back("  " + key.key + " -> " + db.get_record(dba, key.record).value_or("?"));
+    }
+  }
+  for (const StoredRecord& r : db.records_after(dba, 0, 1000)) {
+    out.push_back(r.chain + ": " + r.text);
+  }
+  out.push_back(db.update_mark_set(dba) ? "marked" : "not marked");
+  db.end_transaction(dba);
+  db.close_database(dba);
+  return out;
+}
+
+TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
+  ok({"create", path_, "--index", "To ID", "--index", "Empty", "--index", "Surname"});
+  ok({"add", path_, "mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897", "To ID=B100"});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
+  ok({"add", path_, "mailuser(\"Müller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")", "Surname=Müller",
+      "Surname=\xc3\x84rger"});
+  ok({"add", path_, "mailitem(\"m3\",\"\",\"\",\"\",\"\",\"\")"});  // no key refers to it
+  const std::vector<std::string> original = contents(path_);
+  ASSERT_EQ(original.size(), 3u + 5u + 4u + 1u);  // indexes, keys, records, the mark
+
+  test_support::TestDatabase server;
+  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file not found (error 7002)"));
+  ok({"create", server.uri(), "--no-indexes"});
+  EXPECT_EQ(ok({"copy", path_, server.uri()}),
+            "copied 4 records and 5 keys to " + server.uri() + "\n");
+  EXPECT_EQ(contents(server.uri()), original);
+  const std::string back = dir_ / "back.mbx";
+  EXPECT_EQ(ok({"copy", server.uri(), back}), "copied 4 records and 5 keys to " + back + "\n");
+  EXPECT_EQ(contents(back), original);
+  EXPECT_EQ(ok({"info", back}), ok({"info", path_}));
+  EXPECT_EQ(ok({"check", back}), "ok\n");
+
+  // A destination that holds something is refused and left as it was.
+  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file exists (error 7080)"));
+  EXPECT_THAT(fails({"copy", path_, back}), HasSubstr("file exists (error 7080)"));
+  EXPECT_EQ(contents(server.uri()), original);
+  EXPECT_EQ(contents(back), original);
+}
+
+TEST_F(MbxtoolTest, ServerErrorsNameTheMailboxWithoutItsPassword) {
+  TempDir no_server;
+  const std::string uri = "postgresql://mail:s3cret@/post?host=" + no_server.path();
+  for (const char* command : {"info", "check", "create"}) {
+    std::string message = fails({command, uri});
+    EXPECT_THAT(message, HasSubstr("postgresql://mail@/post?host=" + no_server.path() + ": "));
+    EXPECT_THAT(message, HasSubstr("(error 1350)"));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr("s3cret")));
+  }
+  EXPECT_THAT(fails({"copy", path_, uri}), ::testing::Not(HasSubstr("s3cret")));
 }
 
 }  // namespace

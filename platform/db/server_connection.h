@@ -1,0 +1,95 @@
+#ifndef PLATFORM_DB_SERVER_CONNECTION_H_
+#define PLATFORM_DB_SERVER_CONNECTION_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace platform {
+
+// One connection to the database server (libpq). Every failure raises
+// platform_error: 1350 when the server cannot be reached, 1351 when it
+// refuses the login, 1352 when the link is lost, or the record database's
+// code for the server's error (server_failure_code).
+//
+// Statements are fixed texts with the schema's quoted name put in; every
+// value goes in as a bound parameter.
+class ServerConnection {
+ public:
+  // A bound parameter: bytes (bytea, sent as they are), an integer (bigint)
+  // or a name (text).
+  struct Param {
+    enum class Kind { bytes, integer, name };
+    Kind kind;
+    std::string value;
+    static Param bytes(std::string_view v) { return {Kind::bytes, std::string(v)}; }
+    static Param integer(int64_t v) { return {Kind::integer, std::to_string(v)}; }
+    static Param name(std::string_view v) { return {Kind::name, std::string(v)}; }
+  };
+
+  // The rows of a statement, in binary form.
+  class Result {
+   public:
+    explicit Result(pg_result* result) : result_(result) {}
+    ~Result();
+    Result(Result&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    int rows() const;
+    // A bigint, integer, smallint or boolean column.
+    int64_t integer(int row, int column) const;
+    // A bytea or text column.
+    std::string bytes(int row, int column) const;
+    // The command tag ("COMMIT", "ROLLBACK", "INSERT 0 1", ...).
+    std::string command() const;
+
+   private:
+    pg_result* result_;
+  };
+
+  // Connects to the server a connection URI names. Time-outs and keepalives
+  // the URI does not set are set here, so that neither a server that never
+  // answers nor a link that dies makes a station hang.
+  explicit ServerConnection(const std::string& uri);
+  // Closes the link; the server rolls back a transaction still open and
+  // lets go of the connection's locks.
+  ~ServerConnection();
+
+  ServerConnection(const ServerConnection&) = delete;
+  ServerConnection& operator=(const ServerConnection&) = delete;
+
+  // The schema that holds the mailbox: the first name of the URI's
+  // search_path option, else "mailbox".
+  const std::string& schema() const { return schema_; }
+  // `name` quoted for a statement (PQescapeIdentifier).
+  std::string identifier(std::string_view name) const;
+
+  // Runs one statement.
+  Result run(const std::string& sql, const std::vector<Param>& params = {});
+  // Runs one statement that yields one integer.
+  int64_t run_integer(const std::string& sql, const std::vector<Param>& params = {});
+
+  // Whether the server is inside a transaction block for us.
+  bool in_transaction() const;
+  // Rolls back a transaction still open; never raises.
+  void rollback_quietly() noexcept;
+
+ private:
+  [[noreturn]] void fail(pg_result* result) const;
+
+  pg_conn* conn_ = nullptr;
+  std::string schema_;
+};
+
+// The record database's code for a server error (SQLSTATE).
+int server_failure_code(std::string_view sqlstate);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_SERVER_CONNECTION_H_

@@ -1,0 +1,20 @@
+#ifndef PLATFORM_DB_SERVER_NAME_H_
+#define PLATFORM_DB_SERVER_NAME_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether a database name is a server mailbox: a connection URI of the
+// database server ("postgresql://..." or "postgres://..."). Any other name
+// is a database file.
+bool is_server_name(std::string_view name);
+
+// The name as it may be shown: a server URI without the password of its
+// user part or of a "password" parameter; a file name unchanged.
+std::string shown_database_name(std::string_view name);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_SERVER_NAME_H_

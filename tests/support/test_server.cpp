@@ -1,0 +1,110 @@
+#include "tests/support/test_server.h"
+
+#include <libpq-fe.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace test_support {
+
+namespace {
+
+std::string run_script(const std::string& action, const std::string& dir) {
+  std::string command = std::string(TEXTFORMS_SERVER_SCRIPT) + " " + action + " '" + dir + "'";
+  if (std::system(command.c_str()) != 0) {
+    throw std::runtime_error("test server: " + command + " failed");
+  }
+  return dir;
+}
+
+std::string new_server_dir() {
+  char pattern[] = "/tmp/textforms-server-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("test server: no folder");
+  return pattern;
+}
+
+// Runs statements on a connection to `database`; returns the first value.
+std::string on_database(const std::string& socket_dir, const std::string& database,
+                        const std::string& statements) {
+  const char* keywords[] = {"host", "dbname", nullptr};
+  const char* values[] = {socket_dir.c_str(), database.c_str(), nullptr};
+  PGconn* conn = PQconnectdbParams(keywords, values, 0);
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string message = PQerrorMessage(conn);
+    PQfinish(conn);
+    throw std::runtime_error("test server: " + message);
+  }
+  PGresult* result = PQexec(conn, statements.c_str());
+  ExecStatusType status = PQresultStatus(result);
+  std::string value;
+  if (status == PGRES_TUPLES_OK && PQntuples(result) > 0) value = PQgetvalue(result, 0, 0);
+  std::string message = PQresultErrorMessage(result);
+  PQclear(result);
+  PQfinish(conn);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    throw std::runtime_error("test server: " + statements + ": " + message);
+  }
+  return value;
+}
+
+}  // namespace
+
+TestServer::TestServer() : dir_(new_server_dir()) {
+  run_script("start", dir_);
+  running_ = true;
+}
+
+TestServer::~TestServer() {
+  try {
+    run_script("stop", dir_);
+  } catch (const std::exception&) {
+    // Nothing more to do at the end of a test.
+  }
+}
+
+void TestServer::stop() {
+  if (!running_) return;
+  running_ = false;
+  run_script("stop", dir_);
+}
+
+std::string shared_server_dir() {
+  if (const char* dir = getenv("TEXTFORMS_TEST_SERVER")) return dir;
+  // Run by hand: one server for the process, stopped as it ends.
+  static std::unique_ptr<TestServer> server = std::make_unique<TestServer>();
+  return server->socket_dir();
+}
+
+TestDatabase::TestDatabase(std::string socket_dir) : socket_dir_(std::move(socket_dir)) {
+  static std::atomic<int> count{0};
+  name_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(count++);
+  on_database(socket_dir_, "postgres", "CREATE DATABASE " + name_ + " TEMPLATE template0");
+}
+
+TestDatabase::~TestDatabase() {
+  try {
+    on_database(socket_dir_, "postgres", "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+  } catch (const std::exception&) {
+    // A server stopped by the test took the database with it.
+  }
+}
+
+std::string TestDatabase::uri(std::string_view parameters) const {
+  std::string uri = "postgresql:///" + name_ + "?host=" + socket_dir_;
+  if (!parameters.empty()) uri += "&" + std::string(parameters);
+  return uri;
+}
+
+void TestDatabase::sql(const std::string& statements) const {
+  on_database(socket_dir_, name_, statements);
+}
+
+std::string TestDatabase::query(const std::string& statement) const {
+  return on_database(socket_dir_, name_, statement);
+}
+
+}  // namespace test_support

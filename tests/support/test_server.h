@@ -1,0 +1,57 @@
+#ifndef TESTS_SUPPORT_TEST_SERVER_H_
+#define TESTS_SUPPORT_TEST_SERVER_H_
+
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// A database server in a folder of its own under /tmp (see pg-server.sh),
+// reached through the Unix socket in that folder. Stopped, and the folder
+// removed, when the object goes.
+class TestServer {
+ public:
+  TestServer();
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  const std::string& socket_dir() const { return dir_; }
+  // Stops the server at once, as a crash or a pulled cable would.
+  void stop();
+
+ private:
+  std::string dir_;
+  bool running_ = false;
+};
+
+// The folder of the socket of this test binary's server: the one the test
+// run started for the binary (TEXTFORMS_TEST_SERVER), or, for a binary run
+// by hand, one started at the first call and stopped when the process ends.
+std::string shared_server_dir();
+
+// A new, empty database on a server (by default the binary's), dropped at
+// the end with everything in it.
+class TestDatabase {
+ public:
+  explicit TestDatabase(std::string socket_dir = shared_server_dir());
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& name() const { return name_; }
+  // The mailbox URI of the database; `parameters` are added after "&".
+  std::string uri(std::string_view parameters = "") const;
+  // Runs statements in the database as its superuser; throws on failure.
+  void sql(const std::string& statements) const;
+  // The first column of the first row of a query ("" when none).
+  std::string query(const std::string& statement) const;
+
+ private:
+  std::string socket_dir_;
+  std::string name_;
+};
+
+}  // namespace test_support
+
+#endif  // TESTS_SUPPORT_TEST_SERVER_H_
