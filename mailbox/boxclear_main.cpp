@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     args.clear();
   }
   std::optional<int> own_status;
-  int status = platform::run_console_program(
-      "boxclear", std::move(args), [&](platform::Platform& platform) {
+  int status =
+      platform::run_console_program("boxclear", std::move(args), [&](platform::Platform& platform) {
         platform::RecordDatabase db;
         mailbox::BoxClear boxclear(platform, db, platform::program_path(),
                                    mailbox.value_or(platform::current_directory()));

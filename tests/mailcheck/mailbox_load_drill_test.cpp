@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace mailbox {
 namespace {
@@ -31,11 +34,24 @@ struct ReaderLog {
   std::vector<std::string> wrong;  // the output of every wrong answer
 };
 
-TEST(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
+// Run on a mailbox file and on a server mailbox.
+class MailboxLoadDrill : public ::testing::TestWithParam<platform::Backend> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MailboxLoadDrill,
+                         ::testing::Values(platform::Backend::file, platform::Backend::server),
+                         platform::backend_name);
+
+TEST_P(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
   test_support::TempDir dir;
   const std::string box = dir / "box";
-  const std::string path = box + "/mail.mbx";
   std::filesystem::create_directory(box);
+  std::unique_ptr<test_support::TestDatabase> server;
+  if (GetParam() == platform::Backend::server) {
+    server = std::make_unique<test_support::TestDatabase>();
+  }
+  // The mailbox, and what the settings give as its folder.
+  const std::string path = server ? server->uri() : box + "/mail.mbx";
+  const std::string mailbox_dir = server ? server->uri() : box + "/";
   std::vector<std::string> with_mail;
   for (int i = 0; i < kReaders / 2; ++i) with_mail.push_back("HAS" + std::to_string(i));
   make_mailbox(path, with_mail);
@@ -43,7 +59,7 @@ TEST(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
     std::string user = r % 2 == 0 ? with_mail[r / 2] : "NONE" + std::to_string(r);
     std::filesystem::create_directories(dir / ("station" + std::to_string(r)));
     write_file(dir / ("station" + std::to_string(r) + "/vq-misc.cfg"),
-               "miscell_vars(1,78,1,\"" + box + "/\",\"" + user + "\",\"\")\r\n");
+               "miscell_vars(1,78,1,\"" + mailbox_dir + "\",\"" + user + "\",\"\")\r\n");
   }
 
   const Clock::time_point end = Clock::now() + kDrill;

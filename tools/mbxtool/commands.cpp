@@ -196,6 +196,9 @@ bool cannot_look(int code) {
     case platform::kDbNotEnoughMemory:
     case platform::kDbNotADatabase:
     case platform::kDbLockNotObtained:
+    case platform::kDbServerUnreachable:
+    case platform::kDbServerLoginRefused:
+    case platform::kDbServerLinkLost:
       return true;
     default:
       return false;

@@ -378,31 +378,6 @@ TEST_P(MbxtoolBackendTest, HoldKeepsOtherStationsOutUntilItEnds) {
   EXPECT_EQ(ok({"check", name_}), "ok\n");
 }
 
-// Everything a mailbox holds, through the record database: the indexes in
-// their order with their keys and the records they refer to, and the
-// records of each kind in their order.
-std::vector<std::string> contents(const std::string& name) {
-  RecordDatabase db;
-  db.open_database_shared(dba, name, access_mode::read, deny_mode::denynone);
-  db.begin_transaction(dba, access_mode::read);
-  std::vector<std::string> out;
-  for (const std::string& index : db.index_names(dba)) {
-    out.push_back("index " + index);
-    index_id i = db.open_index(dba, index);
-    for (bool at = db.first_key(dba, i); at; at = db.next_key(dba, i)) {
-      KeyEntry key = *db.current_key(dba, i);
-      out.push_back("  " + key.key + " -> " + db.get_record(dba, key.record).value_or("?"));
-    }
-  }
-  for (const StoredRecord& r : db.records_after(dba, 0, 1000)) {
-    out.push_back(r.chain + ": " + r.text);
-  }
-  out.push_back(db.update_mark_set(dba) ? "marked" : "not marked");
-  db.end_transaction(dba);
-  db.close_database(dba);
-  return out;
-}
-
 TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   ok({"create", path_, "--index", "To ID", "--index", "Empty", "--index", "Surname"});
   ok({"add", path_, "mailitem(\"m2\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897", "To ID=B100"});
@@ -410,26 +385,33 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   ok({"add", path_, "mailuser(\"Müller\",\"\",\"\",\"\",\"\",\"\",\"\",5,\"\")", "Surname=Müller",
       "Surname=\xc3\x84rger"});
   ok({"add", path_, "mailitem(\"m3\",\"\",\"\",\"\",\"\",\"\")"});  // no key refers to it
-  const std::vector<std::string> original = contents(path_);
-  ASSERT_EQ(original.size(), 3u + 5u + 4u + 1u);  // indexes, keys, records, the mark
+  // The export holds every index, key and record in its order; info the
+  // update mark and the counts.
+  const std::string original = ok({"export", path_});
+  const std::string info = ok({"info", path_});
+  ASSERT_EQ(lines(original).size(), 3u + 4u);  // the indexes, then the records
 
   test_support::TestDatabase server;
   EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file not found (error 7002)"));
   ok({"create", server.uri(), "--no-indexes"});
   EXPECT_EQ(ok({"copy", path_, server.uri()}),
             "copied 4 records and 5 keys to " + server.uri() + "\n");
-  EXPECT_EQ(contents(server.uri()), original);
+  EXPECT_EQ(ok({"export", server.uri()}), original);
+  EXPECT_EQ(ok({"info", server.uri()}), info);
   const std::string back = dir_ / "back.mbx";
   EXPECT_EQ(ok({"copy", server.uri(), back}), "copied 4 records and 5 keys to " + back + "\n");
-  EXPECT_EQ(contents(back), original);
-  EXPECT_EQ(ok({"info", back}), ok({"info", path_}));
+  EXPECT_EQ(ok({"export", back}), original);
+  EXPECT_EQ(ok({"info", back}), info);
   EXPECT_EQ(ok({"check", back}), "ok\n");
+  EXPECT_EQ(ok({"check", server.uri()}), "ok\n");
 
-  // A destination that holds something is refused and left as it was.
+  // A destination that holds something is refused and left as it was,
+  // its update mark too.
   EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file exists (error 7080)"));
   EXPECT_THAT(fails({"copy", path_, back}), HasSubstr("file exists (error 7080)"));
-  EXPECT_EQ(contents(server.uri()), original);
-  EXPECT_EQ(contents(back), original);
+  EXPECT_EQ(ok({"export", server.uri()}), original);
+  EXPECT_EQ(ok({"info", server.uri()}), info);
+  EXPECT_EQ(ok({"export", back}), original);
 }
 
 TEST_F(MbxtoolTest, ServerErrorsNameTheMailboxWithoutItsPassword) {
