@@ -1,31 +1,49 @@
 // boxclear [--mailbox NAME]: resets the mailbox of the current directory
 // (or the one NAME gives: a folder or a server mailbox's URI) after an
-// unfinished change, then shows its help text.
+// unfinished change, then shows its help text. Takes no other arguments
+// beyond --help and --version; anything else is refused before the mailbox
+// is touched.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mailbox/boxclear.h"
+#include "platform/command_line.h"
 #include "platform/console/program_main.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "\n"
+    "Run in the folder that holds mail.mbx: clears the update mark an\n"
+    "unfinished change left on the mailbox (no record is changed), reports\n"
+    "missing indexes, then shows its help pages (boxclear.hlp).\n"
+    "--mailbox NAME resets the mailbox NAME gives instead: a folder, or a\n"
+    "server mailbox (postgresql://...).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args = platform::program_args(argc, argv);
   std::optional<std::string> mailbox;
   if (args.size() == 2 && args[0] == "--mailbox") {
     mailbox = args[1];
-    args.clear();
+  } else {
+    platform::CommandLine line = platform::read_command_line(
+        args, {"boxclear", "boxclear [--help | --version | --mailbox NAME]", kHelp,
+               platform::kExitUsage, 0});
+    if (line.exit_status) return *line.exit_status;
   }
   std::optional<int> own_status;
-  int status =
-      platform::run_console_program("boxclear", std::move(args), [&](platform::Platform& platform) {
-        platform::RecordDatabase db;
-        mailbox::BoxClear boxclear(platform, db, platform::program_path(),
-                                   mailbox.value_or(platform::current_directory()));
-        bool ok = boxclear.main_sequence();
-        own_status = boxclear.status();
-        return ok;
-      });
+  int status = platform::run_console_program("boxclear", {}, [&](platform::Platform& platform) {
+    platform::RecordDatabase db;
+    mailbox::BoxClear boxclear(platform, db, platform::program_path(),
+                               mailbox.value_or(platform::current_directory()));
+    bool ok = boxclear.main_sequence();
+    own_status = boxclear.status();
+    return ok;
+  });
   return own_status.value_or(status);
 }

@@ -1,21 +1,15 @@
 // formdraw: the screen-layout designer. Takes no arguments beyond --help and
-// --version; any others are ignored.
-#include <cstdio>
-#include <string>
-#include <vector>
-
+// --version; anything else is refused before the terminal is touched.
 #include "formdraw/app/formdraw_actions.h"
 #include "formdraw/app/main_menu.h"
 #include "formdraw/app/recovery_copy.h"
 #include "formdraw/model/layout_model.h"
+#include "platform/command_line.h"
 #include "platform/console/program_main.h"
 
 namespace {
 
-constexpr char kVersion[] = "formdraw 1.0\n";
-
 constexpr char kHelp[] =
-    "Usage: formdraw [--help | --version]\n"
     "\n"
     "Designs the form of the address book: data fields, free text and boxes,\n"
     "kept in layout definition files (.scr) in the current folder.\n"
@@ -35,18 +29,11 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args = platform::program_args(argc, argv);
-  for (const std::string& arg : args) {
-    if (arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::fputs(kVersion, stdout);
-      return 0;
-    }
-  }
-  return platform::run_full_screen_program("formdraw", args, [](platform::Platform& p) {
+  platform::CommandLine line = platform::read_command_line(
+      platform::program_args(argc, argv),
+      {"formdraw", "formdraw [--help | --version]", kHelp, platform::kExitUsage, 0});
+  if (line.exit_status) return *line.exit_status;
+  return platform::run_full_screen_program("formdraw", {}, [](platform::Platform& p) {
     // The layout lives for the whole run; on leaving it is kept only when
     // the program is ended from outside with unsaved changes.
     formdraw::LayoutModel model;

@@ -22,6 +22,7 @@ void append_all(int fd, std::string* text) {
 }  // namespace
 
 std::string built_program(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
   if (const char* dir = std::getenv("TEST_BIN_DIR")) return std::string(dir) + "/" + name;
   char self[4096] = {};
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -9,7 +9,7 @@
 namespace test_support {
 
 // The path of a built program: in TEST_BIN_DIR, or, for a test run by hand,
-// in bin/ beside the tests' own folder.
+// in bin/ beside the tests' own folder. An absolute path stands as it is.
 std::string built_program(const std::string& name);
 
 // Where a started program's standard error goes.
@@ -23,6 +23,7 @@ enum class ErrorOutput {
 // Killed on destruction unless waited for.
 class ProgramRun {
  public:
+  // `program` is a built program's name or a path (built_program).
   // Runs in `dir`, or in the test's own directory when it is "".
   ProgramRun(const std::string& program, const std::vector<std::string>& args,
              const std::string& dir = "", ErrorOutput errors = ErrorOutput::kApart,

@@ -186,22 +186,12 @@ ProgramResult run_without_terminal(const std::vector<std::string>& args) {
 }
 
 TEST(FormdrawWithoutTerminalTest, SaysItNeedsOneAndFails) {
-  const std::vector<std::string> cases[] = {{}, {"some", "arguments", "that", "are", "ignored"}};
-  for (const std::vector<std::string>& args : cases) {
-    ProgramResult outcome = run_without_terminal(args);
-    EXPECT_EQ(outcome.status, 1) << ::testing::PrintToString(args);
-    EXPECT_NE(outcome.out.find("terminal"), std::string::npos) << outcome.out;
-    EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos) << "no escape sequences";
-  }
-}
-
-TEST(FormdrawWithoutTerminalTest, HelpAndVersionPrintAndEnd) {
-  ProgramResult help = run_without_terminal({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: formdraw"), std::string::npos) << help.out;
-  ProgramResult version = run_without_terminal({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("formdraw ", 0), 0u) << version.out;
+  // (Its command lines are tested with the other programs' in
+  // tests/programs/.)
+  ProgramResult outcome = run_without_terminal({});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("terminal"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos) << "no escape sequences";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formdraw/kit/read_key.h"
+#include "platform/command_line.h"
 #include "platform/console/program_main.h"
 #include "platform/program.h"
 #include "tools/keyshow/key_line.h"
@@ -40,19 +41,18 @@ bool show_keys(platform::Platform& p, keyshow::RecordingConsole& recorder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args = platform::program_args(argc, argv);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf(
-        "Usage: keyshow\n"
-        "Shows, for every key pressed, the bytes formdraw's keyboard gives and the\n"
-        "key formdraw reads. Esc twice in a row ends it.\n");
-    return 0;
-  }
+  platform::CommandLine line = platform::read_command_line(
+      platform::program_args(argc, argv),
+      {"keyshow", "keyshow [--help | --version]",
+       "\nShows, for every key pressed, the bytes formdraw's keyboard gives and the\n"
+       "key formdraw reads. Esc twice in a row ends it.\n",
+       platform::kExitError, 0});
+  if (line.exit_status) return *line.exit_status;
   std::unique_ptr<platform::TerminalConsole> console =
       platform::open_full_screen_console("keyshow");
   if (console == nullptr) return platform::kExitFailed;
   keyshow::RecordingConsole recorder(*console);
-  platform::Platform platform(recorder, std::move(args));
+  platform::Platform platform(recorder);
   return platform::run_program_on(
       "keyshow", platform, [&](platform::Platform& p) { return show_keys(p, recorder); },
       [&] { console->close(); });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/db/db_errors.h"
@@ -32,11 +34,6 @@ using platform::database_id;
 using platform::RecordDatabase;
 
 constexpr database_id dba = database_id::dba;
-
-const char kUsage[] =
-    "create FILE [--index NAME]... [--no-indexes] | add FILE RECORD [INDEX=KEY]... "
-    "| keys FILE INDEX | info FILE | check FILE | export FILE | import FILE | mark FILE "
-    "| hold FILE SECONDS [--read] | copy SRC DST";
 
 struct Command {
   const char* name;
@@ -162,26 +159,91 @@ int keys(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return kOk;
 }
 
-int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-  RecordDatabase db;
-  Session session(&db, args[0], access_mode::read);
-  out << "update mark: " << (db.update_mark_set(dba) ? "set" : "clear") << "\n";
+// A text as a JSON string, in UTF-8.
+std::string json_string(const std::string& cp437_text) {
+  std::string json = "\"";
+  for (char c : shown(cp437_text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// What info reports, in the mailbox's order: indexes by name, then the
+// three record kinds of a mailbox followed by any other chains.
+struct MailboxInfo {
+  bool marked = false;
+  std::vector<std::pair<std::string, int64_t>> index_keys;
+  std::vector<std::pair<std::string, int64_t>> record_counts;
+};
+
+MailboxInfo read_info(RecordDatabase& db) {
+  MailboxInfo info;
+  info.marked = db.update_mark_set(dba);
   for (const std::string& name : db.index_names(dba)) {
     platform::index_id index = db.open_index(dba, name);
-    out << "index \"" << shown(name) << "\": " << plural(db.count_keys(dba, index), "key") << "\n";
+    info.index_keys.emplace_back(name, db.count_keys(dba, index));
     db.close_index(dba, index);
   }
   std::map<std::string, int64_t> counts;
   for (const std::string kind : mailbox::kMailboxRecordKinds) counts[kind] = 0;
   for (const auto& [chain, count] : db.record_counts(dba)) counts[chain] = count;
   for (const std::string kind : mailbox::kMailboxRecordKinds) {
-    out << kind << ": " << plural(counts[kind], "record") << "\n";
+    info.record_counts.emplace_back(kind, counts[kind]);
     counts.erase(kind);
   }
-  for (const auto& [chain, count] : counts) {
+  for (const auto& [chain, count] : counts) info.record_counts.emplace_back(chain, count);
+  return info;
+}
+
+void write_json(const MailboxInfo& info, std::ostream& out) {
+  auto object = [&out](const std::vector<std::pair<std::string, int64_t>>& counts) {
+    out << "{";
+    const char* comma = "";
+    for (const auto& [name, count] : counts) {
+      out << comma << json_string(name) << ": " << count;
+      comma = ", ";
+    }
+    out << "}";
+  };
+  out << "{\"update_mark\": " << (info.marked ? "true" : "false") << ", \"index_keys\": ";
+  object(info.index_keys);
+  out << ", \"records\": ";
+  object(info.record_counts);
+  out << "}\n";
+}
+
+void write_prose(const MailboxInfo& info, std::ostream& out) {
+  out << "update mark: " << (info.marked ? "set" : "clear") << "\n";
+  for (const auto& [name, count] : info.index_keys) {
+    out << "index \"" << shown(name) << "\": " << plural(count, "key") << "\n";
+  }
+  for (const auto& [chain, count] : info.record_counts) {
     out << shown(chain) << ": " << plural(count, "record") << "\n";
   }
+}
+
+int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const bool json = args.size() == 2;
+  if (json && args[1] != "--json") return usage_error(err, "info FILE [--json]");
+  RecordDatabase db;
+  Session session(&db, args[0], access_mode::read);
+  MailboxInfo info = read_info(db);
   session.finish();
+  if (json) {
+    write_json(info, out);
+  } else {
+    write_prose(info, out);
+  }
   return kOk;
 }
 
@@ -362,7 +424,7 @@ const Command kCommands[] = {
     {"create", "create FILE [--index NAME]... [--no-indexes]", 1, SIZE_MAX, create},
     {"add", "add FILE RECORD [INDEX=KEY]...", 2, SIZE_MAX, add},
     {"keys", "keys FILE INDEX", 2, 2, keys},
-    {"info", "info FILE", 1, 1, info},
+    {"info", "info FILE [--json]", 1, 2, info},
     {"check", "check FILE", 1, 1, check},
     {"export", "export FILE", 1, 1, export_command},
     {"import", "import FILE", 1, 1, import_command},
@@ -374,7 +436,7 @@ const Command kCommands[] = {
 }  // namespace
 
 int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return usage_error(err, kUsage);
+  if (args.empty()) return usage_error(err, kCommandsUsage);
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -387,7 +449,7 @@ int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::os
       return database_error(err, rest[0], e.code());
     }
   }
-  return usage_error(err, kUsage);
+  return usage_error(err, kCommandsUsage);
 }
 
 }  // namespace mbxtool

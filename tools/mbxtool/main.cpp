@@ -1,12 +1,42 @@
 // mbxtool: creates and inspects mailboxes, and holds them locked or leaves
 // them marked for drills of the mailbox programs.
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "tools/mbxtool/commands.h"
 
+namespace {
+
+constexpr char kHelp[] =
+    "\n"
+    "  create FILE            a new mailbox with the six indexes (or those named)\n"
+    "  add FILE RECORD [INDEX=KEY]...\n"
+    "                         adds a mailsys, mailuser or mailitem record\n"
+    "  keys FILE INDEX        the keys of an index, one a line\n"
+    "  info FILE [--json]     the update mark, the indexes' key counts and the\n"
+    "                         record counts per kind (--json: one JSON object)\n"
+    "  check FILE             status 1 when the mailbox is unsound or damaged\n"
+    "  export FILE            indexes, records and keys as text on standard output\n"
+    "  import FILE            the same read from standard input into a new mailbox\n"
+    "  mark FILE              leaves the update mark set, as a station that died\n"
+    "  hold FILE SECONDS [--read]\n"
+    "                         holds a transaction open, for lock drills\n"
+    "  copy SRC DST           copies a mailbox, e.g. to a server mailbox\n"
+    "\n"
+    "Status 0 when all is well, 1 when check finds the mailbox unsound or\n"
+    "damaged, 2 for usage errors, files that cannot be opened and database\n"
+    "errors.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return mbxtool::run_mbxtool(args, std::cout, std::cerr);
+  const std::string usage = std::string("mbxtool ") + mbxtool::kCommandsUsage;
+  platform::CommandLine line =
+      platform::read_command_line(std::vector<std::string>(argv + 1, argv + argc),
+                                  {"mbxtool", usage, kHelp, mbxtool::kError, SIZE_MAX});
+  if (line.exit_status) return *line.exit_status;
+  return mbxtool::run_mbxtool(line.operands, std::cout, std::cerr);
 }

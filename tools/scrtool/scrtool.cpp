@@ -9,12 +9,15 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formdraw/files/layout_reader.h"
 #include "formdraw/files/layout_writer.h"
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
@@ -28,10 +31,21 @@ constexpr int kProblem = 1;
 constexpr int kTrouble = 2;
 
 constexpr const char* kUsage =
-    "usage: scrtool check [--all] FILE... | scrtool fmt FILE | scrtool render FILE";
+    "scrtool check [--all] FILE... | scrtool fmt FILE | scrtool render FILE";
+
+constexpr const char* kHelp =
+    "\n"
+    "  check [--all] FILE...  checks layout files as formdraw's Load does and\n"
+    "                         prints FILE:LINE:COLUMN: MESSAGE for the first\n"
+    "                         problem of each (every problem with --all)\n"
+    "  fmt FILE               prints the file as formdraw's Save would write it\n"
+    "  render FILE            draws the form as text\n"
+    "\n"
+    "Status 0 when all is well, 1 when a layout has a problem, 2 for usage\n"
+    "errors and files that cannot be read.\n";
 
 int usage_error(const std::string& why) {
-  std::cerr << "scrtool: " << why << " (" << kUsage << ")\n";
+  std::cerr << "scrtool: " << why << " (usage: " << kUsage << ")\n";
   return kTrouble;
 }
 
@@ -143,7 +157,11 @@ int render(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::CommandLine line =
+      platform::read_command_line(std::vector<std::string>(argv + 1, argv + argc),
+                                  {"scrtool", kUsage, kHelp, kTrouble, SIZE_MAX});
+  if (line.exit_status) return *line.exit_status;
+  std::vector<std::string> args = std::move(line.operands);
   if (args.empty()) return usage_error("no command");
   std::string command = args[0];
   args.erase(args.begin());
@@ -151,8 +169,8 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "fmt") return fmt(args);
     if (command == "render") return render(args);
-    if (command == "-h" || command == "--help" || command == "help") {
-      std::cout << kUsage << "\n";
+    if (command == "help") {
+      std::cout << "usage: " << kUsage << "\n" << kHelp;
       return kOk;
     }
   } catch (const platform::platform_error& e) {

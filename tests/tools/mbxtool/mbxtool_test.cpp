@@ -175,6 +175,20 @@ TEST_P(MbxtoolBackendTest, AFailedAddStoresNothing) {
   }
 }
 
+TEST_F(MbxtoolTest, InfoAsJsonForScripts) {
+  // The same facts as the prose: the mark, keys per index in the mailbox's
+  // order, records per kind; names in UTF-8 with JSON's escapes.
+  ok({"create", path_, "--index", "To ID", "--index", "Say \"hi\" \\ Müller"});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=R897"});
+  EXPECT_EQ(ok({"info", path_, "--json"}),
+            "{\"update_mark\": false, \"index_keys\": {\"To ID\": 1, "
+            "\"Say \\\"hi\\\" \\\\ Müller\": 0}, \"records\": {\"mailsys\": 0, "
+            "\"mailuser\": 0, \"mailitem\": 1}}\n");
+  ok({"mark", path_});
+  EXPECT_THAT(ok({"info", path_, "--json"}), StartsWith("{\"update_mark\": true, "));
+  EXPECT_THAT(fails({"info", path_, "--xml"}), StartsWith("mbxtool: usage: mbxtool info"));
+}
+
 TEST_P(MbxtoolBackendTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
   ok({"create", name_});
   ok({"mark", name_});
@@ -316,6 +330,7 @@ TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
       {"frob", path_},
       {"info"},
       {"info", path_, "extra"},
+      {"info", path_, "--json", "extra"},
       {"keys", path_},
       {"add", path_},
       {"create", path_, "--index"},
