@@ -7,6 +7,7 @@
 #include "platform/db/db_errors.h"
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/installed_files.h"
 
 namespace mailbox {
 
@@ -139,11 +140,14 @@ bool BoxClear::close_indexes_and_mailbox() {
 
 std::optional<std::string> BoxClear::read_help(std::string_view name) {
   if (!program_dir_) return std::nullopt;
-  try {
-    return platform::read_file_text(*program_dir_ + std::string(name));
-  } catch (const platform_error&) {
-    return std::nullopt;
+  // The program's own folder first, then the installed data folder.
+  for (const std::string& dir : {*program_dir_, platform::installed_data_folder(*program_dir_)}) {
+    try {
+      return platform::read_file_text(dir + std::string(name));
+    } catch (const platform_error&) {
+    }
   }
+  return std::nullopt;
 }
 
 bool BoxClear::help_pages(std::string_view name) {

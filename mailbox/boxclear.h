@@ -31,8 +31,9 @@ inline constexpr int kExitMailboxDamaged = 4;
 class BoxClear {
  public:
   // `program_dir` is the program's own directory, where its help text
-  // lies (nothing when it cannot be had); `current_dir` the directory
-  // searched for mail.mbx, or a server mailbox's URI.
+  // lies, or else in the installed data folder beside it (nothing when it
+  // cannot be had); `current_dir` the directory searched for mail.mbx, or a
+  // server mailbox's URI.
   BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
            std::optional<std::string> program_dir, std::string current_dir);
 

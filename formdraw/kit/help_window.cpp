@@ -8,6 +8,7 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/error.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/installed_files.h"
 #include "platform/interactive/view_text.h"
 
 namespace formdraw {
@@ -24,13 +25,21 @@ constexpr int kHelpWidth = 60;
 constexpr int kMissingRow = 5;
 constexpr int kMissingCol = 25;
 
-// The help file, or nothing when it is missing or cannot be read.
-std::optional<std::string> read_help_file() {
+std::optional<std::string> read_text(const std::string& path) {
   try {
-    return platform::read_file_text(kHelpFileName);
+    return platform::read_file_text(path);
   } catch (const platform::platform_error&) {
     return std::nullopt;
   }
+}
+
+// The help file of the current folder, else the installed one; nothing when
+// neither can be read.
+std::optional<std::string> read_help_file() {
+  if (std::optional<std::string> text = read_text(kHelpFileName)) return text;
+  std::optional<std::string> data = platform::installed_data_folder();
+  if (!data) return std::nullopt;
+  return read_text(*data + kHelpFileName);
 }
 
 }  // namespace

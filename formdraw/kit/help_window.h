@@ -5,7 +5,8 @@
 
 namespace formdraw {
 
-// The help text, read from the current directory each time it is shown.
+// The help text, read each time it is shown: from the current directory,
+// or, when it has none, from the installed data folder (installed_files.h).
 inline constexpr char kHelpFileName[] = "formdraw.hlp";
 // Shown in a message box when the help file cannot be read; the line break
 // puts the words on the box's second row.

@@ -17,6 +17,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/stand_in_storage_env.h"
+#include "platform/files/installed_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "tests/mailbox/mailbox_fixture.h"
@@ -316,6 +317,36 @@ TEST_F(BoxClearTest, HelpPages) {
     }
     EXPECT_EQ(platform.current_window(), 0);
     EXPECT_TRUE(platform.cursor_shown());
+  }
+}
+
+TEST_F(BoxClearTest, HelpFromItsOwnFolderFirstThenFromTheInstalledDataFolder) {
+  // As installed: dir/bin/boxclear and dir/share/textforms/boxclear.hlp.
+  const std::string installed = platform::installed_data_folder(bin_ + "/");
+  std::filesystem::create_directories(installed);
+  write_file(installed + "boxclear.hlp", "Installed page.\n");
+  struct Case {
+    const char* name;
+    bool beside_program;
+    const char* shown;
+  } cases[] = {
+      {"beside the program", true, "Page one."},
+      {"installed", false, "Installed page."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.beside_program) {
+      write_help("Page one.\n");
+    } else {
+      std::filesystem::remove(bin_ + "/boxclear.hlp");
+    }
+    ScriptedConsole console;
+    KeyWaits waits(console);
+    platform::Platform platform(console);
+    BoxClear boxclear(platform, db_, bin_ + "/", box_);
+    EXPECT_TRUE(boxclear.help_pages("boxclear.hlp"));
+    ASSERT_EQ(waits.count(), 1u);
+    EXPECT_EQ(trimmed(waits.text(0, 0, 0, 80)), c.shown);
   }
 }
 

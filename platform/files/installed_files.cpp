@@ -1,0 +1,17 @@
+#include "platform/files/installed_files.h"
+
+#include "platform/files/file_ops.h"
+
+namespace platform {
+
+std::string installed_data_folder(const std::string& program_dir) {
+  return program_dir + TEXTFORMS_DATA_FROM_BIN + "/";
+}
+
+std::optional<std::string> installed_data_folder() {
+  std::optional<std::string> dir = program_path();
+  if (!dir) return std::nullopt;
+  return installed_data_folder(*dir);
+}
+
+}  // namespace platform
