@@ -1,16 +1,39 @@
 # Two commands set everything up on a fresh Debian machine:
-#   make run    builds and starts formdraw in the demo folder build/demo
-#   make test   builds and runs every test (unit, terminal and fuzz smoke runs)
+#   make run    builds the programs and starts formdraw in the demo folder build/demo
+#   make test   builds and runs every test (unit, terminal, installed, package, fuzz smoke runs)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
-PACKAGES   := g++ make cmake pkg-config libncurses-dev googletest libgtest-dev libgmock-dev \
-              libbenchmark-dev libsqlite3-dev sqlite3 tmux screen clang libclang-rt-dev locales \
-              libpq-dev postgresql
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench format clean
+# The Debian packages each target needs; every target installs what is
+# missing of its own list only.
+BUILD_PACKAGES := g++ make cmake pkg-config libncurses-dev libsqlite3-dev libpq-dev
+TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql tmux screen locales \
+                  man-db
+BENCH_PACKAGES := libbenchmark-dev sqlite3
+FUZZ_PACKAGES  := clang libclang-rt-dev
+DEB_PACKAGES   := debhelper dpkg-dev lintian
+
+PACKAGES = $(BUILD_PACKAGES)
+test:          PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
+                          $(DEB_PACKAGES)
+test-sanitize: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+bench:         PACKAGES = $(BUILD_PACKAGES) $(BENCH_PACKAGES)
+fuzz-smoke fuzz: PACKAGES = $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+deb:           PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
+
+# `make` alone builds the programs; the targets that run tests or benchmarks
+# turn them on in the build folder, where they then stay on.
+BUILD_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF)
+test:  BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+bench: BUILD_OPTIONS = -DBUILD_BENCHMARKS=ON
+
+.PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench install uninstall \
+        deb package-test format clean
 
 all: build
 
@@ -18,7 +41,7 @@ deps:
 	@tools/ensure-packages.sh $(PACKAGES)
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_OPTIONS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -29,6 +52,7 @@ run: demo
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory package-test
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 test-sanitize: deps
@@ -36,6 +60,34 @@ test-sanitize: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (and DESTDIR, for packagers). The install keeps the
+# list of its files in its data folder, where `make uninstall` with the same
+# PREFIX and DESTDIR finds it (its paths are without DESTDIR).
+INSTALLED_LIST = $(DESTDIR)$(PREFIX)/share/textforms/installed-files.txt
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@cp $(BUILD)/install_manifest.txt "$(INSTALLED_LIST)"
+
+uninstall:
+	@test -f "$(INSTALLED_LIST)" || { echo "no install found under $(DESTDIR)$(PREFIX)"; exit 1; }
+	@sed 's|^|$(DESTDIR)|' "$(INSTALLED_LIST)" | xargs -r -d '\n' rm -fv --
+	@rm -f "$(INSTALLED_LIST)"
+	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/textforms"
+
+# The Debian package, built by dpkg-buildpackage in $(DEB_BUILD).
+deb: deps
+	@tools/make-deb.sh $(DEB_BUILD) $(JOBS)
+
+# Run by `make test`: make install and make uninstall into a scratch root;
+# the package built, checked by lintian, and its programs run from a root
+# it was unpacked into.
+package-test: deb
+	@tools/check-install.sh
+	@lintian --fail-on error $(DEB_BUILD)/textforms_*.deb
+	@TEXTFORMS_DEB=$$(realpath $(DEB_BUILD)/textforms_*.deb) $(BUILD)/tests/installed_test \
+	  --gtest_brief=1
 
 # libFuzzer targets need clang; they get a build folder of their own.
 $(FUZZ_BUILD)/CMakeCache.txt: | deps
@@ -55,4 +107,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

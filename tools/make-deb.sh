@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Debian package with dpkg-buildpackage from a copy of the source
+# tree in OUT (default build-deb), so the tree itself stays clean; the .deb
+# lands in OUT. The package's version is the one in CMakeLists.txt's
+# project(). The copy is kept between runs and only changed files are
+# rebuilt.
+#   tools/make-deb.sh [OUT [JOBS]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build-deb}")
+jobs=${2:-$(nproc)}
+version=$(sed -n 's/^project(textforms VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "make-deb: no version in CMakeLists.txt" >&2; exit 1; }
+src="$out/textforms-$version"
+
+# The source files as they stand (untracked ones too, ignored ones not), with
+# their times, over a copy from which everything but the build folder went.
+mkdir -p "$src"
+find "$src" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$src"
+
+date=$(git log -1 --format=%cD 2>/dev/null || date -R)
+cat > "$src/debian/changelog" <<CHANGELOG
+textforms ($version) unstable; urgency=medium
+
+  * Version $version.
+
+ -- textforms developers <textforms@example.org>  $date
+CHANGELOG
+
+rm -f "$out"/textforms_*.deb "$out"/textforms_*.buildinfo "$out"/textforms_*.changes
+cd "$src"
+DEB_BUILD_OPTIONS="parallel=$jobs nocheck" dpkg-buildpackage -b -nc -us -uc >"$out/build.log" 2>&1 || {
+  tail -40 "$out/build.log" >&2
+  echo "make-deb: dpkg-buildpackage failed; see $out/build.log" >&2
+  exit 1
+}
+ls "$out"/textforms_"$version"_*.deb
