@@ -39,6 +39,8 @@ class RecordScanner {
     while (at_ != end_ && (*at_ == ' ' || *at_ == '\t')) ++at_;
   }
   bool at_end() const { return at_ == end_; }
+  // Where the scanner stands: the next character's offset in the line.
+  size_t offset(std::string_view line) const { return static_cast<size_t>(at_ - line.data()); }
 
   // Skips blanks, then takes c if it comes next.
   bool take(char c) {
@@ -195,10 +197,18 @@ void append_integer_digits(int number, std::string* out) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
-}  // namespace
-
-bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* record) {
+// Reads the record; when `stop` is given, each token's start (after its
+// blanks) is noted there first, so that on failure it holds the offset of
+// the token that could not be read.
+bool read_record_noting(std::string_view line, const Vocabulary& vocabulary, Record* record,
+                        size_t* stop) {
   RecordScanner in(line);
+  auto note = [&] {
+    if (stop == nullptr) return;
+    in.skip_blanks();
+    *stop = in.offset(line);
+  };
+  note();
   std::string_view table = in.name();
   if (table.empty()) return false;
   const std::vector<FieldSpec>* fields = vocabulary.find(table);
@@ -206,14 +216,32 @@ bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* re
   record->table.assign(table);
   record->values.resize(fields->size());
   if (!fields->empty()) {
+    note();
     if (!in.take('(')) return false;
     for (size_t i = 0; i < fields->size(); ++i) {
+      note();
       if (i > 0 && !in.take(',')) return false;
+      note();
       if (!read_value(in, (*fields)[i], &record->values[i])) return false;
     }
+    note();
     if (!in.take(')')) return false;
   }
+  note();
   return in.at_record_end();
+}
+
+}  // namespace
+
+bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* record) {
+  return read_record_noting(line, vocabulary, record, nullptr);
+}
+
+std::optional<size_t> record_error_offset(std::string_view line, const Vocabulary& vocabulary) {
+  Record record;
+  size_t stop = 0;
+  if (read_record_noting(line, vocabulary, &record, &stop)) return std::nullopt;
+  return stop;
 }
 
 std::optional<Record> read_record(std::string_view line, const Vocabulary& vocabulary) {

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_RECORDS_RECORD_TEXT_H_
 #define PLATFORM_RECORDS_RECORD_TEXT_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ std::optional<Record> read_record(std::string_view line, const Vocabulary& vocab
 // when a reader takes many lines); false when the line is not a record, and
 // *record is then unspecified.
 bool read_record(std::string_view line, const Vocabulary& vocabulary, Record* record);
+
+// Where a line that is not a record goes wrong: the offset of the first
+// token (after its blanks) that could not be read, or of what follows the
+// record; nothing when the line is a record.
+std::optional<size_t> record_error_offset(std::string_view line, const Vocabulary& vocabulary);
 
 // The record's line, without a line end. A carriage return inside a text is
 // written as a blank, so that the line never breaks.

@@ -1,6 +1,8 @@
 // scrtool: layout definition files from the command line.
 //
-//   scrtool check [--all] FILE...   report the load check's problems
+//   scrtool check [--all] FILE...   report the load check's problems as
+//                                   FILE:LINE:COLUMN: MESSAGE (or
+//                                   FILE:LINE: MESSAGE, column unknown)
 //   scrtool fmt FILE                the file as Save would write it
 //   scrtool render FILE             draw the form as text
 //
@@ -11,16 +13,21 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "formdraw/files/layout_check.h"
 #include "formdraw/files/layout_reader.h"
 #include "formdraw/files/layout_writer.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
+#include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
+#include "platform/records/record_text.h"
 #include "platform/text/cp437.h"
 #include "tools/scrtool/layout_render.h"
 
@@ -49,9 +56,27 @@ int usage_error(const std::string& why) {
   return kTrouble;
 }
 
-std::string problem_line(const std::string& file, const formdraw::LayoutProblem& problem) {
-  return file + ":" + std::to_string(problem.line + 1) + ": " +
-         platform::cp437_to_utf8(problem.message);
+// The column (from 1, in characters) where a line that is not a record goes
+// wrong, found in the file's text; nothing when it cannot be had.
+std::optional<size_t> syntax_error_column(const std::string& text,
+                                          const formdraw::LayoutProblem& problem) {
+  const auto start = static_cast<size_t>(problem.cursor);
+  if (start > text.size()) return std::nullopt;
+  size_t end = text.find('\n', start);
+  std::string_view line(text.data() + start,
+                        (end == std::string::npos ? text.size() : end) - start);
+  std::optional<size_t> offset = platform::record_error_offset(line, formdraw::layout_vocabulary());
+  if (!offset) return std::nullopt;
+  return *offset + 1;
+}
+
+// FILE:LINE:COLUMN: MESSAGE, or FILE:LINE: MESSAGE where the column is not
+// known (the checks that compare a line with earlier ones).
+std::string problem_line(const std::string& file, const formdraw::LayoutProblem& problem,
+                         std::optional<size_t> column) {
+  std::string where = file + ":" + std::to_string(problem.line + 1) + ":";
+  if (column) where += std::to_string(*column) + ":";
+  return where + " " + platform::cp437_to_utf8(problem.message);
 }
 
 enum class Outcome { clean, problem, unreadable };
@@ -65,10 +90,21 @@ Outcome load(formdraw::LayoutModel& model, const std::string& file, bool all,
   std::string failure;
   // The argument is in the locale's character set; as code-page-437 text it
   // finds its file as a name typed in formdraw does.
+  const platform::FileName name(platform::name_from_disk(file));
+  std::optional<std::string> text;  // read once, at the first syntax error
   bool read = formdraw::load_layout_file(
-      model, platform::FileName(platform::name_from_disk(file)),
+      model, name,
       [&](const formdraw::LayoutProblem& problem) {
-        report << problem_line(file, problem) << "\n";
+        std::optional<size_t> column;
+        if (problem.message == formdraw::kSyntaxErrorMessage) {
+          try {
+            if (!text) text = platform::read_file_text(name);
+            column = syntax_error_column(*text, problem);
+          } catch (const platform::platform_error&) {
+            // The line is reported without its column.
+          }
+        }
+        report << problem_line(file, problem, column) << "\n";
         problems = true;
         return all ? formdraw::Correction::skip : formdraw::Correction::stop;
       },

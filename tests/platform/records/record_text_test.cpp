@@ -79,45 +79,51 @@ TEST(RecordTextTest, ReadsTheWrittenFormAndBlanksAroundTokens) {
   }
 }
 
-TEST(RecordTextTest, RejectsLinesThatAreNotOneRecord) {
-  const std::vector<std::string> lines = {
-      "",
-      "   ",
-      "Windowsize(20,77)",    // table names are case-sensitive
-      "windowsiz(20,77)",     // unknown table
-      "windowsize(20)",       // too few fields
-      "windowsize(20,77,1)",  // too many
-      "windowsize",           // fields missing altogether
-      "windowsize()",
-      "insmode()",          // a flag is its bare name
-      "windowsize(20,77",   // no closing parenthesis
-      "windowsize 20,77)",  // no opening parenthesis
-      "windowsize(20 77)",  // no comma
-      "windowsize(,77)",
-      "windowsize(+20,77)",
-      "windowsize(2 0,77)",
-      "windowsize(32768,0)",  // outside the 16-bit range
-      "windowsize(-32769,0)",
-      "windowsize(99999999999,0)",
-      "windowsize(\"20\",77)",  // a text where an integer belongs
-      "windowsize(20,77) x",    // text after the record
-      "windowsize(20,77)windowsize(1,1)",
-      "separator(|)",    // no quotes
-      "separator(\"|)",  // no closing quote
-      "separator(\"abc",
-      R"(separator("a\"))",        // an escaped quote does not close the text
-      R"(field("a",Str,1,1,1))",   // names are case-sensitive
-      R"(field("a",char,1,1,1))",  // not an allowed name
-      R"(field("a",,1,1,1))",
-      R"(field("a","str",1,1,1))",  // a text where a name belongs
-      R"(mailsys("a",1,["x" "y"]))",
-      R"(mailsys("a",1,["x",]))",
-      R"(mailsys("a",1,"x"))",
-      R"(mailsys("a",1,["x"))",
+TEST(RecordTextTest, RejectsLinesThatAreNotOneRecordAndSaysWhere) {
+  struct Case {
+    std::string line;
+    size_t error_offset;  // the token that could not be read
   };
-  for (const std::string& line : lines) {
-    EXPECT_FALSE(read_record(line, vocabulary())) << "accepted: " << line;
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"   ", 3},
+      {"Windowsize(20,77)", 0},     // table names are case-sensitive
+      {"windowsiz(20,77)", 0},      // unknown table
+      {"windowsize(20)", 13},       // too few fields
+      {"windowsize(20,77,1)", 16},  // too many
+      {"windowsize", 10},           // fields missing altogether
+      {"windowsize()", 11},
+      {"insmode()", 7},           // a flag is its bare name
+      {"windowsize(20,77", 16},   // no closing parenthesis
+      {"windowsize 20,77)", 11},  // no opening parenthesis
+      {"windowsize(20 77)", 14},  // no comma
+      {"windowsize(,77)", 11},
+      {"windowsize(+20,77)", 11},
+      {"windowsize(2 0,77)", 13},
+      {"windowsize(32768,0)", 11},  // outside the 16-bit range
+      {"windowsize(-32769,0)", 11},
+      {"windowsize(99999999999,0)", 11},
+      {"windowsize(\"20\",77)", 11},  // a text where an integer belongs
+      {"windowsize(20,77) x", 18},    // text after the record
+      {"windowsize(20,77)windowsize(1,1)", 17},
+      {"separator(|)", 10},    // no quotes
+      {"separator(\"|)", 10},  // no closing quote
+      {"separator(\"abc", 10},
+      {R"(separator("a\"))", 10},        // an escaped quote does not close the text
+      {R"(field("a",Str,1,1,1))", 10},   // names are case-sensitive
+      {R"(field("a",char,1,1,1))", 10},  // not an allowed name
+      {R"(field("a",,1,1,1))", 10},
+      {R"(field("a","str",1,1,1))", 10},  // a text where a name belongs
+      {R"(mailsys("a",1,["x" "y"]))", 14},
+      {R"(mailsys("a",1,["x",]))", 14},
+      {R"(mailsys("a",1,"x"))", 14},
+      {R"(mailsys("a",1,["x"))", 14},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(read_record(c.line, vocabulary())) << "accepted: " << c.line;
+    EXPECT_EQ(record_error_offset(c.line, vocabulary()), c.error_offset) << c.line;
   }
+  EXPECT_EQ(record_error_offset(" windowsize( 20 , 77 ) ", vocabulary()), std::nullopt);
 }
 
 TEST(RecordTextTest, WrittenRecordsReadBackUnchanged) {

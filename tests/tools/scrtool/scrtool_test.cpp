@@ -46,10 +46,16 @@ TEST(ScrtoolTest, CheckReportsTheFirstProblemOfEachFile) {
        "FILE:2: Overlapping textfields\n"},
       {"length of the text", "txtfield(2,10,3,\"12345678\")\r\ntxtfield(2,17,1,\"x\")\r\n",
        "FILE:2: Overlapping textfields\n"},
+      // A syntax error's column (from 1, a tab one character) is where the
+      // line stops being a record.
       {"bad third line", kSurname + kHello + "windowsize(20,77\r\nwindowsize(1,1)\r\n",
-       "FILE:3: Syntax error in line\n"},
-      {"empty line at the end", kSurname + "\r\n", "FILE:2: Syntax error in line\n"},
-      {"empty file", "", "FILE:1: Syntax error in line\n"},
+       "FILE:3:17: Syntax error in line\n"},
+      {"bad field type after a tab", "\tfield(\"Surname\",char,2,10,5)\r\n",
+       "FILE:1:18: Syntax error in line\n"},
+      {"text after the record", kSurname + "windowsize(20,77) x\r\n",
+       "FILE:2:19: Syntax error in line\n"},
+      {"empty line at the end", kSurname + "\r\n", "FILE:2:1: Syntax error in line\n"},
+      {"empty file", "", "FILE:1:1: Syntax error in line\n"},
   };
   TempDir tmp;
   for (const Case& c : cases) {
@@ -96,7 +102,7 @@ TEST(ScrtoolTest, CheckAllReportsEveryProblemAndEveryFile) {
   ProgramResult run = scrtool(tmp.path(), {"check", "--all", "a.scr", "missing.scr", "B.SCR"});
   EXPECT_EQ(run.out,
             "a.scr:2: This fieldname is previously defined\n"
-            "a.scr:3: Syntax error in line\n"
+            "a.scr:3:1: Syntax error in line\n"
             "a.scr:5: Overlapping textfields\n");
   EXPECT_EQ(run.err,
             "scrtool: cannot read missing.scr: error 7002: file not found (missing.scr)\n");
