@@ -1,6 +1,7 @@
 # Makes the demo folder's mailbox with mbxtool: mail waiting for the user
 # DEMO, and a vq-misc.cfg naming the folder and that user, so that mailcheck
-# and boxclear can be tried there. Neither file is replaced once it exists.
+# and boxclear can be tried there. The mailbox is never replaced once it
+# exists; the settings are rewritten when they name another folder.
 #   cmake -DMBXTOOL=path/to/mbxtool -DTARGET=demo/folder -P demo_mailbox.cmake
 set(MAILBOX ${TARGET}/mail.mbx)
 
@@ -27,12 +28,24 @@ if(NOT EXISTS ${MAILBOX})
           "From ID=DEMO" "To ID=ANNA" "MailName=M0002")
 endif()
 
-if(NOT EXISTS ${TARGET}/vq-misc.cfg)
-  # One record a line, CR LF line ends; the second record is carried but
-  # unused. In a text, a backslash and a double quote take a backslash.
-  string(REPLACE "\\" "\\\\" dir "${TARGET}")
-  string(REPLACE "\"" "\\\"" dir "${dir}")
+# One record a line, CR LF line ends; the second record is carried but
+# unused. In a text, a backslash and a double quote take a backslash. The
+# file is written anew when it is missing or names another folder (the demo
+# folder was moved, or the build folder with it); a file naming this folder
+# is kept as it stands.
+string(REPLACE "\\" "\\\\" dir "${TARGET}")
+string(REPLACE "\"" "\\\"" dir "${dir}")
+set(settings_line "miscell_vars(1,78,1,\"${dir}\",")
+set(settings_here FALSE)
+if(EXISTS ${TARGET}/vq-misc.cfg)
+  file(READ ${TARGET}/vq-misc.cfg settings)
+  string(FIND "${settings}" "${settings_line}" at)
+  if(NOT at EQUAL -1)
+    set(settings_here TRUE)
+  endif()
+endif()
+if(NOT settings_here)
   file(WRITE ${TARGET}/vq-misc.cfg
-       "miscell_vars(1,78,1,\"${dir}\",\"DEMO\",\"\")\r\n"
+       "${settings_line}\"DEMO\",\"\")\r\n"
        "miscell_vars(2,78,1,\"5\",\"75\",\"3\")\r\n")
 endif()

@@ -82,8 +82,9 @@ TEST_F(InstalledTest, EveryManualPageRendersWithoutWarnings) {
   EXPECT_EQ(names, expected);
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
-    ProgramResult r = run_program("/usr/bin/env", {"LC_ALL=C.UTF-8", "MANWIDTH=80", "MAN_KEEP_STDERR=1",
-                                                   "man", "--warnings", "-l", usr("share/man/" + page)});
+    ProgramResult r =
+        run_program("/usr/bin/env", {"LC_ALL=C.UTF-8", "MANWIDTH=80", "MAN_KEEP_STDERR=1", "man",
+                                     "--warnings", "-l", usr("share/man/" + page)});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "SEE ALSO"}) {
