@@ -16,7 +16,7 @@ TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql tmux s
                   man-db
 BENCH_PACKAGES := libbenchmark-dev sqlite3
 FUZZ_PACKAGES  := clang libclang-rt-dev
-DEB_PACKAGES   := debhelper dpkg-dev lintian
+DEB_PACKAGES   := build-essential debhelper dpkg-dev lintian
 
 PACKAGES = $(BUILD_PACKAGES)
 test:          PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
