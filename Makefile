@@ -22,15 +22,15 @@ PACKAGES = $(BUILD_PACKAGES)
 test:          PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                           $(DEB_PACKAGES)
 test-sanitize: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
-bench:         PACKAGES = $(BUILD_PACKAGES) $(BENCH_PACKAGES)
+bench:         PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
 fuzz-smoke fuzz: PACKAGES = $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
 deb:           PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
 
 # `make` alone builds the programs; the targets that run tests or benchmarks
 # turn them on in the build folder, where they then stay on.
-BUILD_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF)
-test:  BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
-bench: BUILD_OPTIONS = -DBUILD_BENCHMARKS=ON
+# (The benchmarks use programs of the tests.)
+BUILD_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+test bench: BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 
 .PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench install uninstall \
         deb package-test format clean
