@@ -155,11 +155,22 @@ TEST(LayoutModelTest, EveryTableGoesToRecordsAndBack) {
   model.notes_format.append({80, 40});
   model.tempfield.append({"T", FieldType::int_, 1, 1, 1});
   model.tempminfield.append({"M", FieldType::str, 1, 1, 1});
-  model.continue_.append({});
+  model.continue_flag.append({});
   model.dblineno.append({7});
 
   std::vector<std::string> lines = lines_of(model);
   EXPECT_EQ(lines.size(), 20u);
+  // The tables come in their fixed order, each once (types has three).
+  std::vector<std::string> tables;
+  for (const std::string& line : lines) {
+    std::string table = line.substr(0, line.find('('));
+    if (tables.empty() || tables.back() != table) tables.push_back(table);
+  }
+  EXPECT_EQ(tables,
+            (std::vector<std::string>{"field", "field_act", "txtfield", "value", "windowsize",
+                                      "windowpos", "pastebox", "separator", "notes_format",
+                                      "tempfield", "tempminfield", "windowstart", "mycursord",
+                                      "types", "filename", "continue", "dblineno", "insmode"}));
   LayoutModel copy;
   copy.clear_layout();
   copy.windowstart.remove_all();
