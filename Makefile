@@ -37,12 +37,13 @@ test-sanitize: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer targets need clang; they get a build folder of their own.
+# libFuzzer targets need clang; they get a build folder of their own, in
+# which the project builds its libraries and the fuzz targets only.
 $(FUZZ_BUILD)/CMakeCache.txt: | deps
-	@CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 
 fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
