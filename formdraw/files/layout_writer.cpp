@@ -7,7 +7,6 @@
 #include "formdraw/model/layout_tables.h"
 #include "platform/error.h"
 #include "platform/files/file_replacement.h"
-#include "platform/records/record_text.h"
 
 namespace formdraw {
 
@@ -17,9 +16,10 @@ class LineWriter {
  public:
   explicit LineWriter(platform::OpenFile& out) : out_(out) {}
 
-  void put(const platform::Record& record) {
+  template <typename T>
+  void put(std::string_view table, const T& record) {
     line_.clear();
-    platform::append_record_text(record, &line_);
+    append_record_line(table, record, &line_);
     line_ += "\r\n";
     out_.write_text(line_);
   }
@@ -50,7 +50,7 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   size_t moved = 0;
   try {
     for (const Field& f : sorted) {
-      lines.put(to_record("field", f));
+      lines.put("field", f);
       model.tempfield.append(f);
       ++moved;
     }
@@ -68,15 +68,13 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   for (int section = 2; section <= kLayoutFileSections; ++section) {
     for_each_layout_table([&](const auto& table) {
       if (table.file_section != section) return;
-      (model.*table.member).for_each([&](const auto& record) {
-        lines.put(to_record(table.name, record));
-      });
+      (model.*table.member).for_each([&](const auto& record) { lines.put(table.name, record); });
     });
   }
 
   // 5.
   if (!model.txtfield_with_text("Databank") && model.field_named("MCI_id")) {
-    lines.put(to_record("txtfield", TxtField{0, 60, 8, "Databank"}));
+    lines.put("txtfield", TxtField{0, 60, 8, "Databank"});
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "formdraw/model/layout_model.h"
 #include "platform/records/record.h"
+#include "platform/records/record_text.h"
 #include "platform/records/vocabulary.h"
 
 namespace formdraw {
@@ -116,6 +117,12 @@ inline bool from_value(const platform::Value& v, FieldType* t) {
   return true;
 }
 
+inline void append_text(int n, std::string* out) { platform::append_integer_text(n, out); }
+inline void append_text(const std::string& s, std::string* out) {
+  platform::append_quoted_text(s, out);
+}
+inline void append_text(FieldType t, std::string* out) { out->append(fieldtype_name(t)); }
+
 }  // namespace record_fields
 
 // The field kinds of a record shape, for the vocabulary.
@@ -133,10 +140,30 @@ std::vector<platform::FieldSpec> field_specs() {
 template <typename T>
 platform::Record to_record(std::string_view table, const T& record) {
   platform::Record out{std::string(table), {}};
+  out.values.reserve(std::tuple_size_v<decltype(T::fields())>);
   std::apply(
       [&](auto... member) { (out.values.push_back(record_fields::to_value(record.*member)), ...); },
       T::fields());
   return out;
+}
+
+// Appends the record line of `record` as a record of `table`: the text of
+// write_record(to_record(table, record)), formatted straight from the shape
+// (the writer's way for layouts of many records).
+template <typename T>
+void append_record_line(std::string_view table, const T& record, std::string* out) {
+  out->append(table);
+  if constexpr (std::tuple_size_v < decltype(T::fields()) >> 0) {
+    char separator = '(';
+    std::apply(
+        [&](auto... member) {
+          ((out->push_back(separator), separator = ',',
+            record_fields::append_text(record.*member, out)),
+           ...);
+        },
+        T::fields());
+    out->push_back(')');
+  }
 }
 
 // A generic record as the shape T, or nothing when its values do not have

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formdraw/model/layout_tables.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
@@ -184,6 +185,26 @@ TEST(LayoutModelTest, EveryTableGoesToRecordsAndBack) {
   }
   EXPECT_EQ(lines_of(copy), lines);
   EXPECT_EQ(copy.fields_in_rows(-1, -1).size(), 1u);  // the index is built on append too
+}
+
+TEST(LayoutModelTest, RecordLinesFromTheShapesMatchTheGenericWriter) {
+  LayoutModel model;
+  model.field.append({"Sur\"name", FieldType::real, -1, 2, 32767});
+  model.field_act.append({"a\\b", "line\nbreak\r"});
+  model.txtfield.append({0, -60, 8, ""});
+  model.value.append({"Telephone", ""});
+  model.tempminfield.append({"M", FieldType::int_, 1, 1, -32768});
+  model.continue_flag.append({});
+  int tables = 0;
+  for_each_layout_table([&](const auto& table) {
+    ++tables;
+    (model.*table.member).for_each([&](const auto& record) {
+      std::string line;
+      append_record_line(table.name, record, &line);
+      EXPECT_EQ(line, platform::write_record(to_record(table.name, record))) << table.name;
+    });
+  });
+  EXPECT_EQ(tables, 18);
 }
 
 TEST(LayoutModelTest, AppendRecordRefusesRecordsOfTheWrongShape) {
