@@ -18,6 +18,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/text/strings.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/platform/db/child_process.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
@@ -36,29 +37,21 @@ std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38);
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-class SaveLayoutTest : public ::testing::Test {
+class SaveLayoutTest : public testing::ScriptedScreenTest {
  protected:
-  void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
-    p.set_cursor(9, 25);
-  }
+  void SetUp() override { p.set_cursor(9, 25); }
 
-  bool save(std::string presses) {
-    const size_t count = test_support::parse_keys(presses).size();
-    script.emplace(console, presses);
+  bool save(std::string_view presses) {
+    press(presses);
     const bool saved = save_screen_layout(p, model, tables);
-    EXPECT_EQ(script->used(), count);
+    EXPECT_EQ(presses_left(), 0u);
     EXPECT_EQ(p.windows().count(), 1);
     return saved;
   }
 
   TempDir dir;
   InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
   LayoutModel model;
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 TEST_F(SaveLayoutTest, TheFirstSaveOffersNoNameAndTheNextOffersTheSavedOne) {

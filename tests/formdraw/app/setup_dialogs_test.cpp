@@ -9,6 +9,7 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {
@@ -24,8 +25,6 @@ namespace {
 
 using test_support::repeat;
 
-using test_support::KeyScript;
-
 using platform::Screen;
 
 bool shows(const Screen& s, const std::string& text) {
@@ -35,29 +34,22 @@ bool shows(const Screen& s, const std::string& text) {
   return false;
 }
 
-class SetupDialogsTest : public ::testing::Test {
+class SetupDialogsTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     p.open_window(kEditingWindow, 0x42, 0x17, "Editing screen layout", 1, 0, 23, 80);
   }
 
   // Runs `dialog` on a fresh model with the key presses; the windows it
   // opened must all be gone afterwards and every press used.
   template <typename Dialog>
-  void run(const char* name, std::string presses, Dialog&& dialog) {
-    const size_t count = test_support::parse_keys(presses).size();
-    script.emplace(console, presses);
+  void run(const char* name, std::string_view presses, Dialog&& dialog) {
+    press(presses);
     dialog();
-    EXPECT_EQ(script->used(), count) << name;
+    EXPECT_EQ(presses_left(), 0u) << name;
     EXPECT_EQ(p.current_window(), kEditingWindow) << name;
     EXPECT_EQ(p.windows().count(), 2) << name;
   }
-
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 const FieldValue kDialing{"Telephone", ""};

@@ -8,6 +8,7 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {
@@ -19,27 +20,20 @@ void PrintTo(const ScreenArea& a, std::ostream* os) {
 
 namespace {
 
-using test_support::KeyScript;
-using test_support::parse_keys;
 using test_support::repeat;
 
 using platform::Screen;
 
-class ScreenAreaTest : public ::testing::Test {
+class ScreenAreaTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     for (int r = 0; r < 25; ++r) p.write_field(r, 0, 80, std::string(80, 'a' + r % 26));
   }
 
-  ScreenArea select(ScreenArea start, std::string presses) {
-    script.emplace(console, std::move(presses));
+  ScreenArea select(ScreenArea start, std::string_view presses) {
+    press(presses);
     return select_screen_area(p, start);
   }
-
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  std::optional<KeyScript> script;
 };
 
 TEST_F(ScreenAreaTest, ArrowsResizeShiftedArrowsMoveAndChangesOffTheScreenAreRefused) {
@@ -86,7 +80,7 @@ TEST_F(ScreenAreaTest, ArrowsResizeShiftedArrowsMoveAndChangesOffTheScreenAreRef
   };
   for (const Case& c : cases) {
     EXPECT_EQ(select(c.start, c.presses), c.expected) << c.name;
-    EXPECT_EQ(script->used(), parse_keys(c.presses).size()) << c.name;
+    EXPECT_EQ(presses_left(), 0u) << c.name;
     EXPECT_EQ(p.current_window(), kMainWindow) << c.name;
   }
 }

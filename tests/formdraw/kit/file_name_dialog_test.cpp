@@ -11,13 +11,12 @@
 #include "platform/files/name_charset.h"
 #include "platform/platform.h"
 #include "platform/text/strings.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
-
-using test_support::KeyScript;
 
 using platform::Screen;
 using test_support::InDirectory;
@@ -26,7 +25,7 @@ using test_support::TempDir;
 // The prompt at row 10, column 10: its text starts at screen row 11, column 11.
 std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38); }
 
-class FileNameDialogTest : public ::testing::Test {
+class FileNameDialogTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
     dir.write("a.scr", "a");
@@ -34,16 +33,14 @@ class FileNameDialogTest : public ::testing::Test {
     dir.write("c.txt", "c");
     dir.write("notes", "n");
     dir.write("Forms/layout.scr", "l");
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
   }
 
   // The answer as "disk:PATH" for a path on disk, else the name typed.
-  std::optional<std::string> ask(std::string presses, const platform::FileName& default_name) {
-    const size_t count = test_support::parse_keys(presses).size();
-    script.emplace(console, presses);
+  std::optional<std::string> ask(std::string_view presses, const platform::FileName& default_name) {
+    press(presses);
     std::optional<platform::FileName> name =
         ask_file_name(p, tables, 10, 10, 0x17, 0x17, "scr", default_name);
-    EXPECT_EQ(script->used(), count);
+    EXPECT_EQ(presses_left(), 0u);
     EXPECT_EQ(p.windows().count(), 1);
     if (!name) return std::nullopt;
     return (name->is_on_disk() ? "disk:" : "") + name->text();
@@ -51,10 +48,6 @@ class FileNameDialogTest : public ::testing::Test {
 
   TempDir dir;
   InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 TEST_F(FileNameDialogTest, TypedNamesGetTheExtensionAndTheFullPath) {
