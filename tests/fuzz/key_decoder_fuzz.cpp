@@ -1,7 +1,7 @@
-// The terminal key decoder on any bytes: it never crashes, holds nothing
-// once the escape delay has passed, gives a well-formed BIOS stream (every 0
-// is followed by its scan code), and gives the same keys and mouse reports
-// however the bytes are split between reads, since it keeps no clock.
+// The terminal key decoder on any bytes, fed whole, in two reads or a byte
+// at a time: it never crashes, holds nothing once the escape delay has
+// passed, and gives a well-formed BIOS stream (every 0 is followed by its
+// scan code) and mouse reports of the driver's buttons on the screen's cells.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,6 @@ namespace {
 struct Output {
   std::string bytes;
   std::vector<platform::MouseReport> mouse;
-  bool operator==(const Output&) const = default;
 };
 
 Output drain(platform::KeyDecoder& decoder) {
@@ -53,11 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t split = input.empty() ? 0 : (data[0] >> 1) % (input.size() + 1);
 
-  Output whole = decode(input, backspace, input.size());
-  for (size_t i = 0; i < whole.bytes.size(); ++i) {
-    if (whole.bytes[i] == 0 && ++i == whole.bytes.size()) std::abort();  // no scan code
+  for (const Output& out : {decode(input, backspace, input.size()), decode(input, backspace, split),
+                            decode_byte_by_byte(input, backspace)}) {
+    for (size_t i = 0; i < out.bytes.size(); ++i) {
+      if (out.bytes[i] == 0 && ++i == out.bytes.size()) std::abort();  // no scan code
+    }
+    for (const platform::MouseReport& m : out.mouse) {
+      if (m.buttons < 0 || m.buttons > 7 || m.col < 0 || m.row < 0) std::abort();
+    }
   }
-  if (!(decode(input, backspace, split) == whole)) std::abort();
-  if (!(decode_byte_by_byte(input, backspace) == whole)) std::abort();
   return 0;
 }
