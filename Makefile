@@ -10,7 +10,7 @@ PACKAGES   := g++ make cmake pkg-config libncurses-dev googletest libgtest-dev l
               libbenchmark-dev libsqlite3-dev sqlite3 tmux screen clang libclang-rt-dev locales \
               libpq-dev postgresql
 
-.PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench format clean
+.PHONY: all deps build run demo test test-sanitize fuzz-configure fuzz-smoke fuzz bench format clean
 
 all: build
 
@@ -38,15 +38,19 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets need clang; they get a build folder of their own, in
-# which the project builds its libraries and the fuzz targets only.
-$(FUZZ_BUILD)/CMakeCache.txt: | deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+# which the project builds its libraries and the fuzz targets only. A folder
+# configured otherwise (by an older, separate fuzz project) is made anew.
+fuzz-configure: deps
+	@if [ -f $(FUZZ_BUILD)/CMakeCache.txt ] && ! grep -q '^FUZZ:BOOL=ON' $(FUZZ_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(FUZZ_BUILD); fi
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 
-fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-smoke: fuzz-configure
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz: fuzz-configure
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-long
 
 bench: build
