@@ -106,9 +106,9 @@ TEST_F(UnsavedWorkTest, LoadAnsweredYReplacesTheLayoutAndStartsAFreshHistory) {
 // Save keeps the history: work saved can still be taken back, and that is a
 // change from the saved layout.
 TEST_F(UnsavedWorkTest, UndoReachesBackPastASave) {
-  const Presses before_undo = edit(typed("ab")) + kSave + typed("s\r") + edit({kCtrlZ});
-  run(before_undo + kLeave + Presses{ch('y')});
-  EXPECT_TRUE(asked_at(before_undo.size() + 1, kLeaveQuestion));
+  const std::string before_undo = edit("ab") + kSave + "s\r" + edit("{^Z}");
+  run(before_undo + kLeave + "y");
+  EXPECT_TRUE(asked_at(test_support::parse_keys(before_undo).size() + 1, kLeaveQuestion));
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{0, 0, 1, "a"}}));
   EXPECT_EQ(dir.read("s.SCR"), "txtfield(0,0,2,\"ab\")\r\nwindowsize(20,77)\r\n");
 }

@@ -97,7 +97,7 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
 // F7 and F8 above hundreds of records change them all: taken back and made
 // again in one pass, record for record.
 TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
-  for (Press key : {kF7, kF8}) {
+  for (std::string key : {"{F7}", "{F8}"}) {
     EditorSession s;
     some_layout(s.model);
     for (int row = 40; row < 400; ++row) s.model.txtfield.append({row, row % 7, 2, "zz"});
@@ -105,7 +105,7 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
     const std::vector<platform::Record> before = content(s.model);
     std::vector<platform::Record> after;
     size_t wait = 0;
-    ASSERT_TRUE(s.run_checking({key, kCtrlZ, kCtrlR}, [&](const platform::Screen& screen) {
+    ASSERT_TRUE(s.run_checking(key + "{^Z}{^R}", [&](const platform::Screen& screen) {
       const size_t at = wait++;
       if (at == 1) after = content(s.model);
       if (at == 2) {
