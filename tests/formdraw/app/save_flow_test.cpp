@@ -65,7 +65,7 @@ TEST_F(SaveFlowTest, ResavingALoadedFileWritesThatFileAndItsOwnBackupOnly) {
   dir.write("A.SCR", big);
   dir.write("A.bak", big_backup);
   dir.write("a.scr", small);
-  run(Presses{ch('L')} + typed("a.scr\r") + kSave + Presses{kEnter} + kLeave);
+  run("La.scr\r" + kSave + "{Enter}" + kLeave);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.SCR", "A.bak", "a.bak", "a.scr", "dd.dat"}));
   EXPECT_EQ(dir.read("A.SCR"), big);
   EXPECT_EQ(dir.read("A.bak"), big_backup);
@@ -78,7 +78,7 @@ TEST_F(SaveFlowTest, ANameThatSeveralFilesMatchIsRefusedAtLoadAndCreatedAtSave) 
   dir.write("DUAL.SCR", "txtfield(0,0,1,\"D\")\r\n");
   dir.write("Dual.scr", "txtfield(0,0,1,\"d\")\r\n");
   model.txtfield.append({3, 3, 4, "mine"});
-  run(Presses{ch('L')} + typed("dual\r") + Presses{ch('x')} + kSave + typed("dual\r") + kLeave);
+  run("Ldual\rx" + kSave + "dual\r" + kLeave);
   int said = -1;
   for (int r = 0; r < 25; ++r) {
     if (at_press(6).row_text(r).find(">> File error") != std::string::npos) said = r;
