@@ -106,7 +106,7 @@ TEST_F(LoadFlowTest, AFileChosenFromTheListKeepsTheEditorsKeyHelpLine) {
   dir.write("L.SCR", kName + kLabel + kBadSize + kPos);
   // An empty name lists the files; "l" finds L.SCR. The chooser shows no key
   // help; the correction editor that follows does.
-  run(kLoad + Presses{kEnter, ch('l'), kEnter, kEsc} + kLeave);
+  run(kLoad + "{Enter}l{Enter}{Esc}" + kLeave);
   EXPECT_EQ(at_press(2).row_text(24), std::string(80, ' '));
   EXPECT_NE(at_press(4).row_text(kTitleRow).find("Syntax error in line"), std::string::npos);
   EXPECT_NE(at_press(4).row_text(24).find("F10:Accept"), std::string::npos);
