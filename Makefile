@@ -23,7 +23,7 @@ test:          PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $
                           $(DEB_PACKAGES)
 test-sanitize: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 bench:         PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
-fuzz-smoke fuzz: PACKAGES = $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+fuzz-configure fuzz-smoke fuzz: PACKAGES = $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
 deb:           PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
 
 # `make` alone builds the programs; the targets that run tests or benchmarks
@@ -32,8 +32,8 @@ deb:           PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
 BUILD_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 test bench: BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 
-.PHONY: all deps build run demo test test-sanitize fuzz-smoke fuzz bench install uninstall \
-        deb package-test format clean
+.PHONY: all deps build run demo test test-sanitize fuzz-configure fuzz-smoke fuzz bench install \
+        uninstall deb package-test format clean
 
 all: build
 
@@ -89,15 +89,20 @@ package-test: deb
 	@TEXTFORMS_DEB=$$(realpath $(DEB_BUILD)/textforms_*.deb) $(BUILD)/tests/installed_test \
 	  --gtest_brief=1
 
-# libFuzzer targets need clang; they get a build folder of their own.
-$(FUZZ_BUILD)/CMakeCache.txt: | deps
-	@CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# libFuzzer targets need clang; they get a build folder of their own, in
+# which the project builds its libraries and the fuzz targets only. A folder
+# configured otherwise (by an older, separate fuzz project) is made anew.
+fuzz-configure: deps
+	@if [ -f $(FUZZ_BUILD)/CMakeCache.txt ] && ! grep -q '^FUZZ:BOOL=ON' $(FUZZ_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(FUZZ_BUILD); fi
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 
-fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+fuzz-smoke: fuzz-configure
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz: fuzz-configure
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-long
 
 bench: build

@@ -45,6 +45,11 @@ class Platform {
   void open_window(int number, int screen_attr, int frame_attr, std::string_view title, int row,
                    int col, int height, int width, bool keep_contents = false);
   void remove_window();
+  // Both make the newest window of that number the current one
+  // (kNoSuchWindow when none is open). select_window also brings it to the
+  // front, over the windows opened after it; switch_window leaves the
+  // stacking order as it is, so output may go to a window that lies under
+  // others and shows only where they do not cover it.
   void select_window(int number);
   void switch_window(int number);
   int current_window() const;  // 0 when no window is open

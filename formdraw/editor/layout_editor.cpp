@@ -114,7 +114,7 @@ void handle_fkey(FormView& view, int n, const EditorHooks& hooks) {
     case 8:
       insert_line(view);
       break;
-    case 20:
+    case shift_fkey(10):
       resize_designed_window(view);
       break;
     default:
@@ -174,7 +174,7 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
       toggle_insert_mode(view);
       break;
     case KeyKind::fkey:
-      handle_fkey(view, key.a, hooks);
+      handle_fkey(view, key.fkey_number(), hooks);
       break;
     default:
       move_cursor_key(view, key);

@@ -23,7 +23,7 @@ int take_line_number(LayoutModel& model) {
 class RemoveContinueAtEnd {
  public:
   explicit RemoveContinueAtEnd(LayoutModel& model) : model_(model) {}
-  ~RemoveContinueAtEnd() { model_.continue_.remove_all(); }
+  ~RemoveContinueAtEnd() { model_.continue_flag.remove_all(); }
   RemoveContinueAtEnd(const RemoveContinueAtEnd&) = delete;
   RemoveContinueAtEnd& operator=(const RemoveContinueAtEnd&) = delete;
 
@@ -43,7 +43,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
   // The first pass reads a line without testing for the end, so an empty
   // file is a syntax error at its first line.
   for (bool first = true;; first = false) {
-    if (!first && (model.continue_.empty() || file.at_end_of_file())) break;
+    if (!first && (model.continue_flag.empty() || file.at_end_of_file())) break;
     // Lines that ended in LF alone count one character each, as CR LF does.
     const int64_t cursor = file.file_position() - file.cr_lf_line_ends();
     const int n = take_line_number(model);
@@ -56,7 +56,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
     }
     if (!message) continue;
 
-    model.continue_.remove_all();
+    model.continue_flag.remove_all();
     switch (correct_and_retry({*message, n, cursor})) {
       case Correction::stop:
         file.close_file();
@@ -66,13 +66,13 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
         // end of the (corrected) file.
         file.close_file();
         file = platform::OpenFile::open_read(model.current_file_name());
-        model.continue_.append({});
+        model.continue_flag.append({});
         model.dblineno.replace({0});
         model.clear_layout();
         check.reset();
         break;
       case Correction::skip:
-        model.continue_.append({});
+        model.continue_flag.append({});
         break;
     }
   }
@@ -83,14 +83,14 @@ void read_opened_layout(LayoutModel& model, platform::OpenFile& file,
                         const CorrectAndRetry& correct_and_retry) {
   model.set_current_file_on_disk(file.name());
   model.clear_layout();
-  model.continue_.remove_all();
+  model.continue_flag.remove_all();
   model.dblineno.remove_all();
-  model.continue_.append({});
+  model.continue_flag.append({});
   model.dblineno.append({0});
   try {
     read_layout_lines(model, file, correct_and_retry);
   } catch (...) {
-    model.continue_.remove_all();
+    model.continue_flag.remove_all();
     throw;
   }
 }

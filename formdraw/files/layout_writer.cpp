@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "formdraw/files/databank_file.h"
+#include "formdraw/model/layout_tables.h"
 #include "platform/error.h"
 #include "platform/files/file_replacement.h"
-#include "platform/records/record_text.h"
 
 namespace formdraw {
 
@@ -16,52 +16,18 @@ class LineWriter {
  public:
   explicit LineWriter(platform::OpenFile& out) : out_(out) {}
 
-  void put(const platform::Record& record) {
+  template <typename T>
+  void put(std::string_view table, const T& record) {
     line_.clear();
-    platform::append_record_text(record, &line_);
-    end_line();
-  }
-
-  // The bulk of a layout, formatted straight from the records (the same
-  // text as through to_record).
-  void put(const Field& f) {
-    line_.assign("field(");
-    platform::append_quoted_text(f.name, &line_);
-    line_ += ',';
-    line_ += fieldtype_name(f.type);
-    for (int n : {f.row, f.col, f.length}) {
-      line_ += ',';
-      platform::append_integer_text(n, &line_);
-    }
-    line_ += ')';
-    end_line();
-  }
-
-  void put(const TxtField& t) {
-    line_.assign("txtfield(");
-    for (int n : {t.row, t.col, t.length}) {
-      platform::append_integer_text(n, &line_);
-      line_ += ',';
-    }
-    platform::append_quoted_text(t.text, &line_);
-    line_ += ')';
-    end_line();
-  }
-
- private:
-  platform::OpenFile& out_;
-  void end_line() {
+    append_record_line(table, record, &line_);
     line_ += "\r\n";
     out_.write_text(line_);
   }
 
+ private:
+  platform::OpenFile& out_;
   std::string line_;
 };
-
-template <typename T, typename ToRecord>
-void write_table(const platform::OrderedTable<T>& table, LineWriter& out, ToRecord&& to) {
-  table.for_each([&](const T& record) { out.put(to(record)); });
-}
 
 void move_tempfield_to_field(LayoutModel& model) {
   model.tempfield.for_each([&model](const Field& f) { model.field.append(f); });
@@ -84,7 +50,7 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   size_t moved = 0;
   try {
     for (const Field& f : sorted) {
-      lines.put(f);
+      lines.put("field", f);
       model.tempfield.append(f);
       ++moved;
     }
@@ -98,19 +64,17 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   // 3.
   move_tempfield_to_field(model);
 
-  // 4.
-  model.txtfield.for_each([&lines](const TxtField& t) { lines.put(t); });
-  write_table(model.field_act, lines, [](const FieldAct& a) { return to_record(a); });
-  write_table(model.value, lines, [](const FieldValue& v) { return to_record(v); });
-  write_table(model.windowsize, lines, [](const WindowSize& s) { return to_record(s); });
-  write_table(model.windowpos, lines, [](const RowCol& p) { return to_record("windowpos", p); });
-  write_table(model.pastebox, lines, [](const PasteBox& b) { return to_record(b); });
-  write_table(model.separator, lines, [](const OneText& s) { return to_record("separator", s); });
-  write_table(model.notes_format, lines, [](const NotesFormat& n) { return to_record(n); });
+  // 4. The other sections, each table in table order.
+  for (int section = 2; section <= kLayoutFileSections; ++section) {
+    for_each_layout_table([&](const auto& table) {
+      if (table.file_section != section) return;
+      (model.*table.member).for_each([&](const auto& record) { lines.put(table.name, record); });
+    });
+  }
 
   // 5.
   if (!model.txtfield_with_text("Databank") && model.field_named("MCI_id")) {
-    lines.put(to_record(TxtField{0, 60, 8, "Databank"}));
+    lines.put("txtfield", TxtField{0, 60, 8, "Databank"});
   }
 }
 

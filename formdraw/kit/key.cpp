@@ -21,12 +21,12 @@ std::string key_name(const Key& key) {
     case KeyKind::fkey:
     case KeyKind::ctrlfkey:
     case KeyKind::char_:
-      return name + "(" + std::to_string(key.a) + ")";
+      return name + "(" + std::to_string(key.code) + ")";
     case KeyKind::ctrl:
-      return name + "(" + std::string(1, static_cast<char>(key.a)) + ")";
+      return name + "(" + std::string(1, key.letter()) + ")";
     case KeyKind::mouse:
-      return name + "(" + std::to_string(key.a) + "," + std::to_string(key.b) + "," +
-             std::to_string(key.c) + ")";
+      return name + "(" + std::to_string(key.buttons()) + "," + std::to_string(key.h_step) + "," +
+             std::to_string(key.v_step) + ")";
     default:
       return name;
   }

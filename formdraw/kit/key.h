@@ -40,12 +40,22 @@ enum class KeyKind {
   ctrl,      // payload a: the lower-case letter
 };
 
+// The numbers fkey(n) carries: F1 to F10 give 1 to 10, Shift-F1 to
+// Shift-F10 11 to 20, Ctrl-F1 to Ctrl-F10 21 to 30.
+constexpr int shift_fkey(int n) { return 10 + n; }
+constexpr int ctrl_fkey(int n) { return 20 + n; }
+
 // A key value; callers compare whole values (kind and payload).
 struct Key {
   KeyKind kind = KeyKind::otherspec;
-  int a = 0;
-  int b = 0;
-  int c = 0;
+  // The first payload: the number of fkey and ctrlfkey, the character of
+  // char, the lower-case letter of ctrl, the buttons of mouse (1 left,
+  // 2 right, 4 middle); 0 for the other kinds.
+  int code = 0;
+  // mouse only: the horizontal step (1 right, 2 left) and the vertical step
+  // (1 down, 2 up), 0 for none.
+  int h_step = 0;
+  int v_step = 0;
 
   bool operator==(const Key&) const = default;
 
@@ -58,7 +68,11 @@ struct Key {
 
   bool is(KeyKind k) const { return kind == k; }
   bool is_char() const { return kind == KeyKind::char_; }
-  uint8_t ch() const { return static_cast<uint8_t>(a); }
+  // The payload read as what it is for the key's kind.
+  uint8_t ch() const { return static_cast<uint8_t>(code); }
+  int fkey_number() const { return code; }
+  char letter() const { return static_cast<char>(code); }
+  int buttons() const { return code; }
 };
 
 // The key as its name is written: "cr", "ctrlleft", "fkey(20)", "char(97)",

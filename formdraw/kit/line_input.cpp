@@ -102,7 +102,7 @@ void apply_key(platform::Platform& p, LineInputTables& tables, const InputField&
       move_cursor_to(p, tables, start, field.width, c - 5);
       break;
     case KeyKind::fkey:
-      if (key.a == kRestoreKey && !field.initial.empty()) {
+      if (key.fkey_number() == kRestoreKey && !field.initial.empty()) {
         set_state(tables, std::string(field.initial), 0);
         p.set_cursor(0, start);
       }

@@ -20,7 +20,7 @@ PopupStep popup_step(const Key& key, int index, const std::vector<std::string>& 
     case KeyKind::esc:
       return {-1, menu_state::esc};
     case KeyKind::fkey:
-      return {index, key.a == 10 ? menu_state::stop : menu_state::cont};
+      return {index, key.fkey_number() == 10 ? menu_state::stop : menu_state::cont};
     case KeyKind::char_:
       if (auto match = hot_letter_match(key.ch(), items)) return {*match, menu_state::selection};
       return {index, menu_state::cont};

@@ -24,7 +24,7 @@ ScrollStep scroll_step(const Key& key, MenuView view, const std::vector<std::str
     case KeyKind::esc:
       return {{0, -1}, menu_state::esc};
     case KeyKind::fkey:
-      return {view, key.a == 10 ? menu_state::stop : menu_state::cont};
+      return {view, key.fkey_number() == 10 ? menu_state::stop : menu_state::cont};
     case KeyKind::cr:
       return {view, menu_state::selection};
     case KeyKind::char_: {

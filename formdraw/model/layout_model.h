@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/file_name.h"
@@ -23,6 +24,9 @@ std::optional<FieldType> fieldtype_from_name(std::string_view name);
 
 // Record shapes of the layout tables. Rows and columns of the form count
 // from 0 at its top-left cell; those of the screen from 0 at its top-left.
+// Each shape's fields() lists its members in the order a record line gives
+// them; the conversions to and from generic records (layout_tables.h) and the
+// record vocabulary follow that list.
 
 // `field`, `tempfield`, `tempminfield`: a data field covering `length` cells
 // from (row, col) to the right.
@@ -33,6 +37,9 @@ struct Field {
   int col = 0;
   int length = 0;
   bool operator==(const Field&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{&Field::name, &Field::type, &Field::row, &Field::col, &Field::length};
+  }
 };
 
 // `field_act`: kept per field name; only ever read from and written back to
@@ -41,6 +48,7 @@ struct FieldAct {
   std::string name;
   std::string text;
   bool operator==(const FieldAct&) const = default;
+  static constexpr auto fields() { return std::tuple{&FieldAct::name, &FieldAct::text}; }
 };
 
 // `txtfield`: free text whose first character lies at (row, col); length is
@@ -51,6 +59,9 @@ struct TxtField {
   int length = 0;
   std::string text;
   bool operator==(const TxtField&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{&TxtField::row, &TxtField::col, &TxtField::length, &TxtField::text};
+  }
 };
 
 // `value`: a value kept per field name ("Telephone" with "" enables dialing).
@@ -58,6 +69,7 @@ struct FieldValue {
   std::string name;
   std::string value;
   bool operator==(const FieldValue&) const = default;
+  static constexpr auto fields() { return std::tuple{&FieldValue::name, &FieldValue::value}; }
 };
 
 // `windowsize`: the designed window's interior size, each less one.
@@ -65,6 +77,7 @@ struct WindowSize {
   int rows = 0;
   int cols = 0;
   bool operator==(const WindowSize&) const = default;
+  static constexpr auto fields() { return std::tuple{&WindowSize::rows, &WindowSize::cols}; }
 };
 
 // `windowpos` (screen), `windowstart` and `mycursord` (form).
@@ -72,6 +85,7 @@ struct RowCol {
   int row = 0;
   int col = 0;
   bool operator==(const RowCol&) const = default;
+  static constexpr auto fields() { return std::tuple{&RowCol::row, &RowCol::col}; }
 };
 
 // `pastebox`: the databank screen's paste area.
@@ -81,12 +95,16 @@ struct PasteBox {
   int height = 0;
   int width = 0;
   bool operator==(const PasteBox&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{&PasteBox::row, &PasteBox::col, &PasteBox::height, &PasteBox::width};
+  }
 };
 
 // `separator`, `filename`: one text.
 struct OneText {
   std::string text;
   bool operator==(const OneText&) const = default;
+  static constexpr auto fields() { return std::tuple{&OneText::text}; }
 };
 
 // `notes_format`: where the notes stand in import and export records.
@@ -94,6 +112,7 @@ struct NotesFormat {
   int offset = 0;
   int length = 0;
   bool operator==(const NotesFormat&) const = default;
+  static constexpr auto fields() { return std::tuple{&NotesFormat::offset, &NotesFormat::length}; }
 };
 
 // `types`: a field type offered when a field is defined, with its name.
@@ -102,17 +121,22 @@ struct TypeEntry {
   FieldType type = FieldType::str;
   std::string name;
   bool operator==(const TypeEntry&) const = default;
+  static constexpr auto fields() {
+    return std::tuple{&TypeEntry::number, &TypeEntry::type, &TypeEntry::name};
+  }
 };
 
 // `dblineno`: the lines taken by the current or last load.
 struct LineCount {
   int line = 0;
   bool operator==(const LineCount&) const = default;
+  static constexpr auto fields() { return std::tuple{&LineCount::line}; }
 };
 
 // `continue`, `insmode`: present or absent.
 struct Flag {
   bool operator==(const Flag&) const = default;
+  static constexpr auto fields() { return std::tuple{}; }
 };
 
 // Which row-indexed table shift_rows() moves.
@@ -123,33 +147,37 @@ enum class RowTable { field, txtfield };
 // every part works on them with the table operations. Records are values: a
 // record read from a table is a copy.
 //
+// The tables' names, order, start contents and places in a layout file are
+// listed once, in layout_tables.h; everything that handles all tables alike
+// walks that list.
+//
 // `field`, `txtfield`, `tempfield` and `tempminfield` keep an index by row,
 // so the records of a few rows (the rows on screen, one row of a check) are
 // found without visiting the others: use scan_rows / for_each_in_rows on
 // them, or the lookups below.
 class LayoutModel {
  public:
-  // The tables in their fixed order, with their start contents.
+  // Every table with its start contents.
   LayoutModel();
 
-  platform::OrderedTable<Field> field;
+  platform::OrderedTable<Field> field{row_of<Field>};
   platform::OrderedTable<FieldAct> field_act;
-  platform::OrderedTable<TxtField> txtfield;
+  platform::OrderedTable<TxtField> txtfield{row_of<TxtField>};
   platform::OrderedTable<FieldValue> value;
-  platform::OrderedTable<WindowSize> windowsize;  // start: 20, 77
+  platform::OrderedTable<WindowSize> windowsize;
   platform::OrderedTable<RowCol> windowpos;
   platform::OrderedTable<PasteBox> pastebox;
   platform::OrderedTable<OneText> separator;
   platform::OrderedTable<NotesFormat> notes_format;
-  platform::OrderedTable<Field> tempfield;
-  platform::OrderedTable<Field> tempminfield;
-  platform::OrderedTable<RowCol> windowstart;  // start: 0, 0
-  platform::OrderedTable<RowCol> mycursord;    // start: 0, 0
-  platform::OrderedTable<TypeEntry> types;     // 1 int "integer", 2 real "real", 3 str "string"
+  platform::OrderedTable<Field> tempfield{row_of<Field>};
+  platform::OrderedTable<Field> tempminfield{row_of<Field>};
+  platform::OrderedTable<RowCol> windowstart;
+  platform::OrderedTable<RowCol> mycursord;
+  platform::OrderedTable<TypeEntry> types;
   platform::OrderedTable<OneText> filename;
-  platform::OrderedTable<Flag> continue_;
+  platform::OrderedTable<Flag> continue_flag;  // the table `continue`
   platform::OrderedTable<LineCount> dblineno;
-  platform::OrderedTable<Flag> insmode;  // start: present (insert mode)
+  platform::OrderedTable<Flag> insmode;
 
   // ---- Lookups; each yields the matching records in table order.
 
@@ -201,32 +229,20 @@ class LayoutModel {
   // record is not one (unknown table or wrong shape).
   bool append_record(const platform::Record& record);
 
+ private:
+  template <typename T>
+  static int row_of(const T& record) {
+    return record.row;
+  }
+
   std::string current_path_;  // set_current_file_on_disk's path
 };
 
 // The record vocabulary of the layout model: all eighteen tables.
 const platform::Vocabulary& layout_vocabulary();
 
-// The eighteen table names in their fixed order.
-const std::vector<std::string>& layout_table_names();
-
-// Conversions between the record shapes and generic records. `table` names
-// the table the record belongs to, for the shapes several tables share.
-platform::Record to_record(std::string_view table, const Field& field);
-platform::Record to_record(const FieldAct& act);
-platform::Record to_record(const TxtField& text);
-platform::Record to_record(const FieldValue& value);
-platform::Record to_record(const WindowSize& size);
-platform::Record to_record(std::string_view table, const RowCol& position);
-platform::Record to_record(const PasteBox& box);
-platform::Record to_record(std::string_view table, const OneText& text);
-platform::Record to_record(const NotesFormat& format);
-platform::Record to_record(const TypeEntry& type);
-platform::Record to_record(const LineCount& count);
-platform::Record to_record(std::string_view table, const Flag& flag);
-
-// The other direction; each expects a record of the matching shape (one the
-// layout vocabulary accepted) and returns nothing for any other.
+// The `field` and `txtfield` shapes of a generic record, or nothing when it
+// has another shape (the table name is not looked at).
 std::optional<Field> field_from(const platform::Record& record);
 std::optional<TxtField> txtfield_from(const platform::Record& record);
 

@@ -49,9 +49,9 @@ struct Problem {
 // Loads the bytes the way load_layout_file does, from memory.
 std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes) {
   model.clear_layout();
-  model.continue_.remove_all();
+  model.continue_flag.remove_all();
   model.dblineno.remove_all();
-  model.continue_.append({});
+  model.continue_flag.append({});
   model.dblineno.append({0});
   platform::OpenFile file = file_holding(bytes);
   std::vector<Problem> problems;
@@ -62,7 +62,7 @@ std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes
     problems.push_back({problem.message, problem.line, problem.cursor});
     return formdraw::Correction::skip;
   });
-  if (!model.continue_.empty()) std::abort();
+  if (!model.continue_flag.empty()) std::abort();
   return problems;
 }
 

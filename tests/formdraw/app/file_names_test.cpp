@@ -23,21 +23,17 @@
 #include "platform/files/pc_names.h"
 #include "platform/interactive/choose_file.h"
 #include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::KeyScript;
+
 using platform::FileName;
 using test_support::InDirectory;
 using test_support::TempDir;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::typed;
-using testing::operator+;
 
 // Sets the locale for names for the test's lifetime (the programs read it
 // from the environment).
@@ -237,8 +233,7 @@ TEST_F(FileNamesTest, TheChooserListsNamesAsTheCodePageShowsThemAndPicksTheirByt
     // folder, which Esc leaves).
     const bool folder = c.picked.empty();
     const std::string name = c.listed.substr(1, c.listed.size() - (folder ? 2 : 1));
-    KeyScript script(console,
-                     typed(name) + (folder ? std::vector{kEnter, kEsc} : std::vector{kEnter}));
+    KeyScript script(console, name + (folder ? "{Enter}{Esc}" : "{Enter}"));
     std::string picked;
     const bool chosen = platform::choose_file(p, "", "*", &picked);
     std::vector<std::string> rows;
@@ -269,7 +264,7 @@ TEST_F(FileNamesTest, AfterALoadTheFileIsOfferedAsSpeltAndAcceptedItIsThatFile) 
     platform::Platform p{console};
     p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     LineInputTables tables;
-    KeyScript script(console, {kEnter});
+    KeyScript script(console, "{Enter}");
     std::optional<FileName> answer =
         ask_file_name(p, tables, 10, 10, 0x17, 0x17, "scr", model.current_file_name());
     ASSERT_TRUE(answer);

@@ -12,7 +12,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/screen.h"
-#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
@@ -23,9 +23,9 @@ class FormdrawFlowTest : public ::testing::Test {
  protected:
   // Runs the program on the presses, which must all be used up. Keeps the
   // screens seen before each press.
-  void run(std::vector<testing::Press> presses) {
-    const size_t count = presses.size();
-    testing::KeyScript script(console, std::move(presses));
+  void run(std::string presses) {
+    const size_t count = test_support::parse_keys(presses).size();
+    test_support::KeyScript script(console, presses);
     FormdrawActions actions(model);
     EXPECT_TRUE(formdraw_main_sequence(p, actions));
     EXPECT_EQ(script.used(), count);

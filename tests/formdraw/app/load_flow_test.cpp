@@ -15,29 +15,15 @@
 #include "platform/files/file_ops.h"
 #include "platform/records/record_text.h"
 #include "tests/formdraw/app/formdraw_flow.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
-using testing::ch;
-using testing::kEnter;
-using testing::kEsc;
-using testing::kF1;
-using testing::kF10;
-using testing::operator+;
-using testing::Press;
-using testing::typed;
-
-using Presses = std::vector<Press>;
-
-const Presses kLoad = {ch('L')};  // the entries by their capitals
-const Presses kEdit = {ch('E')};
-const Presses kDefine = {ch('D')};
-const Presses kLeave = {kEsc};  // the program ends
-constexpr Press kCtrlY{25, -1};
-constexpr Press kCtrlEnd{0, 117};
-constexpr Press kBackspace{8, -1};
+const std::string kLoad = "L";  // the entries by their capitals
+const std::string kEdit = "E";
+const std::string kDefine = "D";
+const std::string kLeave = "{Esc}";  // the program ends
 
 // The editor's rows on the 25-row screen with its key-help line.
 constexpr int kTitleRow = 0;
@@ -77,7 +63,7 @@ class LoadFlowTest : public FormdrawFlowTest {
 TEST_F(LoadFlowTest, ACleanFileReplacesTheLayout) {
   fill_model();
   dir.write("L.SCR", kName + kLabel + "windowsize(10,40)\r\n" + kPos);
-  run(kLoad + typed("l\r") + kLeave);
+  run(kLoad + "l\r" + kLeave);
   EXPECT_EQ(layout_of(model),
             "field(\"Surname\",str,2,10,5)\n"
             "txtfield(2,0,5,\"Name:\")\n"
@@ -95,7 +81,7 @@ TEST_F(LoadFlowTest, ABadThirdLineOpensTheEditorAtItsStartWithTheMessage) {
   const std::string file = kName + kLabel + kBadSize + kPos;
   dir.write("L.SCR", file);
   // Esc leaves the unchanged text at once: the load ends there.
-  run(kLoad + typed("l\r") + Presses{kEsc} + kLeave);
+  run(kLoad + "l\r{Esc}" + kLeave);
   const platform::Screen& editor = at_press(3);
   const std::string title = editor.row_text(kTitleRow);
   EXPECT_NE(title.find("screen definition"), std::string::npos) << title;
@@ -120,7 +106,7 @@ TEST_F(LoadFlowTest, AFileChosenFromTheListKeepsTheEditorsKeyHelpLine) {
   dir.write("L.SCR", kName + kLabel + kBadSize + kPos);
   // An empty name lists the files; "l" finds L.SCR. The chooser shows no key
   // help; the correction editor that follows does.
-  run(kLoad + Presses{kEnter, ch('l'), kEnter, kEsc} + kLeave);
+  run(kLoad + "{Enter}l{Enter}{Esc}" + kLeave);
   EXPECT_EQ(at_press(2).row_text(24), std::string(80, ' '));
   EXPECT_NE(at_press(4).row_text(kTitleRow).find("Syntax error in line"), std::string::npos);
   EXPECT_NE(at_press(4).row_text(24).find("F10:Accept"), std::string::npos);
@@ -130,8 +116,8 @@ TEST_F(LoadFlowTest, AFileChosenFromTheListKeepsTheEditorsKeyHelpLine) {
 TEST_F(LoadFlowTest, AnAcceptedCorrectionIsWrittenAndReadAgainFromTheFirstLine) {
   dir.write("L.SCR", kName + kLabel + kBadSize + kPos);
   // The bad line deleted and typed again, right, before the line after it.
-  const Presses mend = Presses{kCtrlY} + typed("windowsize(20,77)\r") + Presses{kF10};
-  run(kLoad + typed("l\r") + mend + kLeave);
+  const std::string mend = "{^Y}windowsize(20,77)\r{F10}";
+  run(kLoad + "l\r" + mend + kLeave);
   EXPECT_EQ(dir.read("L.SCR"), kName + kLabel + "windowsize(20,77)\r\n" + kPos);
   // The records of the first pass are not kept twice.
   EXPECT_EQ(layout_of(model),
@@ -161,7 +147,7 @@ TEST_F(LoadFlowTest, EachCheckMessageOpensTheEditorOnItsLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.write("L.SCR", c.file);
-    run(kLoad + typed("l\r") + Presses{kEsc} + kLeave);
+    run(kLoad + "l\r{Esc}" + kLeave);
     const platform::Screen& editor = at_press(3);
     EXPECT_NE(editor.row_text(kTitleRow).find(c.message), std::string::npos);
     EXPECT_EQ(editor.cursor_row, kFirstTextRow + c.line - 1);
@@ -172,7 +158,7 @@ TEST_F(LoadFlowTest, EachCheckMessageOpensTheEditorOnItsLine) {
 
 TEST_F(LoadFlowTest, AnEmptyLastLineMendedWithBackspaceLoads) {
   dir.write("L.SCR", kPos + "\r\n");
-  run(kLoad + typed("l\r") + Presses{kBackspace, kF10} + kLeave);
+  run(kLoad + "l\r{Bs}{F10}" + kLeave);
   EXPECT_EQ(dir.read("L.SCR"), kPos);
   EXPECT_EQ(layout_of(model), "windowpos(1,0)\n");
   EXPECT_EQ(records_of(model, {"dblineno", "continue"}), "dblineno(1)\n");
@@ -182,7 +168,7 @@ TEST_F(LoadFlowTest, GivingUpTheFileQuestionChangesNothing) {
   fill_model();
   model.set_current_file("before.SCR");
   const std::string before = records_of(model);
-  run(kLoad + Presses{kEsc} + kLeave);
+  run(kLoad + "{Esc}" + kLeave);
   EXPECT_EQ(records_of(model), before);
 }
 
@@ -191,7 +177,7 @@ TEST_F(LoadFlowTest, ATypoAtLoadIsAFileErrorThatKeepsTheWork) {
   model.set_current_file("before.SCR");
   const std::string before = records_of(model);
   dir.write("good.SCR", kPos);
-  run(kLoad + typed("goood\r") + Presses{ch('x')} + kLeave);
+  run(kLoad + "goood\rx" + kLeave);
   int said = -1;
   for (int r = 0; r < 25; ++r) {
     if (at_press(7).row_text(r).find(">> File error") != std::string::npos) said = r;
@@ -232,8 +218,7 @@ TEST_F(LoadFlowTest, ACorrectionThatCannotBeWrittenGoesBackToTheEditedText) {
     FileSizeLimit limit(8);
     // F10 fails to write; the editor is back on the edited text saying why,
     // and Esc then ends the load.
-    run(kLoad + typed("l\r") + Presses{kCtrlY} + typed("windowsize(1,1)\r") + Presses{kF10, kEsc} +
-        kLeave);
+    run(kLoad + "l\r{^Y}windowsize(1,1)\r{F10}{Esc}" + kLeave);
   }
   const platform::Screen& again = at_press(21);
   EXPECT_NE(again.row_text(kTitleRow).find(">> File error: "), std::string::npos);
@@ -252,8 +237,7 @@ TEST_F(LoadFlowTest, EditWritesTheAcceptedTextUnderTheSecondNameOnly) {
   dir.write("A.SCR", file);
   // A line added at the end; the second question offers A, "b" replaces it.
   // The text is not checked: the bad line is kept.
-  run(kEdit + typed("a\r") + Presses{kCtrlEnd} + typed("windowpos(4,4)") + Presses{kF10} +
-      typed("b\r") + kLeave);
+  run(kEdit + "a\r{^End}windowpos(4,4){F10}b\r" + kLeave);
   EXPECT_EQ(at_press(3).cursor_row, kFirstTextRow);  // the editor starts at the text's start
   EXPECT_EQ(at_press(3).cursor_col, 0);
   EXPECT_EQ(at_press(3).row_text(kTitleRow).find("New file"), std::string::npos);
@@ -268,7 +252,7 @@ TEST_F(LoadFlowTest, EditWritesTheAcceptedTextUnderTheSecondNameOnly) {
 
 TEST_F(LoadFlowTest, EditUnderTheSameNameReplacesTheFile) {
   dir.write("A.SCR", kPos);
-  run(kEdit + typed("a\r") + typed("windowsize(5,5)\r") + Presses{kF10, kEnter} + kLeave);
+  run(kEdit + "a\rwindowsize(5,5)\r{F10}{Enter}" + kLeave);
   EXPECT_EQ(dir.read("A.SCR"), "windowsize(5,5)\r\n" + kPos);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"A.SCR"});  // no backup
 }
@@ -276,15 +260,15 @@ TEST_F(LoadFlowTest, EditUnderTheSameNameReplacesTheFile) {
 TEST_F(LoadFlowTest, EditGivenUpAtAnyStepWritesNothing) {
   struct Case {
     const char* name;
-    Presses presses;
+    std::string presses;
   };
   const std::vector<Case> cases = {
-      {"first question", kEdit + Presses{kEsc} + kLeave},
+      {"first question", kEdit + "{Esc}" + kLeave},
       // Nothing changed: Esc leaves the editor at once, and the second
       // question is not asked (the next Esc leaves the program).
-      {"editor", kEdit + typed("a\r") + Presses{kEsc} + kLeave},
-      {"editor after a change", kEdit + typed("a\rxyz") + Presses{kEsc, ch('y')} + kLeave},
-      {"second question", kEdit + typed("a\rxyz") + Presses{kF10, kEsc} + kLeave},
+      {"editor", kEdit + "a\r{Esc}" + kLeave},
+      {"editor after a change", kEdit + "a\rxyz{Esc}y" + kLeave},
+      {"second question", kEdit + "a\rxyz{F10}{Esc}" + kLeave},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,7 +280,7 @@ TEST_F(LoadFlowTest, EditGivenUpAtAnyStepWritesNothing) {
 }
 
 TEST_F(LoadFlowTest, EditOfAMissingFileStartsOnAnEmptyText) {
-  run(kEdit + typed("new\r") + typed("windowsize(3,3)") + Presses{kF10, kEnter} + kLeave);
+  run(kEdit + "new\rwindowsize(3,3){F10}{Enter}" + kLeave);
   EXPECT_NE(at_press(5).row_text(kTitleRow).find("New file"), std::string::npos);
   EXPECT_EQ(at_press(5).row_text(kFirstTextRow).substr(0, 5), std::string(5, ' '));
   // Written under the name offered, which matches new.SCR up to letter case.
@@ -308,7 +292,7 @@ TEST_F(LoadFlowTest, EditThatCannotBeWrittenGoesBackToTheEditor) {
   dir.write("A.SCR", kPos);
   {
     FileSizeLimit limit(8);
-    run(kEdit + typed("a\r") + typed("windowsize(3,3)\r") + Presses{kF10, kEnter, kEsc} + kLeave);
+    run(kEdit + "a\rwindowsize(3,3)\r{F10}{Enter}{Esc}" + kLeave);
   }
   const platform::Screen& again = at_press(21);
   EXPECT_NE(again.row_text(kTitleRow).find(">> File error: "), std::string::npos);
@@ -322,7 +306,7 @@ TEST_F(LoadFlowTest, F1InTheLayoutEditorShowsTheHelpFile) {
   dir.write("formdraw.hlp", "How to design a form.\r\n");
   // F1, Esc out of the viewer, F10; Esc in the paste-box and import/export
   // questions.
-  run(kDefine + Presses{kF1, kEsc, kF10, kEsc, kEsc} + kLeave);
+  run(kDefine + "{F1}{Esc}{F10}{Esc}{Esc}" + kLeave);
   const platform::Screen& help = at_press(2);
   EXPECT_NE(help.row_text(5).find("HELP"), std::string::npos);
   EXPECT_EQ(help.row_text(6).substr(6, 21), "How to design a form.");

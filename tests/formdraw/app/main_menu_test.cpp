@@ -9,22 +9,14 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/screen/window.h"
-#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::KeyScript;
+
 using platform::Screen;
-using testing::ch;
-using testing::kDown;
-using testing::kEnd;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kF10;
-using testing::kHome;
-using testing::kUp;
-using testing::Press;
 
 // Menu actions that record their calls and leave traces in the main window,
 // as a real entry leaves its output behind.
@@ -80,7 +72,7 @@ void expect_menu(const Screen& s, int item, const std::string& context) {
 
 // One run of the program's main sequence over a scripted console.
 struct Session {
-  int run(std::vector<Press> presses) {
+  int run(std::string presses) {
     script = std::make_unique<KeyScript>(console, std::move(presses));
     return platform::run_main_sequence(p, [&] { return formdraw_main_sequence(p, actions); });
   }
@@ -95,7 +87,7 @@ struct Session {
 class MainMenuTest : public ::testing::Test, protected Session {};
 
 TEST_F(MainMenuTest, EscAtOnceEndsTheProgramNormally) {
-  EXPECT_EQ(run({kEsc}), platform::kExitNormal);
+  EXPECT_EQ(run("{Esc}"), platform::kExitNormal);
   EXPECT_TRUE(actions.calls.empty());
   ASSERT_EQ(shown().size(), 1u);
   expect_menu(shown()[0], 0, "first menu");
@@ -113,7 +105,7 @@ TEST_F(MainMenuTest, EscAtOnceEndsTheProgramNormally) {
 }
 
 TEST_F(MainMenuTest, TheMenuMovesWithArrowsHomeAndEnd) {
-  EXPECT_EQ(run({kDown, kDown, kEnd, kUp, kHome, kEsc}), platform::kExitNormal);
+  EXPECT_EQ(run("{Down}{Down}{End}{Up}{Home}{Esc}"), platform::kExitNormal);
   const int expected[] = {0, 1, 2, 3, 2, 0};
   ASSERT_EQ(shown().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -125,26 +117,26 @@ TEST_F(MainMenuTest, TheMenuMovesWithArrowsHomeAndEnd) {
 TEST(MainMenuEntriesTest, EveryEntryRunsItsActionAndReturnsToTheMenu) {
   struct Case {
     const char* name;
-    std::vector<Press> choose;
+    std::string choose;
     int entry;
   };
   const Case cases[] = {
-      {"Enter on the first", {kEnter}, 1},
-      {"D", {ch('d')}, 1},
-      {"Down, Enter", {kDown, kEnter}, 2},
-      {"s", {ch('s')}, 2},
-      {"l", {ch('l')}, 3},
-      {"Down, Down, F10", {kDown, kDown, kF10}, 3},
-      {"E", {ch('E')}, 4},
-      {"End, Enter", {kEnd, kEnter}, 4},
+      {"Enter on the first", "{Enter}", 1},
+      {"D", "d", 1},
+      {"Down, Enter", "{Down}{Enter}", 2},
+      {"s", "s", 2},
+      {"l", "l", 3},
+      {"Down, Down, F10", "{Down}{Down}{F10}", 3},
+      {"E", "E", 4},
+      {"End, Enter", "{End}{Enter}", 4},
   };
   for (bool result : {true, false}) {
     for (const Case& c : cases) {
       const std::string name = std::string(c.name) + (result ? ", succeeding" : ", failing");
       Session session;
       session.actions.result = result;
-      std::vector<Press> presses = c.choose;
-      presses.push_back(kEsc);
+      std::string presses = c.choose;
+      presses += "{Esc}";
       EXPECT_EQ(session.run(presses), platform::kExitNormal) << name;
       const auto& calls = session.actions.calls;
       ASSERT_EQ(calls.size(), 1u) << name;
@@ -159,7 +151,7 @@ TEST(MainMenuEntriesTest, EveryEntryRunsItsActionAndReturnsToTheMenu) {
 
 TEST_F(MainMenuTest, AnEntryThatLeavesAWindowOpenStillGetsACleanMainWindow) {
   actions.leave_window_open = true;
-  EXPECT_EQ(run({ch('s'), kEsc}), platform::kExitNormal);
+  EXPECT_EQ(run("s{Esc}"), platform::kExitNormal);
   const Screen& back = shown().back();
   EXPECT_EQ(back.at(9, 25).ch, platform::kFrameTopLeft);
   EXPECT_EQ(back.row_text(20).substr(0, 30), std::string(30, ' '));

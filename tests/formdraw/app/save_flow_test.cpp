@@ -6,28 +6,16 @@
 #include <vector>
 
 #include "tests/formdraw/app/formdraw_flow.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
-using testing::ch;
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
-using testing::kF10;
-using testing::kRight;
-using testing::operator+;
-using testing::Press;
-using testing::typed;
+using test_support::repeat;
 
-constexpr Press kF4{0, 62};
-
-using Presses = std::vector<Press>;
-
-const Presses kDefine = {kEnter};  // the first entry is lit first
-const Presses kSave = {ch('S')};   // "Save screen layout" by its capital
-const Presses kLeave = {kEsc};     // the program ends
+const std::string kDefine = "{Enter}";  // the first entry is lit first
+const std::string kSave = "S";          // "Save screen layout" by its capital
+const std::string kLeave = "{Esc}";     // the program ends
 
 using SaveFlowTest = FormdrawFlowTest;
 
@@ -36,9 +24,9 @@ TEST_F(SaveFlowTest, TheDatabankFileOfANewRunWithOneField) {
   // field stretched to 30 cells; F10; Esc in the paste-box and import/export
   // questions (no Telephone field: no telephone question); then Save. The
   // tables come in their fixed order, so windowsize is before tempfield.
-  const Presses edit = Presses(2, kDown) + Presses(14, kRight) + Presses{kF4, kEnter, kEnter} +
-                       Presses(29, kRight) + Presses{kEnter, kF10, kEsc, kEsc};
-  run(kDefine + edit + kSave + typed("n\r") + kLeave);
+  const std::string edit = repeat("{Down}", 2) + repeat("{Right}", 14) + "{F4}{Enter}{Enter}" +
+                           repeat("{Right}", 29) + "{Enter}{F10}{Esc}{Esc}";
+  run(kDefine + edit + kSave + "n\r" + kLeave);
   const std::string name = dir.path() + "/n.SCR";
   EXPECT_EQ(dir.read("dd.dat"),
             "windowsize(20,77)\r\n"
@@ -59,9 +47,8 @@ TEST_F(SaveFlowTest, TheDatabankFileOfANewRunWithOneField) {
 }
 
 TEST_F(SaveFlowTest, TheSecondSaveOffersTheFirstNameAndKeepsTheFirstVersion) {
-  const Presses type_label = typed("Name");
-  run(kSave + typed("form\r") + kDefine + type_label + Presses{kF10, kEsc, kEsc} + kSave +
-      Presses{kEnter} + kLeave);
+  const std::string type_label = "Name";
+  run(kSave + "form\r" + kDefine + type_label + "{F10}{Esc}{Esc}" + kSave + "{Enter}" + kLeave);
   EXPECT_EQ(dir.read("form.bak"), "windowsize(20,77)\r\n");
   EXPECT_EQ(dir.read("form.SCR"),
             "txtfield(0,0,4,\"Name\")\r\n"
@@ -78,7 +65,7 @@ TEST_F(SaveFlowTest, ResavingALoadedFileWritesThatFileAndItsOwnBackupOnly) {
   dir.write("A.SCR", big);
   dir.write("A.bak", big_backup);
   dir.write("a.scr", small);
-  run(Presses{ch('L')} + typed("a.scr\r") + kSave + Presses{kEnter} + kLeave);
+  run("La.scr\r" + kSave + "{Enter}" + kLeave);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.SCR", "A.bak", "a.bak", "a.scr", "dd.dat"}));
   EXPECT_EQ(dir.read("A.SCR"), big);
   EXPECT_EQ(dir.read("A.bak"), big_backup);
@@ -91,7 +78,7 @@ TEST_F(SaveFlowTest, ANameThatSeveralFilesMatchIsRefusedAtLoadAndCreatedAtSave) 
   dir.write("DUAL.SCR", "txtfield(0,0,1,\"D\")\r\n");
   dir.write("Dual.scr", "txtfield(0,0,1,\"d\")\r\n");
   model.txtfield.append({3, 3, 4, "mine"});
-  run(Presses{ch('L')} + typed("dual\r") + Presses{ch('x')} + kSave + typed("dual\r") + kLeave);
+  run("Ldual\rx" + kSave + "dual\r" + kLeave);
   int said = -1;
   for (int r = 0; r < 25; ++r) {
     if (at_press(6).row_text(r).find(">> File error") != std::string::npos) said = r;

@@ -18,22 +18,17 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/text/strings.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/platform/db/child_process.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::KeyScript;
+
 using platform::Screen;
-using testing::ch;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::Press;
-using testing::typed;
-using testing::operator+;
 using test_support::InDirectory;
 using test_support::TempDir;
 
@@ -42,34 +37,26 @@ std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38);
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-class SaveLayoutTest : public ::testing::Test {
+class SaveLayoutTest : public testing::ScriptedScreenTest {
  protected:
-  void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
-    p.set_cursor(9, 25);
-  }
+  void SetUp() override { p.set_cursor(9, 25); }
 
-  bool save(std::vector<Press> presses) {
-    const size_t count = presses.size();
-    script.emplace(console, std::move(presses));
+  bool save(std::string_view presses) {
+    press(presses);
     const bool saved = save_screen_layout(p, model, tables);
-    EXPECT_EQ(script->used(), count);
+    EXPECT_EQ(presses_left(), 0u);
     EXPECT_EQ(p.windows().count(), 1);
     return saved;
   }
 
   TempDir dir;
   InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
   LayoutModel model;
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 TEST_F(SaveLayoutTest, TheFirstSaveOffersNoNameAndTheNextOffersTheSavedOne) {
   model.field.append({"MCI_id", FieldType::str, 2, 14, 30});
-  ASSERT_TRUE(save(typed("form\r")));
+  ASSERT_TRUE(save("form\r"));
   EXPECT_EQ(prompt_line(script->shown()[0]), "File name (.SCR): " + std::string(20, ' '));
   const std::string saved = dir.path() + "/form.SCR";
   EXPECT_EQ(model.current_file(), saved);
@@ -77,7 +64,7 @@ TEST_F(SaveLayoutTest, TheFirstSaveOffersNoNameAndTheNextOffersTheSavedOne) {
 
   // The name comes back as it is spelt; accepted, it names form.SCR.
   model.txtfield.append({0, 0, 4, "Name"});
-  ASSERT_TRUE(save({kEnter}));
+  ASSERT_TRUE(save("{Enter}"));
   EXPECT_EQ(prompt_line(script->shown()[0]).substr(18), saved.substr(0, 20));
   EXPECT_EQ(model.current_file(), saved);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"dd.dat", "form.SCR", "form.bak"}));
@@ -85,10 +72,10 @@ TEST_F(SaveLayoutTest, TheFirstSaveOffersNoNameAndTheNextOffersTheSavedOne) {
 
 TEST_F(SaveLayoutTest, SavingTwiceLeavesTheFirstVersionInTheBackup) {
   model.txtfield.append({1, 2, 5, "First"});
-  ASSERT_TRUE(save(typed("two.scr\r")));
+  ASSERT_TRUE(save("two.scr\r"));
   const std::string first = dir.read("two.scr");
   model.txtfield.replace({1, 2, 6, "Second"});
-  ASSERT_TRUE(save({kEnter}));
+  ASSERT_TRUE(save("{Enter}"));
   EXPECT_EQ(dir.read("two.bak"), first);
   EXPECT_EQ(dir.read("two.scr"),
             "txtfield(1,2,6,\"Second\")\r\n"
@@ -96,7 +83,7 @@ TEST_F(SaveLayoutTest, SavingTwiceLeavesTheFirstVersionInTheBackup) {
   EXPECT_NE(first.find("First"), std::string::npos);
   // A third save: the backup is the second version now.
   const std::string second = dir.read("two.scr");
-  ASSERT_TRUE(save({kEnter}));
+  ASSERT_TRUE(save("{Enter}"));
   EXPECT_EQ(dir.read("two.bak"), second);
 }
 
@@ -107,7 +94,7 @@ TEST_F(SaveLayoutTest, WritesTheLayoutWithItsCaptionAndTheWholeModelToDdDat) {
   model.pastebox.append({5, 10, 1, 20});
   model.separator.append({"|"});
   model.notes_format.append({80, 40});
-  ASSERT_TRUE(save(typed("caption\r")));
+  ASSERT_TRUE(save("caption\r"));
   const std::string name = dir.path() + "/caption.SCR";
   EXPECT_EQ(dir.read("caption.SCR"),
             "field(\"MCI_id\",str,1,5,8)\r\n"
@@ -139,21 +126,21 @@ TEST_F(SaveLayoutTest, WritesTheLayoutWithItsCaptionAndTheWholeModelToDdDat) {
 
   // With a "Databank" text of its own the layout gets no second caption.
   model.txtfield.append({0, 60, 8, "Databank"});
-  ASSERT_TRUE(save({kEnter}));
+  ASSERT_TRUE(save("{Enter}"));
   const std::string again = dir.read("caption.SCR");
   EXPECT_EQ(again.find("Databank"), again.rfind("Databank"));
 }
 
 TEST_F(SaveLayoutTest, EscInTheDialogSavesNothing) {
   model.set_current_file("/somewhere/else.scr");
-  EXPECT_FALSE(save(typed("name") + std::vector{kEsc}));
+  EXPECT_FALSE(save("name{Esc}"));
   EXPECT_EQ(model.current_file(), "/somewhere/else.scr");
   EXPECT_TRUE(dir.names().empty());
 }
 
 TEST_F(SaveLayoutTest, ADirectoryThatDoesNotExistIsAFileError) {
-  const Press any_key = ch(' ');
-  EXPECT_FALSE(save(typed("nodir/form\r") + std::vector{any_key}));
+  const std::string any_key = " ";
+  EXPECT_FALSE(save("nodir/form\r" + any_key));
   const Screen& waiting = script->shown().back();
   EXPECT_EQ(waiting.row_text(9).substr(25, 13), ">> File error");
   EXPECT_EQ(model.current_file(), dir.path() + "/nodir/form.SCR");
@@ -210,7 +197,7 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
     p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     LayoutModel model;
     for (int i = 0; i < 5000; ++i) model.txtfield.append({i, 0, 10, "0123456789"});
-    KeyScript script(console, {ch('x')});
+    KeyScript script(console, "x");
     EXPECT_FALSE(save_layout(p, model, c.layout_dir + "/form.scr")) << c.name;
     EXPECT_EQ(console.row_text(0).substr(0, 13), ">> File error") << c.name;
     EXPECT_EQ(console.row_text(1).substr(0, c.why.size() + 1), c.why + " ") << c.name;

@@ -9,8 +9,8 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 
@@ -23,19 +23,9 @@ void PrintTo(const NotesFormat& n, std::ostream* os) {
 
 namespace {
 
-using platform::Screen;
-using testing::ch;
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kRight;
-using testing::kUp;
-using testing::Press;
-using testing::typed;
-using testing::operator+;
+using test_support::repeat;
 
-constexpr Press kCtrlBackspace{127, -1};
+using platform::Screen;
 
 bool shows(const Screen& s, const std::string& text) {
   for (int r = 0; r < platform::kScreenRows; ++r) {
@@ -44,29 +34,22 @@ bool shows(const Screen& s, const std::string& text) {
   return false;
 }
 
-class SetupDialogsTest : public ::testing::Test {
+class SetupDialogsTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     p.open_window(kEditingWindow, 0x42, 0x17, "Editing screen layout", 1, 0, 23, 80);
   }
 
   // Runs `dialog` on a fresh model with the key presses; the windows it
   // opened must all be gone afterwards and every press used.
   template <typename Dialog>
-  void run(const char* name, std::vector<Press> presses, Dialog&& dialog) {
-    const size_t count = presses.size();
-    script.emplace(console, std::move(presses));
+  void run(const char* name, std::string_view presses, Dialog&& dialog) {
+    press(presses);
     dialog();
-    EXPECT_EQ(script->used(), count) << name;
+    EXPECT_EQ(presses_left(), 0u) << name;
     EXPECT_EQ(p.current_window(), kEditingWindow) << name;
     EXPECT_EQ(p.windows().count(), 2) << name;
   }
-
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 const FieldValue kDialing{"Telephone", ""};
@@ -77,20 +60,20 @@ TEST_F(SetupDialogsTest, TelephoneDialingIsAskedOnlyWithATelephoneField) {
     const char* name;
     bool telephone_field;
     std::vector<FieldValue> before;
-    std::vector<Press> presses;
+    std::string presses;
     std::vector<FieldValue> after;
   };
   const Case cases[] = {
       {"no field: not asked, dialing removed", false, {kDialing, kOther, kDialing}, {}, {kOther}},
-      {"Disable is offered first", true, {kOther, kDialing}, {kEnter}, {kOther}},
-      {"Enable", true, {kOther}, {kUp, kEnter}, {kOther, kDialing}},
+      {"Disable is offered first", true, {kOther, kDialing}, "{Enter}", {kOther}},
+      {"Enable", true, {kOther}, "{Up}{Enter}", {kOther, kDialing}},
       {"Enable twice leaves one record",
        true,
        {kDialing, kOther},
-       {kUp, kEnter},
+       "{Up}{Enter}",
        {kOther, kDialing}},
-      {"a hot letter chooses", true, {kDialing}, {ch('d')}, {}},
-      {"Esc changes nothing", true, {kDialing, kOther}, {kUp, kEsc}, {kDialing, kOther}},
+      {"a hot letter chooses", true, {kDialing}, "d", {}},
+      {"Esc changes nothing", true, {kDialing, kOther}, "{Up}{Esc}", {kDialing, kOther}},
   };
   for (const Case& c : cases) {
     LayoutModel model;
@@ -112,24 +95,22 @@ TEST_F(SetupDialogsTest, PasteBoxIsDefinedWithTheAreaPickerKeptOrRemoved) {
   struct Case {
     const char* name;
     std::optional<PasteBox> before;
-    std::vector<Press> presses;
+    std::string presses;
     std::optional<PasteBox> after;
   };
-  const std::vector<Press> define = {kUp, kEnter};
+  const std::string define = "{Up}{Enter}";
   const Case cases[] = {
-      {"a new box starts at 5,10 1x20", std::nullopt, define + std::vector{kEnter},
-       PasteBox{5, 10, 1, 20}},
+      {"a new box starts at 5,10 1x20", std::nullopt, define + "{Enter}", PasteBox{5, 10, 1, 20}},
       {"Right 60 times stops at width 70, and so does Shift+Right", std::nullopt,
-       define + std::vector<Press>(60, kRight) + std::vector{ch('6'), kEnter},
-       PasteBox{5, 10, 1, 70}},
+       define + repeat("{Right}", 60) + "6{Enter}", PasteBox{5, 10, 1, 70}},
       {"Up at height 1 and Left at width 1 change nothing", PasteBox{5, 10, 1, 1},
-       define + std::vector{kUp, testing::kLeft, kEnter}, PasteBox{5, 10, 1, 1}},
-      {"a new box starts from the present one", present,
-       define + std::vector{kDown, ch('6'), kEnter}, PasteBox{3, 5, 3, 5}},
-      {"Do not change is offered first", present, {kEnter}, present},
-      {"Esc keeps the box", present, {kEsc}, present},
-      {"NOT required removes it", present, {ch('N')}, std::nullopt},
-      {"NOT required without a box", std::nullopt, {kDown, kEnter}, std::nullopt},
+       define + "{Up}{Left}{Enter}", PasteBox{5, 10, 1, 1}},
+      {"a new box starts from the present one", present, define + "{Down}6{Enter}",
+       PasteBox{3, 5, 3, 5}},
+      {"Do not change is offered first", present, "{Enter}", present},
+      {"Esc keeps the box", present, "{Esc}", present},
+      {"NOT required removes it", present, "N", std::nullopt},
+      {"NOT required without a box", std::nullopt, "{Down}{Enter}", std::nullopt},
   };
   for (const Case& c : cases) {
     LayoutModel model;
@@ -146,7 +127,7 @@ TEST_F(SetupDialogsTest, PasteBoxIsDefinedWithTheAreaPickerKeptOrRemoved) {
 
 TEST_F(SetupDialogsTest, TheAreaPickerRunsUnderItsKeyHelp) {
   LayoutModel model;
-  run("define", {kUp, kEnter, kRight, kEnter}, [&] { pastebox_setup(p, model); });
+  run("define", "{Up}{Enter}{Right}{Enter}", [&] { pastebox_setup(p, model); });
   const Screen& picking = script->shown()[2];
   const std::string help = pastebox_help_text();
   EXPECT_EQ(help,
@@ -161,39 +142,35 @@ TEST_F(SetupDialogsTest, TheAreaPickerRunsUnderItsKeyHelp) {
 }
 
 TEST_F(SetupDialogsTest, ImportExportAsksLengthOffsetAndSeparator) {
-  const std::vector<Press> yes = {kUp, kEnter};
-  const std::vector<Press> accept3 = {kEnter, kEnter, kEnter};
+  const std::string yes = "{Up}{Enter}";
+  const std::string accept3 = "{Enter}{Enter}{Enter}";
   struct Case {
     const char* name;
     std::optional<NotesFormat> notes_before;
     std::optional<std::string> separator_before;
-    std::vector<Press> presses;
+    std::string presses;
     std::optional<NotesFormat> notes_after;
     std::optional<std::string> separator_after;
   };
   const Case cases[] = {
-      {"No is offered first", std::nullopt, std::nullopt, {kEnter}, std::nullopt, std::nullopt},
-      {"Esc at the question", NotesFormat{1, 2}, ",", {kEsc}, NotesFormat{1, 2}, ","},
+      {"No is offered first", std::nullopt, std::nullopt, "{Enter}", std::nullopt, std::nullopt},
+      {"Esc at the question", NotesFormat{1, 2}, ",", "{Esc}", NotesFormat{1, 2}, ","},
       {"the offers without records", std::nullopt, std::nullopt, yes + accept3, NotesFormat{80, 40},
        "|"},
       {"the stored values are offered", NotesFormat{5, 7}, ",", yes + accept3, NotesFormat{5, 7},
        ","},
-      {"new values", std::nullopt, std::nullopt, yes + typed("12\r") + typed("34\r") + typed(";\r"),
-       NotesFormat{34, 12}, ";"},
-      {"blanks around numbers", std::nullopt, std::nullopt,
-       yes + typed(" 12 \r") + typed("-3\r") + typed("\r"), NotesFormat{-3, 12}, "|"},
+      {"new values", std::nullopt, std::nullopt, yes + "12\r34\r;\r", NotesFormat{34, 12}, ";"},
+      {"blanks around numbers", std::nullopt, std::nullopt, yes + " 12 \r-3\r\r",
+       NotesFormat{-3, 12}, "|"},
       {"a length that is not a number keeps the old notes format", NotesFormat{1, 2}, ",",
-       yes + typed("4x\r") + typed("\r") + typed("#\r"), NotesFormat{1, 2}, "#"},
-      {"an offset that is not a number", std::nullopt, std::nullopt,
-       yes + typed("\r") + typed("ab\r") + typed("\r"), std::nullopt, "|"},
-      {"an empty separator is stored", std::nullopt, "|",
-       yes + std::vector{kEnter, kEnter, kCtrlBackspace, kEnter}, NotesFormat{80, 40}, ""},
-      {"Esc at the length", NotesFormat{1, 2}, ",", yes + std::vector{kEsc}, NotesFormat{1, 2},
-       ","},
-      {"Esc at the offset", NotesFormat{1, 2}, ",", yes + typed("9\r") + std::vector{kEsc},
-       NotesFormat{1, 2}, ","},
-      {"Esc at the separator", NotesFormat{1, 2}, ",",
-       yes + typed("9\r") + typed("9\r") + std::vector{kEsc}, NotesFormat{1, 2}, ","},
+       yes + "4x\r\r#\r", NotesFormat{1, 2}, "#"},
+      {"an offset that is not a number", std::nullopt, std::nullopt, yes + "\rab\r\r", std::nullopt,
+       "|"},
+      {"an empty separator is stored", std::nullopt, "|", yes + "{Enter}{Enter}{^Bs}{Enter}",
+       NotesFormat{80, 40}, ""},
+      {"Esc at the length", NotesFormat{1, 2}, ",", yes + "{Esc}", NotesFormat{1, 2}, ","},
+      {"Esc at the offset", NotesFormat{1, 2}, ",", yes + "9\r{Esc}", NotesFormat{1, 2}, ","},
+      {"Esc at the separator", NotesFormat{1, 2}, ",", yes + "9\r9\r{Esc}", NotesFormat{1, 2}, ","},
   };
   for (const Case& c : cases) {
     LayoutModel model;
@@ -213,7 +190,7 @@ TEST_F(SetupDialogsTest, ImportExportAsksLengthOffsetAndSeparator) {
 
 TEST_F(SetupDialogsTest, ThePromptsStayOnTheScreenUntilTheSeparatorIsGiven) {
   LayoutModel model;
-  run("all three", {kUp, kEnter, kEnter, kEnter, kEnter},
+  run("all three", "{Up}{Enter}{Enter}{Enter}{Enter}",
       [&] { import_export_setup(p, model, tables); });
   const Screen& asking = script->shown()[4];  // at the separator
   EXPECT_EQ(asking.row_text(3).substr(16, 22), "Enter Notes Length: 40");
@@ -227,7 +204,7 @@ TEST_F(SetupDialogsTest, ThePromptsStayOnTheScreenUntilTheSeparatorIsGiven) {
 TEST_F(SetupDialogsTest, TheThreeDialogsRunInTheirOrder) {
   LayoutModel model;
   model.field.append({"Telephone", FieldType::str, 3, 4, 12});
-  run("all", {kUp, kEnter, kEnter, kEnter}, [&] { setup_dialogs(p, model, tables); });
+  run("all", "{Up}{Enter}{Enter}{Enter}", [&] { setup_dialogs(p, model, tables); });
   const auto& shown = script->shown();
   EXPECT_TRUE(shows(shown[0], "Telephone Setup"));
   EXPECT_TRUE(shows(shown[2], "Paste buffer Setup"));

@@ -11,37 +11,17 @@
 #include "formdraw/files/layout_writer.h"
 #include "platform/records/record_text.h"
 #include "tests/formdraw/app/formdraw_flow.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
-using testing::ch;
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
-using testing::kF10;
-using testing::kRight;
-using testing::operator+;
-using testing::Press;
-using testing::typed;
-
-using Presses = std::vector<Press>;
-
-constexpr Press kCtrlZ{26, -1};
-constexpr Press kF5{0, 63};
-constexpr Press kF7{0, 65};
-constexpr Press kF8{0, 66};
-constexpr Press kDel{0, 83};
-constexpr Press kF3{0, 61};
-constexpr Press kF4{0, 62};
-
-const Presses kLoad = {ch('L')};
-const Presses kSave = {ch('S')};
-const Presses kLeave = {kEsc};
+const std::string kLoad = "L";
+const std::string kSave = "S";
+const std::string kLeave = "{Esc}";
 // The editor on the first entry, and out of it through the paste-box and
 // import/export questions (Esc keeps them unanswered).
-Presses edit(const Presses& keys) { return Presses{kEnter} + keys + Presses{kF10, kEsc, kEsc}; }
+std::string edit(const std::string& keys) { return "{Enter}" + keys + "{F10}{Esc}{Esc}"; }
 
 const std::string kFile =
     "field(\"Surname\",str,2,10,5)\r\n"
@@ -69,27 +49,28 @@ class UnsavedWorkTest : public FormdrawFlowTest {
 };
 
 TEST_F(UnsavedWorkTest, LeavingAChangedLayoutAsksAndNKeepsTheProgramRunning) {
-  const Presses change = edit(typed("ab"));
-  run(change + kLeave + Presses{ch('n')} + kLeave + Presses{ch('Y')});
-  EXPECT_TRUE(asked_at(change.size() + 1, kLeaveQuestion));
-  EXPECT_TRUE(asked_at(change.size() + 3, kLeaveQuestion));
+  const std::string change = edit("ab");
+  run(change + kLeave + "n" + kLeave + "Y");
+  EXPECT_TRUE(asked_at(test_support::parse_keys(change).size() + 1, kLeaveQuestion));
+  EXPECT_TRUE(asked_at(test_support::parse_keys(change).size() + 3, kLeaveQuestion));
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{0, 0, 2, "ab"}}));
   // After N the menu is back, and the question is gone from its screen.
-  EXPECT_EQ(at_press(change.size() + 2).row_text(9).substr(31, 17), "Screen definition");
-  EXPECT_FALSE(asked_at(change.size() + 2, kLeaveQuestion));
+  EXPECT_EQ(at_press(test_support::parse_keys(change).size() + 2).row_text(9).substr(31, 17),
+            "Screen definition");
+  EXPECT_FALSE(asked_at(test_support::parse_keys(change).size() + 2, kLeaveQuestion));
 }
 
 TEST_F(UnsavedWorkTest, NothingIsAskedWhenNothingDiffersFromTheLastSaveOrLoad) {
   struct Case {
     const char* name;
-    Presses before_leaving;
+    std::string before_leaving;
   };
   const Case cases[] = {
       {"a new run", {}},
-      {"work taken back", edit(typed("ab") + Presses{kCtrlZ, kCtrlZ})},
-      {"work saved", edit(typed("ab")) + kSave + typed("s\r")},
-      {"a layout loaded", edit(typed("ab")) + kLoad + typed("form\ry")},
-      {"a field stretched and given up", edit({kDown, kDown, kF4, kEnter, kEnter, kRight, kEsc})},
+      {"work taken back", edit("ab{^Z}{^Z}")},
+      {"work saved", edit("ab") + kSave + "s\r"},
+      {"a layout loaded", edit("ab") + kLoad + "form\ry"},
+      {"a field stretched and given up", edit("{Down}{Down}{F4}{Enter}{Enter}{Right}{Esc}")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,22 +83,21 @@ TEST_F(UnsavedWorkTest, NothingIsAskedWhenNothingDiffersFromTheLastSaveOrLoad) {
 TEST_F(UnsavedWorkTest, LoadAsksAfterOpeningTheFileAndNKeepsEverything) {
   dir.write("FORM.SCR", kFile);
   model.set_current_file("mine.SCR");
-  const Presses change = edit(typed("ab"));
-  run(change + kLoad + typed("form\r") + Presses{ch('x')} + kLoad + typed("gone\r") +
-      Presses{ch('k')} + kLeave + Presses{ch('y')});
-  EXPECT_TRUE(asked_at(change.size() + 6, kLoadQuestion));
+  const std::string change = edit("ab");
+  run(change + kLoad + "form\rx" + kLoad + "gone\rk" + kLeave + "y");
+  EXPECT_TRUE(asked_at(test_support::parse_keys(change).size() + 6, kLoadQuestion));
   // Any key but Y keeps the layout and the current file; so does a name that
   // cannot be opened, without a question.
-  EXPECT_FALSE(asked_at(change.size() + 12, kLoadQuestion));
+  EXPECT_FALSE(asked_at(test_support::parse_keys(change).size() + 12, kLoadQuestion));
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{0, 0, 2, "ab"}}));
   EXPECT_EQ(model.current_file(), "mine.SCR");
 }
 
 TEST_F(UnsavedWorkTest, LoadAnsweredYReplacesTheLayoutAndStartsAFreshHistory) {
   dir.write("FORM.SCR", kFile);
-  const Presses change = edit(typed("ab"));
-  run(change + kLoad + typed("form\r") + Presses{ch('Y')} + edit({kCtrlZ}) + kLeave);
-  EXPECT_TRUE(asked_at(change.size() + 6, kLoadQuestion));
+  const std::string change = edit("ab");
+  run(change + kLoad + "form\rY" + edit("{^Z}") + kLeave);
+  EXPECT_TRUE(asked_at(test_support::parse_keys(change).size() + 6, kLoadQuestion));
   EXPECT_EQ(model.current_file(), dir / "FORM.SCR");
   EXPECT_EQ(model.txtfield.records(),
             (std::vector<TxtField>{{2, 0, 5, "Name:"}, {5, 3, 3, "abc"}}));
@@ -126,9 +106,9 @@ TEST_F(UnsavedWorkTest, LoadAnsweredYReplacesTheLayoutAndStartsAFreshHistory) {
 // Save keeps the history: work saved can still be taken back, and that is a
 // change from the saved layout.
 TEST_F(UnsavedWorkTest, UndoReachesBackPastASave) {
-  const Presses before_undo = edit(typed("ab")) + kSave + typed("s\r") + edit({kCtrlZ});
-  run(before_undo + kLeave + Presses{ch('y')});
-  EXPECT_TRUE(asked_at(before_undo.size() + 1, kLeaveQuestion));
+  const std::string before_undo = edit("ab") + kSave + "s\r" + edit("{^Z}");
+  run(before_undo + kLeave + "y");
+  EXPECT_TRUE(asked_at(test_support::parse_keys(before_undo).size() + 1, kLeaveQuestion));
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{0, 0, 1, "a"}}));
   EXPECT_EQ(dir.read("s.SCR"), "txtfield(0,0,2,\"ab\")\r\nwindowsize(20,77)\r\n");
 }
@@ -137,11 +117,11 @@ TEST_F(UnsavedWorkTest, UndoReachesBackPastASave) {
 // record for record, and Save writes the loaded file's bytes.
 TEST_F(UnsavedWorkTest, AllWorkTakenBackSavesTheLoadedBytes) {
   dir.write("FORM.SCR", kFile);
-  const Presses work = Presses{kDown, kDown} + typed("Hi there") + Presses{kDel, kF8, kF7} +
-                       Presses{kF5, kRight, kRight, kDown, kDown, kEsc} + typed("more") +
-                       Presses{kF3, kDown, kF4, kEnter, kEnter, kRight, kEnter};
-  const Presses undo_all(work.size(), kCtrlZ);
-  run(kLoad + typed("form\r") + edit(work) + edit(undo_all) + kSave + Presses{kEnter} + kLeave);
+  const std::string work =
+      "{Down}{Down}Hi there{Del}{F8}{F7}{F5}{Right}{Right}{Down}{Down}{Esc}"
+      "more{F3}{Down}{F4}{Enter}{Enter}{Right}{Enter}";
+  const std::string undo_all = test_support::repeat("{^Z}", test_support::parse_keys(work).size());
+  run(kLoad + "form\r" + edit(work) + edit(undo_all) + kSave + "{Enter}" + kLeave);
   EXPECT_EQ(dir.read("FORM.SCR"), kFile);
   EXPECT_EQ(dir.read("FORM.bak"), kFile);
 }
@@ -160,7 +140,7 @@ TEST_F(UnsavedWorkTest, TheRecoveryCopyHoldsTheLayoutAndTheNextStartSaysSo) {
   EXPECT_EQ(records_of(model), before);
 
   model = LayoutModel();
-  run(Presses{ch(' ')} + kLoad + typed("formdraw.sav\r") + kLeave);
+  run(" " + kLoad + "formdraw.sav\r" + kLeave);
   EXPECT_NE(at_press(0).row_text(9).find("Unsaved work was kept in"), std::string::npos);
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{1, 2, 3, "abc"}}));
 }

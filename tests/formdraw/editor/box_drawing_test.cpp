@@ -48,8 +48,7 @@ TEST(BoxCharactersTest, OtherCharactersHaveNoArmsAndOneArmGivesAStraightLine) {
 
 TEST(BoxDrawingTest, WalkingRoundARectangleDrawsItAndTypesEachCharacterInTurn) {
   EditorSession s;
-  ASSERT_TRUE(s.run(
-      to(3, 3) + Presses{kF5, kRight, kRight, kDown, kDown, kLeft, kLeft, kUp, kUp, kRight, kF10}));
+  ASSERT_TRUE(s.run(to(3, 3) + "{F5}{Right}{Right}{Down}{Down}{Left}{Left}{Up}{Up}{Right}{F10}"));
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{4, 5, 1, bytes({0xB3})},
                                               {5, 3, 3, bytes({0xC0, 0xC4, 0xD9})},
                                               {4, 3, 1, bytes({0xB3})},
@@ -61,7 +60,7 @@ TEST(BoxDrawingTest, WalkingRoundARectangleDrawsItAndTypesEachCharacterInTurn) {
 TEST(BoxDrawingTest, AVerticalWalkAcrossALineMakesACrossing) {
   EditorSession s;
   s.model.txtfield.append({3, 2, 3, bytes({0xC4, 0xC4, 0xC4})});
-  ASSERT_TRUE(s.run(to(2, 3) + Presses{kF5, kDown, kDown, kDown, kF10}));
+  ASSERT_TRUE(s.run(to(2, 3) + "{F5}{Down}{Down}{Down}{F10}"));
   EXPECT_EQ(form_char(s.model, 2, 3), 0xB3);
   EXPECT_EQ(form_char(s.model, 3, 3), 0xC5);
   EXPECT_EQ(form_char(s.model, 4, 3), 0xB3);
@@ -73,15 +72,13 @@ TEST(BoxDrawingTest, AVerticalWalkAcrossALineMakesACrossing) {
 TEST(BoxDrawingTest, MovesAtTheFormsEdgeAndOtherKeysDrawNothing) {
   struct Case {
     const char* name;
-    Presses keys;
+    std::string keys;
     RowCol cursor;
   };
   const Case cases[] = {
-      {"Left at column 0", to(2, 0) + Presses{kF5, kLeft, kF10}, {2, 0}},
-      {"Up at row 0", to(0, 4) + Presses{kF5, kUp, kF10}, {0, 4}},
-      {"keys that are not arrows",
-       to(1, 1) + Presses{kF5, ch('a'), kEnter, kDel, kF4, kPgDn, kEsc},
-       {1, 1}},
+      {"Left at column 0", to(2, 0) + "{F5}{Left}{F10}", {2, 0}},
+      {"Up at row 0", to(0, 4) + "{F5}{Up}{F10}", {0, 4}},
+      {"keys that are not arrows", to(1, 1) + "{F5}a{Enter}{Del}{F4}{PgDn}{Esc}", {1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +92,7 @@ TEST(BoxDrawingTest, MovesAtTheFormsEdgeAndOtherKeysDrawNothing) {
 
 TEST(BoxDrawingTest, ShowsItsKeysAndLeavesTheEditorInOverwriteMode) {
   EditorSession s;
-  ASSERT_TRUE(s.run(Presses{kF5, kRight, kRight, kF10, kLeft, kLeft, ch('Z')}));
+  ASSERT_TRUE(s.run("{F5}{Right}{Right}{F10}{Left}{Left}Z"));
   // shown[i] is the screen just before key i: 1 and 2 are in box drawing.
   EXPECT_EQ(s.shown[2].row_text(24).substr(0, sizeof(kBoxKeys) - 1), kBoxKeys);
   EXPECT_EQ(s.shown[2].row_text(0).substr(20, 9), "overwrite");
@@ -110,7 +107,7 @@ TEST(BoxDrawingTest, ABoxOverADataFieldBecomesTextUnderIt) {
   EditorSession s;
   const Field field{"FAX", FieldType::str, 2, 4, 3};
   s.model.field.append(field);
-  ASSERT_TRUE(s.run(to(2, 3) + Presses{kF5, kRight, kRight, kF10}));
+  ASSERT_TRUE(s.run(to(2, 3) + "{F5}{Right}{Right}{F10}"));
   EXPECT_EQ(s.fields(), std::vector<Field>{field});
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{2, 3, 2, bytes({0xC4, 0xC4})}}));
   expect_view_shows_model(s.last_screen(), s.model);
@@ -123,7 +120,7 @@ TEST(BoxDrawingTest, WalkingPastTheViewsEdgesScrollsItAndShowsWhatComesIntoView)
   s.model.txtfield.append({22, 10, 5, "BELOW"});
   s.model.field.append({"Telex", FieldType::str, 23, 20, 3});
   ASSERT_TRUE(
-      s.run(to(2, 0) + Presses{kEnd, kF5} + repeat(kRight, 4) + repeat(kDown, 21) + Presses{kF10}));
+      s.run(to(2, 0) + "{End}{F5}" + repeat("{Right}", 4) + repeat("{Down}", 21) + "{F10}"));
   // Each Down drew the cell it left, and typing there moved the cursor on to
   // column 82 once.
   EXPECT_EQ(s.origin(), (RowCol{3, 5}));

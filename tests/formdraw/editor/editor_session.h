@@ -12,7 +12,7 @@
 #include "formdraw/model/layout_model.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 
@@ -34,45 +34,12 @@ inline void PrintTo(const RowCol& p, std::ostream* os) {
 // editor, box drawing and field definition.
 namespace formdraw::testing {
 
-inline constexpr Press kBackspace{8, -1};
-inline constexpr Press kDel{0, 83};
-inline constexpr Press kIns{0, 82};
-inline constexpr Press kF3{0, 61};
-inline constexpr Press kF4{0, 62};
-inline constexpr Press kF5{0, 63};
-inline constexpr Press kF7{0, 65};
-inline constexpr Press kF8{0, 66};
-inline constexpr Press kShiftF10{0, 93};
-inline constexpr Press kCtrlLeft{0, 115};
-inline constexpr Press kCtrlRight{0, 116};
-inline constexpr Press kCtrlEnd{0, 117};
-inline constexpr Press kCtrlPgDn{0, 118};
-inline constexpr Press kCtrlHome{0, 119};
-inline constexpr Press kCtrlPgUp{0, 132};
-
-using Presses = std::vector<Press>;
-
-inline Presses repeat(Press press, int times) { return Presses(times, press); }
+using test_support::KeyScript;
+using test_support::repeat;
 
 // The presses that take the cursor from the form's origin to (row, col)
 // while the view needs no scrolling.
-inline Presses to(int row, int col) {
-  Presses keys = repeat(kDown, row);
-  Presses right = repeat(kRight, col);
-  keys.insert(keys.end(), right.begin(), right.end());
-  return keys;
-}
-
-inline Presses text(const std::string& typed) {
-  Presses keys;
-  for (char c : typed) keys.push_back(ch(c));
-  return keys;
-}
-
-inline Presses operator+(Presses a, const Presses& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+inline std::string to(int row, int col) { return repeat("{Down}", row) + repeat("{Right}", col); }
 
 // A screen of the program under its main window, with the model it edits.
 class EditorSession {
@@ -81,10 +48,8 @@ class EditorSession {
 
   // Runs the editor over the presses and then F10; true when the editor ran.
   // The screen just before F10 is last_screen().
-  bool run(const Presses& presses, const EditorHooks& hooks = {}) {
-    Presses all = presses;
-    all.push_back(kF10);
-    KeyScript script(console, all);
+  bool run(const std::string& presses, const EditorHooks& hooks = {}) {
+    KeyScript script(console, presses + "{F10}");
     bool ran = layout_editor(p, model, hooks);
     shown = script.shown();
     used = script.used();
@@ -93,26 +58,23 @@ class EditorSession {
 
   // As run(), calling at_each_wait with the screen shown each time the editor
   // waits for a key, while the model is as that screen should show it.
-  bool run_checking(const Presses& presses,
+  bool run_checking(const std::string& presses,
                     const std::function<void(const platform::Screen&)>& at_each_wait) {
+    const std::vector<test_support::Press> keys = test_support::parse_keys(presses + "{F10}");
     size_t next = 0;
     console.set_idle_handler([&](platform::ScriptedConsole& c) {
-      if (next > presses.size()) return;
+      if (next >= keys.size()) return;
       at_each_wait(c.screen());
-      queue(c, next < presses.size() ? presses[next] : kF10);
-      ++next;
+      const test_support::Press& press = keys[next++];
+      if (press.scan < 0) {
+        c.type_byte(press.byte);
+      } else {
+        c.key(static_cast<uint8_t>(press.scan));
+      }
     });
     bool ran = layout_editor(p, model);
     console.set_idle_handler(nullptr);
     return ran;
-  }
-
-  static void queue(platform::ScriptedConsole& c, const Press& press) {
-    if (press.scan < 0) {
-      c.type_byte(press.byte);
-    } else {
-      c.key(static_cast<uint8_t>(press.scan));
-    }
   }
 
   const platform::Screen& last_screen() const { return shown.back(); }

@@ -30,49 +30,49 @@ TEST(DefineFieldTest, F4PlacesANamedTypedFieldOfTheStretchedLength) {
   struct Case {
     const char* name;
     RowCol at;
-    Presses keys;  // from F4 on
+    std::string keys;  // from F4 on
     std::vector<Field> fields;
     RowCol origin;
   };
   const Case cases[] = {
       {"Enter three times: MCI_id, string, one cell",
        {2, 4},
-       {kF4, kEnter, kEnter, kEnter},
+       "{F4}{Enter}{Enter}{Enter}",
        {{"MCI_id", FieldType::str, 2, 4, 1}},
        {0, 0}},
       {"Right three times and Left once",
        {2, 4},
-       {kF4, kEnter, kEnter, kRight, kRight, kRight, kLeft, kEnter},
+       "{F4}{Enter}{Enter}{Right}{Right}{Right}{Left}{Enter}",
        {{"MCI_id", FieldType::str, 2, 4, 3}},
        {0, 0}},
       {"Left at the start cell is ignored",
        {2, 4},
-       {kF4, kEnter, kEnter, kLeft, kRight, kLeft, kLeft, kEnter},
+       "{F4}{Enter}{Enter}{Left}{Right}{Left}{Left}{Enter}",
        {{"MCI_id", FieldType::str, 2, 4, 1}},
        {0, 0}},
       {"other keys while stretching are ignored",
        {2, 4},
-       {kF4, kEnter, kEnter, kRight, kDown, ch('a'), kF4, kEnter},
+       "{F4}{Enter}{Enter}{Right}{Down}a{F4}{Enter}",
        {{"MCI_id", FieldType::str, 2, 4, 2}},
        {0, 0}},
       {"another entry and type",
        {2, 4},
-       {kF4, kDown, kEnter, kUp, kUp, kEnter, kEnter},
+       "{F4}{Down}{Enter}{Up}{Up}{Enter}{Enter}",
        {{"Telephone", FieldType::int_, 2, 4, 1}},
        {0, 0}},
       {"the real type",
        {2, 4},
-       {kF4, kEnter, kUp, kEnter, kEnter},
+       "{F4}{Enter}{Up}{Enter}{Enter}",
        {{"MCI_id", FieldType::real, 2, 4, 1}},
        {0, 0}},
       {"stretching past the view's edge scrolls",
        {2, 75},
-       {kF4, kEnter, kEnter, kRight, kRight, kRight, kRight, kRight, kEnter},
+       "{F4}{Enter}{Enter}{Right}{Right}{Right}{Right}{Right}{Enter}",
        {{"MCI_id", FieldType::str, 2, 75, 6}},
        {0, 3}},
-      {"Esc in the list", {2, 4}, {kF4, kEsc}, {}, {0, 0}},
-      {"Esc in the type menu", {2, 4}, {kF4, kEnter, kEsc}, {}, {0, 0}},
-      {"Esc while stretching", {2, 4}, {kF4, kEnter, kEnter, kRight, kRight, kEsc}, {}, {0, 0}},
+      {"Esc in the list", {2, 4}, "{F4}{Esc}", {}, {0, 0}},
+      {"Esc in the type menu", {2, 4}, "{F4}{Enter}{Esc}", {}, {0, 0}},
+      {"Esc while stretching", {2, 4}, "{F4}{Enter}{Enter}{Right}{Right}{Esc}", {}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST(DefineFieldTest, F4PlacesANamedTypedFieldOfTheStretchedLength) {
 
 TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
   EditorSession s;
-  ASSERT_TRUE(s.run(to(2, 4) + Presses{kF4, kEnter, kEsc}));
+  ASSERT_TRUE(s.run(to(2, 4) + "{F4}{Enter}{Esc}"));
   // Six keys take the cursor there; shown[7] waits in the list, shown[8] in
   // the type menu.
   const Screen& list = s.shown[7];
@@ -108,9 +108,9 @@ TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
 // While the field is stretched the status line lists that mode's keys; the
 // editor's come back once it is kept or given up.
 TEST(DefineFieldTest, StretchingShowsItsKeysOnTheStatusLine) {
-  for (Press end : {kEnter, kEsc}) {
+  for (std::string end : {"{Enter}", "{Esc}"}) {
     EditorSession s;
-    ASSERT_TRUE(s.run(Presses{kF4, kEnter, kEnter, kRight, end}));
+    ASSERT_TRUE(s.run("{F4}{Enter}{Enter}{Right}" + end));
     const std::string stretch_keys = kStretchKeys;
     EXPECT_EQ(s.shown[3].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
     EXPECT_EQ(s.shown[4].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
@@ -122,16 +122,16 @@ TEST(DefineFieldTest, StretchingShowsItsKeysOnTheStatusLine) {
 TEST(DefineFieldTest, ANamePlacedAlreadyShowsTheErrorAndChangesNothing) {
   struct Case {
     const char* name;
-    Press close;
+    std::string close;
   };
   // Whatever key closes the error is taken whole: nothing of it is typed.
-  const Case cases[] = {{"a letter", ch('x')}, {"an arrow", kRight}, {"F4", kF4}};
+  const Case cases[] = {{"a letter", "x"}, {"an arrow", "{Right}"}, {"F4", "{F4}"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
     const Field placed{"MCI_id", FieldType::int_, 5, 5, 4};
     s.model.field.append(placed);
-    ASSERT_TRUE(s.run(to(1, 1) + Presses{kF4, kEnter, c.close}));
+    ASSERT_TRUE(s.run(to(1, 1) + "{F4}{Enter}" + c.close));
     EXPECT_EQ(s.fields(), std::vector<Field>{placed});
     EXPECT_TRUE(s.texts().empty());
     EXPECT_EQ(s.cursor(), (RowCol{1, 1}));
@@ -171,7 +171,7 @@ TEST(DeleteAtCursorTest, F3RemovesEveryFieldAndTextOnTheCursorsCell) {
     s.model.field.append(b);
     s.model.txtfield.append(xy);
     s.model.txtfield.append(zz);
-    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + Presses{kF3}));
+    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + "{F3}"));
     EXPECT_EQ(s.fields(), c.fields);
     EXPECT_EQ(s.texts(), c.texts);
     EXPECT_EQ(s.cursor(), c.at);

@@ -96,7 +96,7 @@ struct EditCase {
   const char* name;
   std::vector<TxtField> before;
   bool insert_mode;
-  Presses keys;
+  std::string keys;
   std::vector<TxtField> after;
   RowCol cursor;
 };
@@ -117,47 +117,42 @@ void run_edit_cases(const std::vector<EditCase>& cases) {
 TEST(LayoutEditorTest, TypingMakesAndJoinsTextPieces) {
   const bool ins = true, ovr = false;
   run_edit_cases({
-      {"a new piece", {}, ins, to(2, 4) + text("ab"), {{2, 4, 2, "ab"}}, {2, 6}},
+      {"a new piece", {}, ins, to(2, 4) + "ab", {{2, 4, 2, "ab"}}, {2, 6}},
       {"typed right before a piece joins it",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 3) + text("x"),
+       to(2, 3) + "x",
        {{2, 3, 3, "xab"}},
        {2, 4}},
-      {"insert mode inserts",
-       {{2, 4, 2, "ab"}},
-       ins,
-       to(2, 5) + text("z"),
-       {{2, 4, 3, "azb"}},
-       {2, 6}},
+      {"insert mode inserts", {{2, 4, 2, "ab"}}, ins, to(2, 5) + "z", {{2, 4, 3, "azb"}}, {2, 6}},
       {"overwrite mode replaces",
        {{2, 4, 2, "ab"}},
        ovr,
-       to(2, 5) + text("z"),
+       to(2, 5) + "z",
        {{2, 4, 2, "az"}},
        {2, 6}},
       {"overwrite on the cell after the piece extends it",
        {{2, 4, 2, "ab"}},
        ovr,
-       to(2, 6) + text("c"),
+       to(2, 6) + "c",
        {{2, 4, 3, "abc"}},
        {2, 7}},
       {"a piece that grows onto the next one takes it in",
        {{2, 4, 2, "ab"}, {2, 7, 2, "xy"}},
        ins,
-       to(2, 5) + text("z"),
+       to(2, 5) + "z",
        {{2, 4, 5, "azbxy"}},
        {2, 6}},
       {"one free cell keeps pieces apart",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 7) + text("c"),
+       to(2, 7) + "c",
        {{2, 4, 2, "ab"}, {2, 7, 1, "c"}},
        {2, 8}},
       {"the piece before is never joined",
        {{2, 4, 2, "ab"}, {5, 0, 1, "q"}},
        ins,
-       to(2, 6) + text("c"),
+       to(2, 6) + "c",
        {{5, 0, 1, "q"}, {2, 4, 3, "abc"}},
        {2, 7}},
   });
@@ -169,93 +164,82 @@ TEST(LayoutEditorTest, DeleteAndBackspaceShortenPiecesAndBlankTheFreedCell) {
       {"Del on the only character removes the piece",
        {{2, 4, 1, "a"}},
        ins,
-       to(2, 4) + Presses{kDel},
+       to(2, 4) + "{Del}",
        {},
        {2, 4}},
       {"Del in the middle; the changed piece goes to the end",
        {{2, 4, 3, "abc"}, {5, 0, 1, "q"}},
        ins,
-       to(2, 5) + Presses{kDel},
+       to(2, 5) + "{Del}",
        {{5, 0, 1, "q"}, {2, 4, 2, "ac"}},
        {2, 5}},
       {"Del just after a piece does nothing",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 6) + Presses{kDel},
+       to(2, 6) + "{Del}",
        {{2, 4, 2, "ab"}},
        {2, 6}},
       {"Backspace on the second character",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 5) + Presses{kBackspace},
+       to(2, 5) + "{Bs}",
        {{2, 4, 1, "b"}},
        {2, 4}},
       {"Backspace just after a piece",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 6) + Presses{kBackspace},
+       to(2, 6) + "{Bs}",
        {{2, 4, 1, "a"}},
        {2, 5}},
       {"Backspace removes a one-character piece",
        {{2, 4, 1, "a"}},
        ins,
-       to(2, 5) + Presses{kBackspace},
+       to(2, 5) + "{Bs}",
        {},
        {2, 4}},
       {"Backspace on a piece's first character only moves left",
        {{2, 4, 2, "ab"}},
        ins,
-       to(2, 4) + Presses{kBackspace},
+       to(2, 4) + "{Bs}",
        {{2, 4, 2, "ab"}},
        {2, 3}},
-      {"Backspace at column 0 with nothing there",
-       {},
-       ins,
-       to(2, 0) + Presses{kBackspace},
-       {},
-       {2, 0}},
+      {"Backspace at column 0 with nothing there", {}, ins, to(2, 0) + "{Bs}", {}, {2, 0}},
   });
 }
 
 TEST(LayoutEditorTest, CursorAndPagingKeysMoveAndScrollTheView) {
   struct Case {
     const char* name;
-    Presses keys;
+    std::string keys;
     RowCol cursor;
     RowCol origin;
   };
   const Case cases[] = {
-      {"Left at column 0", {kLeft}, {0, 0}, {0, 0}},
-      {"Up at row 0", {kUp}, {0, 0}, {0, 0}},
-      {"Right from the view's last column scrolls one column", {kEnd, kRight}, {0, 78}, {0, 1}},
-      {"Down from the view's last row scrolls one row",
-       to(20, 0) + Presses{kDown},
-       {21, 0},
-       {1, 0}},
+      {"Left at column 0", "{Left}", {0, 0}, {0, 0}},
+      {"Up at row 0", "{Up}", {0, 0}, {0, 0}},
+      {"Right from the view's last column scrolls one column", "{End}{Right}", {0, 78}, {0, 1}},
+      {"Down from the view's last row scrolls one row", to(20, 0) + "{Down}", {21, 0}, {1, 0}},
       {"Left past the view's first column scrolls back",
-       {kEnd, kRight, kRight, kHome, kLeft},
+       "{End}{Right}{Right}{Home}{Left}",
        {0, 1},
        {0, 1}},
-      {"PgUp from row 5 stops at row 0", to(5, 3) + Presses{kPgUp}, {0, 3}, {0, 0}},
-      {"PgDn moves by the view's rows", {kPgDn, kPgDn}, {40, 0}, {20, 0}},
-      {"PgUp inside the view does not scroll", {kPgDn, kPgDn, kPgUp}, {20, 0}, {20, 0}},
+      {"PgUp from row 5 stops at row 0", to(5, 3) + "{PgUp}", {0, 3}, {0, 0}},
+      {"PgDn moves by the view's rows", "{PgDn}{PgDn}", {40, 0}, {20, 0}},
+      {"PgUp inside the view does not scroll", "{PgDn}{PgDn}{PgUp}", {20, 0}, {20, 0}},
       {"Enter goes to the view's first column of the next row",
-       {kEnd, kRight, kRight, kEnter},
+       "{End}{Right}{Right}{Enter}",
        {1, 2},
        {0, 2}},
-      {"End goes to the view's last column", {kRight, kEnd}, {0, 77}, {0, 0}},
-      {"Ctrl+End and Ctrl+Home go to the view's corners", {kCtrlEnd}, {20, 77}, {0, 0}},
-      {"Ctrl+Home after scrolling", {kPgDn, kPgDn, kEnd, kRight, kCtrlHome}, {20, 1}, {20, 1}},
+      {"End goes to the view's last column", "{Right}{End}", {0, 77}, {0, 0}},
+      {"Ctrl+End and Ctrl+Home go to the view's corners", "{^End}", {20, 77}, {0, 0}},
+      {"Ctrl+Home after scrolling", "{PgDn}{PgDn}{End}{Right}{^Home}", {20, 1}, {20, 1}},
       {"Ctrl+PgUp goes back to the form's origin",
-       {kPgDn, kPgDn, kEnd, kRight, kCtrlPgUp},
+       "{PgDn}{PgDn}{End}{Right}{^PgUp}",
        {0, 0},
        {0, 0}},
-      {"Ctrl+Right moves five columns", {kCtrlRight, kCtrlRight}, {0, 10}, {0, 0}},
-      {"Ctrl+Left stops at column 0", to(0, 3) + Presses{kCtrlLeft}, {0, 0}, {0, 0}},
-      {"keys the editor does not know",
-       {kTab, kCtrlPgDn, {0, 60}, {0, 64}, {0, 67}, {0, 15}, {1, -1}, {0, 104}},
-       {0, 0},
-       {0, 0}},
+      {"Ctrl+Right moves five columns", "{^Right}{^Right}", {0, 10}, {0, 0}},
+      {"Ctrl+Left stops at column 0", to(0, 3) + "{^Left}", {0, 0}, {0, 0}},
+      {"keys the editor does not know", "{Tab}{^PgDn}{F2}{F6}{F9}{BTab}{^A}{A-F1}", {0, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,16 +268,16 @@ void fill_grid(LayoutModel& m) {
 TEST(LayoutEditorTest, TheViewShowsTheModelAfterEveryScroll) {
   EditorSession s;
   fill_grid(s.model);
-  const Presses keys = {kEnd,  kRight,   kRight,     kCtrlRight, kPgDn, kDown,
-                        kDown, kPgDn,    kLeft,      kCtrlHome,  kLeft, kLeft,
-                        kUp,   kCtrlEnd, kCtrlRight, kCtrlPgUp};
+  const std::string keys =
+      "{End}{Right}{Right}{^Right}{PgDn}{Down}{Down}{PgDn}"
+      "{Left}{^Home}{Left}{Left}{Up}{^End}{^Right}{^PgUp}";
   int checks = 0;
   ASSERT_TRUE(s.run_checking(keys, [&](const Screen& screen) {
     SCOPED_TRACE("after " + std::to_string(checks) + " keys");
     expect_view_shows_model(screen, s.model);
     ++checks;
   }));
-  EXPECT_EQ(checks, static_cast<int>(keys.size()) + 1);
+  EXPECT_EQ(checks, static_cast<int>(test_support::parse_keys(keys).size()) + 1);
   EXPECT_EQ(s.cursor(), (RowCol{0, 0}));
 }
 
@@ -315,7 +299,7 @@ TEST(LayoutEditorTest, RepaintGivesUpWhileKeysWaitAndTheScreenIsRightAtTheEnd) {
   });
   ASSERT_TRUE(layout_editor(fast.p, fast.model));
   // Typed one key at a time.
-  ASSERT_TRUE(slow.run(repeat(kRight, 10) + text("xyz")));
+  ASSERT_TRUE(slow.run(repeat("{Right}", 10) + "xyz"));
 
   EXPECT_EQ(fast.texts(), slow.texts());
   EXPECT_EQ(at_end.cells, slow.last_screen().cells);
@@ -327,7 +311,7 @@ TEST(LayoutEditorTest, RepaintGivesUpWhileKeysWaitAndTheScreenIsRightAtTheEnd) {
 
 TEST(LayoutEditorTest, InsTogglesTheModeAndTheModeWord) {
   EditorSession s;
-  ASSERT_TRUE(s.run({kIns, kIns, kIns}));
+  ASSERT_TRUE(s.run("{Ins}{Ins}{Ins}"));
   EXPECT_EQ(s.shown[1].row_text(0).substr(20, 9), "overwrite");
   EXPECT_EQ(s.shown[2].row_text(0).substr(20, 9), "insert   ");
   EXPECT_EQ(s.shown[3].row_text(0).substr(20, 9), "overwrite");
@@ -337,7 +321,7 @@ TEST(LayoutEditorTest, InsTogglesTheModeAndTheModeWord) {
 TEST(LayoutEditorTest, InsSwitchesToOverwriteEvenWithSeveralModeRecords) {
   EditorSession s;
   s.model.insmode.append({});  // a layout file may bring more than one
-  ASSERT_TRUE(s.run({kIns}));
+  ASSERT_TRUE(s.run("{Ins}"));
   EXPECT_TRUE(s.model.insmode.empty());
   EXPECT_EQ(s.last_screen().row_text(0).substr(20, 9), "overwrite");
 }
@@ -347,7 +331,7 @@ TEST(LayoutEditorTest, PositionLineShowsWhatLiesUnderTheCursor) {
   const std::string text48(48, 'M');
   struct Case {
     const char* name;
-    Presses keys;
+    std::string keys;
     std::string under;  // cells 30 to 79
   };
   const Case cases[] = {
@@ -387,21 +371,21 @@ TEST(LayoutEditorTest, PositionLineShowsTheCursorsRowAndColumn) {
 TEST(LayoutEditorTest, F8InsertsAndF7DeletesTheCursorsLine) {
   struct Case {
     const char* name;
-    Presses keys;
+    std::string keys;
     std::vector<TxtField> texts;
     std::vector<Field> fields;
   };
   const Case cases[] = {
       {"F8 moves row 3 and below down, moved records first",
-       to(3, 5) + Presses{kF8},
+       to(3, 5) + "{F8}",
        {{5, 2, 2, "r4"}, {4, 1, 2, "r3"}, {2, 0, 2, "r2"}},
        {{"G", FieldType::str, 6, 10, 2}, {"F", FieldType::str, 4, 10, 3}}},
       {"F7 removes row 3 and moves the rows below up",
-       to(3, 5) + Presses{kF7},
+       to(3, 5) + "{F7}",
        {{3, 2, 2, "r4"}, {2, 0, 2, "r2"}},
        {{"G", FieldType::str, 4, 10, 2}}},
       {"F7 on an empty row closes the gap",
-       to(1, 0) + Presses{kF7},
+       to(1, 0) + "{F7}",
        {{3, 2, 2, "r4"}, {2, 1, 2, "r3"}, {1, 0, 2, "r2"}},
        {{"G", FieldType::str, 4, 10, 2}, {"F", FieldType::str, 2, 10, 3}}},
   };
@@ -416,15 +400,14 @@ TEST(LayoutEditorTest, F8InsertsAndF7DeletesTheCursorsLine) {
     ASSERT_TRUE(s.run(c.keys));
     EXPECT_EQ(s.texts(), c.texts);
     EXPECT_EQ(s.fields(), c.fields);
-    EXPECT_EQ(s.cursor().col, c.keys.size() > 4 ? 5 : 0);
+    EXPECT_EQ(s.cursor().col, test_support::parse_keys(c.keys).size() > 4 ? 5 : 0);
     expect_view_shows_model(s.last_screen(), s.model);
   }
 }
 
 TEST(LayoutEditorTest, TheCursorStopsAtTheLastRowAndColumnALayoutFileCanHold) {
   EditorSession s;
-  ASSERT_TRUE(s.run(repeat(kCtrlRight, 6600) + repeat(kPgDn, 1700) + Presses{kRight, kDown} +
-                    text("x") + Presses{kF8}));
+  ASSERT_TRUE(s.run(repeat("{^Right}", 6600) + repeat("{PgDn}", 1700) + "{Right}{Down}x{F8}"));
   EXPECT_EQ(s.cursor(), (RowCol{kLastFormPosition, kLastFormPosition}));
   // F8 would push the text past the last row: refused.
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{kLastFormPosition, kLastFormPosition, 1, "x"}}));
@@ -435,18 +418,18 @@ TEST(LayoutEditorTest, TheCursorStopsAtTheLastRowAndColumnALayoutFileCanHold) {
 TEST(LayoutEditorTest, TypingAtTheLastColumnRefusesWhatWouldPassTheEdge) {
   struct Case {
     const char* name;
-    Presses keys;  // typed at the last column
+    std::string keys;  // typed at the last column
     std::string text;
     size_t beeps;
   };
   const Case cases[] = {
-      {"insert: the first fits, the rest would push it off", text("abc"), "a", 2},
-      {"overwrite: each replaces the last character", Presses{kIns} + text("abc"), "c", 0},
+      {"insert: the first fits, the rest would push it off", "abc", "a", 2},
+      {"overwrite: each replaces the last character", "{Ins}abc", "c", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
-    ASSERT_TRUE(s.run(repeat(kCtrlRight, 6600) + Presses{kRight} + c.keys));
+    ASSERT_TRUE(s.run(repeat("{^Right}", 6600) + "{Right}" + c.keys));
     EXPECT_EQ(s.cursor().col, kLastFormPosition);
     EXPECT_EQ(s.texts(), (std::vector<TxtField>{{0, kLastFormPosition, 1, c.text}}));
     EXPECT_EQ(s.beeps(), c.beeps);
@@ -457,27 +440,26 @@ TEST(LayoutEditorTest, TypingAtTheLastColumnRefusesWhatWouldPassTheEdge) {
 TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
   struct Case {
     const char* name;
-    Presses keys;
+    std::string keys;
     WindowSize size;
     RowCol pos;
   };
   const Case cases[] = {
       {"10 rows by 40 columns",
-       repeat(kUp, 13) + repeat(kLeft, 40) + Presses{kEnter},
+       repeat("{Up}", 13) + repeat("{Left}", 40) + "{Enter}",
        {7, 37},
        {1, 0}},
       {"moved with Shift and the arrows",
-       repeat(kUp, 13) + repeat(kLeft, 40) + repeat(ch('6'), 5) + repeat(ch('2'), 3) +
-           Presses{kEnter},
+       repeat("{Up}", 13) + repeat("{Left}", 40) + repeat("6", 5) + repeat("2", 3) + "{Enter}",
        {7, 37},
        {4, 5}},
-      {"Esc puts the old geometry back", repeat(kUp, 5) + Presses{kEsc}, {20, 77}, {1, 0}},
+      {"Esc puts the old geometry back", repeat("{Up}", 5) + "{Esc}", {20, 77}, {1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
     fill_grid(s.model);
-    ASSERT_TRUE(s.run(Presses{kShiftF10} + c.keys));
+    ASSERT_TRUE(s.run("{S-F10}" + c.keys));
     EXPECT_EQ(*s.model.windowsize.first(), c.size);
     EXPECT_EQ(*s.model.windowpos.first(), c.pos);
     const Screen& screen = s.last_screen();
@@ -492,8 +474,8 @@ TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
 TEST(LayoutEditorTest, ShiftF10KeepsTheCursorInTheSmallerView) {
   EditorSession s;
   fill_grid(s.model);
-  ASSERT_TRUE(s.run(to(15, 60) + Presses{kShiftF10} + repeat(kUp, 13) + repeat(kLeft, 40) +
-                    Presses{kEnter}));
+  ASSERT_TRUE(
+      s.run(to(15, 60) + "{S-F10}" + repeat("{Up}", 13) + repeat("{Left}", 40) + "{Enter}"));
   EXPECT_EQ(s.cursor(), (RowCol{15, 60}));
   EXPECT_EQ(s.origin(), (RowCol{8, 23}));
   const Screen& screen = s.last_screen();
@@ -525,7 +507,7 @@ TEST(LayoutEditorTest, HooksRunAtF1AndAtTheEnd) {
     at_end.editing_window_open = s.p.windows().has(1);
     at_end.last_row = s.p.screen().row_text(24);
   };
-  ASSERT_TRUE(s.run(to(1, 2) + Presses{kF1}, hooks));
+  ASSERT_TRUE(s.run(to(1, 2) + "{F1}", hooks));
   EXPECT_EQ(help_calls, 1);
   EXPECT_EQ(s.last_screen().row_text(0), padded("ROW:1     COL:2     insert"));
   EXPECT_EQ(at_end.calls, 1);

@@ -8,8 +8,8 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 
@@ -20,92 +20,74 @@ void PrintTo(const ScreenArea& a, std::ostream* os) {
 
 namespace {
 
+using test_support::repeat;
+
 using platform::Screen;
-using testing::ch;
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kF1;
-using testing::kLeft;
-using testing::kRight;
-using testing::kTab;
-using testing::kUp;
-using testing::Press;
-using testing::typed;
-using testing::operator+;
 
-std::vector<Press> times(int n, Press press) { return std::vector<Press>(n, press); }
-
-class ScreenAreaTest : public ::testing::Test {
+class ScreenAreaTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
     for (int r = 0; r < 25; ++r) p.write_field(r, 0, 80, std::string(80, 'a' + r % 26));
   }
 
-  ScreenArea select(ScreenArea start, std::vector<Press> presses) {
-    script.emplace(console, std::move(presses));
+  ScreenArea select(ScreenArea start, std::string_view presses) {
+    press(presses);
     return select_screen_area(p, start);
   }
-
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  std::optional<KeyScript> script;
 };
 
 TEST_F(ScreenAreaTest, ArrowsResizeShiftedArrowsMoveAndChangesOffTheScreenAreRefused) {
-  const Press shift_left = ch('4'), shift_up = ch('8'), shift_right = ch('6'), shift_down = ch('2');
+  const std::string shift_left = "4", shift_up = "8", shift_right = "6", shift_down = "2";
   struct Case {
     const char* name;
     ScreenArea start;
-    std::vector<Press> presses;
+    std::string presses;
     ScreenArea expected;
   };
   const Case cases[] = {
-      {"Enter at once", {5, 10, 1, 20}, {kEnter}, {5, 10, 1, 20}},
-      {"Right grows the width", {5, 10, 1, 20}, {kRight, kEnter}, {5, 10, 1, 21}},
-      {"Shift+Right moves right", {5, 10, 1, 20}, {shift_right, kEnter}, {5, 11, 1, 20}},
-      {"Up at height 1 is refused", {5, 10, 1, 20}, {kUp, kEnter}, {5, 10, 1, 20}},
-      {"Left at width 1 is refused", {5, 10, 3, 1}, {kLeft, kEnter}, {5, 10, 3, 1}},
-      {"Down grows, Up shrinks", {5, 10, 1, 20}, {kDown, kDown, kUp, kEnter}, {5, 10, 2, 20}},
+      {"Enter at once", {5, 10, 1, 20}, "{Enter}", {5, 10, 1, 20}},
+      {"Right grows the width", {5, 10, 1, 20}, "{Right}{Enter}", {5, 10, 1, 21}},
+      {"Shift+Right moves right", {5, 10, 1, 20}, shift_right + "{Enter}", {5, 11, 1, 20}},
+      {"Up at height 1 is refused", {5, 10, 1, 20}, "{Up}{Enter}", {5, 10, 1, 20}},
+      {"Left at width 1 is refused", {5, 10, 3, 1}, "{Left}{Enter}", {5, 10, 3, 1}},
+      {"Down grows, Up shrinks", {5, 10, 1, 20}, "{Down}{Down}{Up}{Enter}", {5, 10, 2, 20}},
       {"Shift+Left and Shift+Up move back",
        {5, 10, 1, 20},
-       {shift_left, shift_up, kEnter},
+       shift_left + shift_up + "{Enter}",
        {4, 9, 1, 20}},
-      {"Shift+Down moves down", {5, 10, 1, 20}, {shift_down, kEnter}, {6, 10, 1, 20}},
-      {"Shift+Right at the right edge", {5, 60, 1, 20}, {shift_right, kEnter}, {5, 60, 1, 20}},
-      {"Right at the right edge", {5, 60, 1, 20}, {kRight, kEnter}, {5, 60, 1, 20}},
+      {"Shift+Down moves down", {5, 10, 1, 20}, shift_down + "{Enter}", {6, 10, 1, 20}},
+      {"Shift+Right at the right edge", {5, 60, 1, 20}, shift_right + "{Enter}", {5, 60, 1, 20}},
+      {"Right at the right edge", {5, 60, 1, 20}, "{Right}{Enter}", {5, 60, 1, 20}},
       {"the width stops at the screen's edge",
        {5, 10, 1, 20},
-       times(60, kRight) + std::vector{shift_right, kEnter},
+       repeat("{Right}", 60) + shift_right + "{Enter}",
        {5, 10, 1, 70}},
       {"Shift+Left and Shift+Up at the top-left corner",
        {0, 0, 2, 2},
-       {shift_left, shift_up, kEnter},
+       shift_left + shift_up + "{Enter}",
        {0, 0, 2, 2}},
       {"Down and Shift+Down at the bottom",
        {20, 0, 5, 2},
-       {kDown, shift_down, kEnter},
+       "{Down}" + shift_down + "{Enter}",
        {20, 0, 5, 2}},
-      {"Esc accepts", {5, 10, 1, 20}, {kRight, kEsc}, {5, 10, 1, 21}},
-      {"Tab accepts", {5, 10, 1, 20}, {kRight, kTab}, {5, 10, 1, 21}},
-      {"a letter accepts", {5, 10, 1, 20}, {kRight, ch('q')}, {5, 10, 1, 21}},
-      {"another extended key accepts", {5, 10, 1, 20}, {kRight, kF1}, {5, 10, 1, 21}},
-      {"a start off the screen is brought onto it", {30, 70, 1, 20}, {kEnter}, {24, 60, 1, 20}},
-      {"a start too large is cut to the screen", {-3, 5, 40, 100}, {kEnter}, {0, 0, 25, 80}},
-      {"a start of no size gets one cell", {3, 3, 0, -2}, {kEnter}, {3, 3, 1, 1}},
+      {"Esc accepts", {5, 10, 1, 20}, "{Right}{Esc}", {5, 10, 1, 21}},
+      {"Tab accepts", {5, 10, 1, 20}, "{Right}{Tab}", {5, 10, 1, 21}},
+      {"a letter accepts", {5, 10, 1, 20}, "{Right}q", {5, 10, 1, 21}},
+      {"another extended key accepts", {5, 10, 1, 20}, "{Right}{F1}", {5, 10, 1, 21}},
+      {"a start off the screen is brought onto it", {30, 70, 1, 20}, "{Enter}", {24, 60, 1, 20}},
+      {"a start too large is cut to the screen", {-3, 5, 40, 100}, "{Enter}", {0, 0, 25, 80}},
+      {"a start of no size gets one cell", {3, 3, 0, -2}, "{Enter}", {3, 3, 1, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(select(c.start, c.presses), c.expected) << c.name;
-    EXPECT_EQ(script->used(), c.presses.size()) << c.name;
+    EXPECT_EQ(presses_left(), 0u) << c.name;
     EXPECT_EQ(p.current_window(), kMainWindow) << c.name;
   }
 }
 
 TEST_F(ScreenAreaTest, TheAreaShowsTheScreenHighlightedAndMovingRestoresWhatItLeaves) {
   const Screen before = p.screen();
-  select({5, 10, 2, 3}, {ch('6'), kEnter});
+  select({5, 10, 2, 3}, "6{Enter}");
   const Screen& first = script->shown()[0];
   const Screen& moved = script->shown()[1];
   for (int r = 4; r <= 7; ++r) {

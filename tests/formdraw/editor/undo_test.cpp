@@ -15,9 +15,6 @@ namespace {
 
 using namespace formdraw::testing;
 
-constexpr Press kCtrlZ{26, -1};
-constexpr Press kCtrlR{18, -1};
-
 // Every record of every table but the view origin and the cursor, tables in
 // their fixed order: what a step may change and what it must leave alone.
 std::vector<platform::Record> content(const LayoutModel& m) {
@@ -41,37 +38,36 @@ void some_layout(LayoutModel& m) {
 
 struct UndoCase {
   const char* name;
-  Presses before;  // not part of the step: cursor moves
-  Presses action;  // one user action
+  std::string before;  // not part of the step: cursor moves
+  std::string action;  // one user action
 };
 
 TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
   const UndoCase cases[] = {
-      {"a character on an empty cell", to(6, 6), text("k")},
-      {"a character inserted into a text", to(2, 5), text("k")},
-      {"a character joining the text after it", to(2, 9), text("k")},
-      {"a character in overwrite mode", Presses{kIns} + to(2, 10), text("k")},
-      {"Del inside a text", to(2, 11), {kDel}},
-      {"Del of a text's only character", to(4, 6), {kDel}},
-      {"Backspace after a text", to(2, 13), {kBackspace}},
-      {"Backspace inside a text", to(3, 3), {kBackspace}},
-      {"F3 on a field over a text", to(3, 6), {kF3}},
-      {"F4, a field stretched", to(8, 2), {kF4, kEnter, kEnter, kRight, kRight, kEnter}},
-      {"a whole box walk",
-       to(3, 3),
-       {kF5, kRight, kRight, kDown, kDown, kLeft, kLeft, kUp, kUp, kRight, kEsc}},
-      {"F7 on a row with rows below", to(3, 2), {kF7}},
-      {"F8 above every row", to(0, 0), {kF8}},
-      {"Shift+F10, a smaller window", {}, {kShiftF10, kUp, kUp, kLeft, ch('6'), kEnter}},
-      {"Ins", {}, {kIns}},
+      {"a character on an empty cell", to(6, 6), "k"},
+      {"a character inserted into a text", to(2, 5), "k"},
+      {"a character joining the text after it", to(2, 9), "k"},
+      {"a character in overwrite mode", "{Ins}" + to(2, 10), "k"},
+      {"Del inside a text", to(2, 11), "{Del}"},
+      {"Del of a text's only character", to(4, 6), "{Del}"},
+      {"Backspace after a text", to(2, 13), "{Bs}"},
+      {"Backspace inside a text", to(3, 3), "{Bs}"},
+      {"F3 on a field over a text", to(3, 6), "{F3}"},
+      {"F4, a field stretched", to(8, 2), "{F4}{Enter}{Enter}{Right}{Right}{Enter}"},
+      {"a whole box walk", to(3, 3),
+       "{F5}{Right}{Right}{Down}{Down}{Left}{Left}{Up}{Up}{Right}{Esc}"},
+      {"F7 on a row with rows below", to(3, 2), "{F7}"},
+      {"F8 above every row", to(0, 0), "{F8}"},
+      {"Shift+F10, a smaller window", {}, "{S-F10}{Up}{Up}{Left}6{Enter}"},
+      {"Ins", {}, "{Ins}"},
   };
   for (const UndoCase& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
     some_layout(s.model);
-    const Presses script = c.before + c.action + Presses{kCtrlZ, kCtrlR};
-    const size_t acting = c.before.size();
-    const size_t undoing = acting + c.action.size();
+    const std::string script = c.before + c.action + "{^Z}{^R}";
+    const size_t acting = test_support::parse_keys(c.before).size();
+    const size_t undoing = acting + test_support::parse_keys(c.action).size();
     std::vector<platform::Record> before, after;
     RowCol cursor_before, cursor_after;
     size_t wait = 0;
@@ -94,14 +90,14 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
         expect_view_shows_model(screen, s.model);
       }
     }));
-    EXPECT_EQ(wait, script.size() + 1);
+    EXPECT_EQ(wait, test_support::parse_keys(script).size() + 1);
   }
 }
 
 // F7 and F8 above hundreds of records change them all: taken back and made
 // again in one pass, record for record.
 TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
-  for (Press key : {kF7, kF8}) {
+  for (std::string key : {"{F7}", "{F8}"}) {
     EditorSession s;
     some_layout(s.model);
     for (int row = 40; row < 400; ++row) s.model.txtfield.append({row, row % 7, 2, "zz"});
@@ -109,7 +105,7 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
     const std::vector<platform::Record> before = content(s.model);
     std::vector<platform::Record> after;
     size_t wait = 0;
-    ASSERT_TRUE(s.run_checking({key, kCtrlZ, kCtrlR}, [&](const platform::Screen& screen) {
+    ASSERT_TRUE(s.run_checking(key + "{^Z}{^R}", [&](const platform::Screen& screen) {
       const size_t at = wait++;
       if (at == 1) after = content(s.model);
       if (at == 2) {
@@ -128,17 +124,17 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
 TEST(UndoTest, UndoGoesToTheChangeAndANewChangeEndsTheRedo) {
   EditorSession s;
   some_layout(s.model);
-  ASSERT_TRUE(s.run(to(2, 6) + text("cd") + repeat(kPgDn, 4) + Presses{kCtrlZ}));
+  ASSERT_TRUE(s.run(to(2, 6) + "cd" + repeat("{PgDn}", 4) + "{^Z}"));
   EXPECT_EQ(s.cursor(), (RowCol{2, 7}));
   EXPECT_EQ(s.origin(), (RowCol{2, 0}));
   expect_view_shows_model(s.last_screen(), s.model);
   EXPECT_EQ(s.texts().back(), (TxtField{2, 4, 3, "abc"}));
 
   EditorSession t;
-  ASSERT_TRUE(t.run(text("a") + Presses{kCtrlZ} + text("b") + Presses{kCtrlR, kCtrlR}));
+  ASSERT_TRUE(t.run("a{^Z}b{^R}{^R}"));
   EXPECT_EQ(t.texts(), (std::vector<TxtField>{{0, 0, 1, "b"}}));
   EditorSession u;
-  ASSERT_TRUE(u.run(Presses{kCtrlZ, kCtrlR, kRight, kF3, kShiftF10, kEnter, kCtrlZ}));
+  ASSERT_TRUE(u.run("{^Z}{^R}{Right}{F3}{S-F10}{Enter}{^Z}"));
   EXPECT_EQ(content(u.model), content(LayoutModel{}));
 }
 
@@ -150,22 +146,21 @@ TEST(UndoTest, ALongMixedScriptTakenBackToTheStartAndMadeAgain) {
   some_layout(s.model);
   const std::vector<platform::Record> start = content(s.model);
   LayoutHistory history;
-  const Presses script = to(2, 5) + text("Hello") + Presses{kBackspace, kDel, kF8} + to(1, 1) +
-                         Presses{kF5, kDown, kDown, kRight, kRight, kRight, kUp, kEsc, kIns} +
-                         text("xy") + Presses{kF3, kF7, kF4, kDown, kEnter, kEnter, kEnter} +
-                         Presses{kShiftF10, kUp, kEnter} + text("end") + Presses{kF10};
+  const std::string script = to(2, 5) + "Hello{Bs}{Del}{F8}" + to(1, 1) +
+                             "{F5}{Down}{Down}{Right}{Right}{Right}{Up}{Esc}{Ins}"
+                             "xy{F3}{F7}{F4}{Down}{Enter}{Enter}{Enter}{S-F10}{Up}{Enter}end{F10}";
   KeyScript first(s.console, script);
   ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
   const std::vector<platform::Record> reached = content(s.model);
   const size_t steps = history.steps();
   EXPECT_GT(steps, 15u);  // nearly every key above
 
-  KeyScript back(s.console, repeat(kCtrlZ, static_cast<int>(steps) + 2) + Presses{kF10});
+  KeyScript back(s.console, repeat("{^Z}", static_cast<int>(steps) + 2) + "{F10}");
   ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
   EXPECT_EQ(content(s.model), start);
   expect_view_shows_model(back.shown().back(), s.model);
 
-  KeyScript again(s.console, repeat(kCtrlR, static_cast<int>(steps)) + Presses{kF10});
+  KeyScript again(s.console, repeat("{^R}", static_cast<int>(steps)) + "{F10}");
   ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
   EXPECT_EQ(content(s.model), reached);
   expect_view_shows_model(again.shown().back(), s.model);

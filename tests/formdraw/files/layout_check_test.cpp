@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "formdraw/model/layout_tables.h"
+
 namespace formdraw {
 namespace {
 
@@ -49,8 +51,8 @@ TEST(LayoutCheckTest, AgreesWithTheRulesRecordByRecord) {
         r = to_record("field", Field{"f" + std::to_string(pick(0, 80)), FieldType::str, pick(0, 2),
                                      pick(-5, 40), pick(-6, 12)});
       } else {
-        r = to_record(TxtField{pick(0, 2), pick(-5, 40), pick(-3, 10),
-                               std::string(static_cast<size_t>(pick(0, 10)), 'x')});
+        r = to_record("txtfield", TxtField{pick(0, 2), pick(-5, 40), pick(-3, 10),
+                                           std::string(static_cast<size_t>(pick(0, 10)), 'x')});
       }
       std::optional<std::string> expected = check_by_hand(fields, texts, r);
       std::optional<std::string> got = check.check_record(r);
@@ -84,8 +86,8 @@ TEST(LayoutCheckTest, AgreesWithTheRulesOnACrowdedRow) {
       r = to_record("field", Field{"f" + std::to_string(i), FieldType::str, 7, col,
                                    static_cast<int>(random() % 8) - 1});
     } else {
-      r = to_record(TxtField{7, col, static_cast<int>(random() % 6),
-                             std::string(static_cast<size_t>(random() % 9), 't')});
+      r = to_record("txtfield", TxtField{7, col, static_cast<int>(random() % 6),
+                                         std::string(static_cast<size_t>(random() % 9), 't')});
     }
     std::optional<std::string> expected = check_by_hand(fields, texts, r);
     ASSERT_EQ(check.check_record(r), expected) << "record " << i;
@@ -122,7 +124,7 @@ TEST(LayoutCheckTest, ChecksAgainstWhatTheTablesHoldAfterAReset) {
   check.reset();
   EXPECT_FALSE(check.check_record(to_record("field", Field{"Surname", FieldType::str, 9, 0, 1})));
   // A text too long for its length field could not be saved again.
-  EXPECT_EQ(check.check_record(to_record(TxtField{0, 0, 1, std::string(40000, 'x')})),
+  EXPECT_EQ(check.check_record(to_record("txtfield", TxtField{0, 0, 1, std::string(40000, 'x')})),
             kSyntaxErrorMessage);
 }
 

@@ -35,7 +35,7 @@ std::vector<Seen> load(LayoutModel& model, const TempDir& tmp, const std::string
     seen.push_back({p.message, p.line, p.cursor});
     return answer;
   }));
-  EXPECT_TRUE(model.continue_.empty());
+  EXPECT_TRUE(model.continue_flag.empty());
   return seen;
 }
 
@@ -260,7 +260,7 @@ TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
   std::vector<Seen> seen;
   ASSERT_TRUE(load_layout_file(model, tmp / "L.SCR", [&](const LayoutProblem& p) {
     seen.push_back({p.message, p.line, p.cursor});
-    EXPECT_TRUE(model.continue_.empty());
+    EXPECT_TRUE(model.continue_flag.empty());
     // The editor: the bad line becomes a good one.
     std::string text = platform::read_file_text(model.current_file());
     EXPECT_EQ(text.substr(p.cursor, 3), "bad");
@@ -275,7 +275,7 @@ TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
   EXPECT_EQ(model.separator.records(), (std::vector<OneText>{{","}}));
   EXPECT_EQ(model.windowpos.size(), 1u);
   EXPECT_EQ(model.dblineno.records(), (std::vector<LineCount>{{4}}));
-  EXPECT_TRUE(model.continue_.empty());
+  EXPECT_TRUE(model.continue_flag.empty());
 }
 
 // The file is opened before anything changes: a missing one leaves the

@@ -6,6 +6,7 @@
 
 #include "formdraw/files/databank_file.h"
 #include "formdraw/files/layout_reader.h"
+#include "formdraw/model/layout_tables.h"
 #include "platform/files/file_replacement.h"
 #include "platform/records/record_text.h"
 #include "tests/support/temp_dir.h"

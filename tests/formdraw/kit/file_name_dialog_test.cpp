@@ -11,29 +11,21 @@
 #include "platform/files/name_charset.h"
 #include "platform/platform.h"
 #include "platform/text/strings.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/formdraw/kit/scripted_screen_test.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
 using platform::Screen;
-using testing::ch;
-using testing::kDown;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::Press;
-using testing::typed;
-using testing::operator+;
 using test_support::InDirectory;
 using test_support::TempDir;
 
 // The prompt at row 10, column 10: its text starts at screen row 11, column 11.
 std::string prompt_line(const Screen& s) { return s.row_text(11).substr(11, 38); }
 
-class FileNameDialogTest : public ::testing::Test {
+class FileNameDialogTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
     dir.write("a.scr", "a");
@@ -41,17 +33,14 @@ class FileNameDialogTest : public ::testing::Test {
     dir.write("c.txt", "c");
     dir.write("notes", "n");
     dir.write("Forms/layout.scr", "l");
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
   }
 
   // The answer as "disk:PATH" for a path on disk, else the name typed.
-  std::optional<std::string> ask(std::vector<Press> presses,
-                                 const platform::FileName& default_name) {
-    const size_t count = presses.size();
-    script.emplace(console, std::move(presses));
+  std::optional<std::string> ask(std::string_view presses, const platform::FileName& default_name) {
+    press(presses);
     std::optional<platform::FileName> name =
         ask_file_name(p, tables, 10, 10, 0x17, 0x17, "scr", default_name);
-    EXPECT_EQ(script->used(), count);
+    EXPECT_EQ(presses_left(), 0u);
     EXPECT_EQ(p.windows().count(), 1);
     if (!name) return std::nullopt;
     return (name->is_on_disk() ? "disk:" : "") + name->text();
@@ -59,29 +48,25 @@ class FileNameDialogTest : public ::testing::Test {
 
   TempDir dir;
   InDirectory in_dir{dir.path()};
-  platform::ScriptedConsole console;
-  platform::Platform p{console};
-  LineInputTables tables;
-  std::optional<KeyScript> script;
 };
 
 TEST_F(FileNameDialogTest, TypedNamesGetTheExtensionAndTheFullPath) {
   struct Case {
     const char* name;
     const char* default_name;
-    std::vector<Press> presses;
+    std::string presses;
     std::optional<std::string> expected;  // under the directory
   };
   const Case cases[] = {
-      {"a name without extension", "", typed("layout\r"), "/layout.SCR"},
-      {"a name with its own extension", "", typed("layout.txt\r"), "/layout.txt"},
-      {"the default accepted as it is spelt", "new", {kEnter}, "/new.SCR"},
-      {"a typed character replaces the default", "old", typed("n\r"), "/n.SCR"},
-      {"a typed name keeps the letter case typed", "", typed("A.SCR\r"), "/A.SCR"},
-      {"and so does its directory", "", typed("FORMS/LAYOUT\r"), "/FORMS/LAYOUT.SCR"},
-      {"backslashes separate folders", "", typed("forms\\New\r"), "/forms/New.SCR"},
-      {"dots are resolved", "", typed("forms/../x\r"), "/x.SCR"},
-      {"Esc cancels", "old", typed("abc") + std::vector{kEsc}, std::nullopt},
+      {"a name without extension", "", "layout\r", "/layout.SCR"},
+      {"a name with its own extension", "", "layout.txt\r", "/layout.txt"},
+      {"the default accepted as it is spelt", "new", "{Enter}", "/new.SCR"},
+      {"a typed character replaces the default", "old", "n\r", "/n.SCR"},
+      {"a typed name keeps the letter case typed", "", "A.SCR\r", "/A.SCR"},
+      {"and so does its directory", "", "FORMS/LAYOUT\r", "/FORMS/LAYOUT.SCR"},
+      {"backslashes separate folders", "", "forms\\New\r", "/forms/New.SCR"},
+      {"dots are resolved", "", "forms/../x\r", "/x.SCR"},
+      {"Esc cancels", "old", "abc{Esc}", std::nullopt},
   };
   for (const Case& c : cases) {
     std::optional<std::string> expected;
@@ -94,41 +79,41 @@ TEST_F(FileNameDialogTest, AFileOnDiskIsOfferedAsSpeltAndAcceptedAsItIs) {
   // No extension and a name the code page spells differently: accepted as
   // offered, it is still exactly that file.
   const std::string saved = dir.path() + "/Forms/la\xC3\xBF";  // "laÿ"
-  EXPECT_EQ(ask({kEnter}, platform::FileName::on_disk(saved)), "disk:" + saved);
+  EXPECT_EQ(ask("{Enter}", platform::FileName::on_disk(saved)), "disk:" + saved);
   EXPECT_EQ(prompt_line(script->shown()[0]).substr(0, 18), "File name (.SCR): ");
   const std::string offered = platform::name_from_disk(saved);
   EXPECT_EQ(prompt_line(script->shown()[0]).substr(18, 20), offered.substr(0, 20));
   // Edited, it is a typed name again.
-  EXPECT_EQ(ask(std::vector{testing::kEnd} + typed("\bx\r"), platform::FileName::on_disk(saved)),
+  EXPECT_EQ(ask("{End}\bx\r", platform::FileName::on_disk(saved)),
             offered.substr(0, offered.size() - 1) + "x.SCR");
 }
 
 TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
   struct Case {
     const char* name;
-    std::vector<Press> presses;
+    std::string presses;
     std::string expected;
     size_t browse_at;                 // the first key the chooser reads
     std::vector<std::string> listed;  // the browse window's first rows
   };
   const Case cases[] = {
       {"an empty answer lists *.scr",
-       {kEnter, ch('b'), kEnter},
+       "{Enter}b{Enter}",
        "/b.SCR",
        1,
        {" ../", " Forms/", " a.scr", " b.SCR", ""}},
       {"a wildcard answer is the mask",
-       typed("*.TXT\r") + std::vector{ch('c'), kEnter},
+       "*.TXT\rc{Enter}",
        "/c.txt",
        6,
        {" ../", " Forms/", " c.txt", ""}},
       {"a chosen file in a subdirectory",
-       std::vector{kEnter, ch('f'), kEnter, ch('l'), kEnter},
+       "{Enter}f{Enter}l{Enter}",
        "/Forms/layout.scr",
        1,
        {" ../", " Forms/", " a.scr", " b.SCR", ""}},
       {"a chosen name without extension gets one",
-       typed("n*\r") + std::vector{kDown, kDown, kEnter},
+       "n*\r{Down}{Down}{Enter}",
        "/notes.SCR",
        3,
        {" ../", " Forms/", " notes", ""}},
@@ -154,7 +139,7 @@ TEST_F(FileNameDialogTest, AnEmptyAnswerOrAWildcardBrowses) {
 }
 
 TEST_F(FileNameDialogTest, LeavingTheChooserAsksAgainWithTheDefaultNotTheWildcard) {
-  EXPECT_EQ(ask(typed("*.bak\r") + std::vector{kEsc, kEnter}, "form"), dir.path() + "/form.SCR");
+  EXPECT_EQ(ask("*.bak\r{Esc}{Enter}", "form"), dir.path() + "/form.SCR");
   const Screen& again = script->shown()[7];
   EXPECT_EQ(prompt_line(again), "File name (.SCR): form                ");
   EXPECT_EQ(again.at(13, 10).ch, ' ');  // the browse window is gone

@@ -9,20 +9,16 @@
 #include "formdraw/kit/status_line.h"
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::KeyScript;
+
 using test_support::InDirectory;
 using test_support::TempDir;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kF10;
-using testing::kPgDn;
-using testing::Press;
 
 // The help's window: rows 5 to 19, columns 5 to 64, frame included.
 constexpr int kTop = 5;
@@ -46,9 +42,9 @@ class HelpWindowTest : public ::testing::Test {
   }
 
   // Runs show_help with the presses; the screens seen before each one.
-  std::vector<platform::Screen> run(std::vector<Press> presses) {
-    const size_t count = presses.size();
-    KeyScript script(console, std::move(presses));
+  std::vector<platform::Screen> run(std::string presses) {
+    const size_t count = test_support::parse_keys(presses).size();
+    test_support::KeyScript script(console, presses);
     show_help(p);
     EXPECT_EQ(script.used(), count);
     return script.shown();
@@ -69,7 +65,7 @@ class HelpWindowTest : public ::testing::Test {
 };
 
 TEST_F(HelpWindowTest, MissingFileShowsTheMessageOverTheEmptyWindowForOneKey) {
-  std::vector<platform::Screen> shown = run({testing::ch('x')});
+  std::vector<platform::Screen> shown = run("x");
   ASSERT_EQ(shown.size(), 1u);
   const platform::Screen& s = shown[0];
   // The empty framed window in its colours (the box hides its title), the
@@ -86,8 +82,8 @@ TEST_F(HelpWindowTest, ShowsTheFileInTheViewerUntilEscOrF10) {
   std::string text;
   for (int i = 1; i <= 40; ++i) text += "help line " + std::to_string(i) + "\r\n";
   dir.write("formdraw.hlp", text);
-  for (Press leave : {kEsc, kF10}) {
-    std::vector<platform::Screen> shown = run({kPgDn, leave});
+  for (std::string leave : {"{Esc}", "{F10}"}) {
+    std::vector<platform::Screen> shown = run("{PgDn}" + leave);
     ASSERT_EQ(shown.size(), 2u);
     // The first lines fill the window titled HELP; PgDn shows later ones.
     EXPECT_NE(shown[0].row_text(kTop).find("HELP"), std::string::npos);
@@ -104,7 +100,7 @@ TEST_F(HelpWindowTest, ShowsTheFileInTheViewerUntilEscOrF10) {
 
 TEST_F(HelpWindowTest, AnEmptyFileOpensTheViewerOnNothing) {
   dir.write("formdraw.hlp", "");
-  std::vector<platform::Screen> shown = run({kEsc});
+  std::vector<platform::Screen> shown = run("{Esc}");
   ASSERT_EQ(shown.size(), 1u);
   for (int r = kInnerTop; r < kInnerTop + kInnerRows; ++r) {
     EXPECT_EQ(shown[0].row_text(r).substr(kInnerLeft, kInnerCols), std::string(kInnerCols, ' '));
@@ -115,11 +111,11 @@ TEST_F(HelpWindowTest, AnEmptyFileOpensTheViewerOnNothing) {
 
 TEST_F(HelpWindowTest, TheFileIsReadAgainEachTime) {
   dir.write("formdraw.hlp", "first text");
-  EXPECT_NE(run({kEsc})[0].row_text(kInnerTop).find("first text"), std::string::npos);
+  EXPECT_NE(run("{Esc}")[0].row_text(kInnerTop).find("first text"), std::string::npos);
   dir.write("formdraw.hlp", "second text");
-  EXPECT_NE(run({kEsc})[0].row_text(kInnerTop).find("second text"), std::string::npos);
+  EXPECT_NE(run("{Esc}")[0].row_text(kInnerTop).find("second text"), std::string::npos);
   std::filesystem::remove(dir / "formdraw.hlp");
-  EXPECT_NE(run({kEsc})[0].row_text(7).find("Help file missing!"), std::string::npos);
+  EXPECT_NE(run("{Esc}")[0].row_text(7).find("Help file missing!"), std::string::npos);
 }
 
 }  // namespace

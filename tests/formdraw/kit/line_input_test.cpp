@@ -10,34 +10,14 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "tests/formdraw/kit/key_printer.h"
-#include "tests/formdraw/kit/key_script.h"
-#include "tests/formdraw/kit/press_list.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
-using platform::Screen;
-using testing::ch;
-using testing::kEnd;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kF10;
-using testing::kHome;
-using testing::kLeft;
-using testing::kRight;
-using testing::kTab;
-using testing::Press;
-using testing::typed;
-using testing::operator+;
+using test_support::KeyScript;
 
-constexpr Press kIns{0, 82};
-constexpr Press kDel{0, 83};
-constexpr Press kBackspace{8, -1};
-constexpr Press kCtrlBackspace{127, -1};
-constexpr Press kCtrlLeft{0, 115};
-constexpr Press kCtrlRight{0, 116};
-constexpr Press kF8{0, 66};
+using platform::Screen;
 
 // The input the tests ask for: "Name: " and a 14-column field in a framed
 // window at (2, 15), 20 columns inside; the field's screen columns are 22-35.
@@ -52,7 +32,7 @@ class LineInputTest : public ::testing::Test {
  protected:
   void SetUp() override { p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80); }
 
-  std::optional<std::string> input(std::vector<Press> presses, std::string_view initial) {
+  std::optional<std::string> input(std::string presses, std::string_view initial) {
     script.emplace(console, std::move(presses));
     return input_line(p, tables, kRow, kCol, kWidth, kScreenAttr, kFrameAttr, kPrompt, initial);
   }
@@ -101,71 +81,57 @@ TEST_F(LineInputTest, KeysEditTheText) {
     const char* name;
     const char* initial;
     bool insert_mode;
-    std::vector<Press> presses;
+    std::string presses;
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"Enter keeps the offer", "ABC", false, {kEnter}, "ABC"},
-      {"F10 accepts like Enter", "ABC", false, {kF10}, "ABC"},
-      {"Esc cancels", "ABC", false, {ch('x'), kEsc}, std::nullopt},
-      {"a first character replaces the offer", "ABC", false, {ch('x'), kEnter}, "x"},
-      {"later characters go on typing", "ABC", false, typed("xyz") + std::vector{kEnter}, "xyz"},
-      {"Right then a character overwrites", "ABC", false, {kRight, ch('x'), kEnter}, "AxC"},
-      {"Right then a character inserts", "ABC", true, {kRight, ch('x'), kEnter}, "AxBC"},
-      {"Ins as first key keeps the offer and toggles",
-       "ABC",
-       false,
-       {kIns, ch('x'), kEnter},
-       "xABC"},
-      {"Del removes the character under the cursor", "ABC", false, {kRight, kDel, kEnter}, "AC"},
-      {"Del beyond the end does nothing", "ABC", false, {kEnd, kDel, kRight, kDel, kEnter}, "ABC"},
-      {"Backspace removes the character before", "ABC", false, {kEnd, kBackspace, kEnter}, "AB"},
-      {"Backspace at the first column does nothing", "ABC", false, {kBackspace, kEnter}, "ABC"},
-      {"Ctrl+Backspace empties", "ABC", false, {kCtrlBackspace, kEnter}, ""},
-      {"F8 brings the offer back", "ABC", false, {kCtrlBackspace, kF8, kEnter}, "ABC"},
-      {"F8 after typing over the offer", "ABC", false, {ch('x'), kF8, kEnter}, "ABC"},
-      {"F8 without an offer does nothing", "", false, {ch('q'), kF8, kEnter}, "q"},
-      {"typing three columns behind the end pads with blanks",
-       "ABC",
-       false,
-       {kEnd, kRight, kRight, ch('x'), kEnter},
-       "ABC  x"},
-      {"Ctrl+Right moves five columns",
-       "ABCDEFGH",
-       false,
-       {kCtrlRight, ch('x'), kEnter},
-       "ABCDExGH"},
-      {"Ctrl+Left moves five back",
-       "ABCDEFGH",
-       false,
-       {kCtrlRight, kRight, kCtrlLeft, ch('x'), kEnter},
+      {"Enter keeps the offer", "ABC", false, "{Enter}", "ABC"},
+      {"F10 accepts like Enter", "ABC", false, "{F10}", "ABC"},
+      {"Esc cancels", "ABC", false, "x{Esc}", std::nullopt},
+      {"a first character replaces the offer", "ABC", false, "x{Enter}", "x"},
+      {"later characters go on typing", "ABC", false, "xyz{Enter}", "xyz"},
+      {"Right then a character overwrites", "ABC", false, "{Right}x{Enter}", "AxC"},
+      {"Right then a character inserts", "ABC", true, "{Right}x{Enter}", "AxBC"},
+      {"Ins as first key keeps the offer and toggles", "ABC", false, "{Ins}x{Enter}", "xABC"},
+      {"Del removes the character under the cursor", "ABC", false, "{Right}{Del}{Enter}", "AC"},
+      {"Del beyond the end does nothing", "ABC", false, "{End}{Del}{Right}{Del}{Enter}", "ABC"},
+      {"Backspace removes the character before", "ABC", false, "{End}{Bs}{Enter}", "AB"},
+      {"Backspace at the first column does nothing", "ABC", false, "{Bs}{Enter}", "ABC"},
+      {"Ctrl+Backspace empties", "ABC", false, "{^Bs}{Enter}", ""},
+      {"F8 brings the offer back", "ABC", false, "{^Bs}{F8}{Enter}", "ABC"},
+      {"F8 after typing over the offer", "ABC", false, "x{F8}{Enter}", "ABC"},
+      {"F8 without an offer does nothing", "", false, "q{F8}{Enter}", "q"},
+      {"typing three columns behind the end pads with blanks", "ABC", false,
+       "{End}{Right}{Right}x{Enter}", "ABC  x"},
+      {"Ctrl+Right moves five columns", "ABCDEFGH", false, "{^Right}x{Enter}", "ABCDExGH"},
+      {"Ctrl+Left moves five back", "ABCDEFGH", false, "{^Right}{Right}{^Left}x{Enter}",
        "AxCDEFGH"},
-      {"Left at the first column stays", "ABC", false, {kLeft, ch('x'), kEnter}, "xBC"},
-      {"Home goes back to the start", "ABC", false, {kEnd, kHome, ch('x'), kEnter}, "xBC"},
-      {"keys without a meaning are ignored", "ABC", false, {kTab, ch('x'), kEnter}, "xBC"},
-      {"the first key is a character after all", "", true, typed("ab") + std::vector{kEnter}, "ab"},
+      {"Left at the first column stays", "ABC", false, "{Left}x{Enter}", "xBC"},
+      {"Home goes back to the start", "ABC", false, "{End}{Home}x{Enter}", "xBC"},
+      {"keys without a meaning are ignored", "ABC", false, "{Tab}x{Enter}", "xBC"},
+      {"the first key is a character after all", "", true, "ab{Enter}", "ab"},
   };
   for (const Case& c : cases) {
     tables.lineinpinsmode = c.insert_mode;
     EXPECT_EQ(input(c.presses, c.initial), c.expected) << c.name;
-    EXPECT_EQ(script->used(), c.presses.size()) << c.name;
+    EXPECT_EQ(script->used(), test_support::parse_keys(c.presses).size()) << c.name;
     EXPECT_EQ(p.current_window(), kMainWindow) << c.name;
   }
 }
 
 TEST_F(LineInputTest, InsertModeChosenInOneInputHoldsForTheNext) {
   EXPECT_FALSE(tables.lineinpinsmode);  // overwrite at program start
-  EXPECT_EQ(input({kIns, kEnter}, "ABC"), "ABC");
+  EXPECT_EQ(input("{Ins}{Enter}", "ABC"), "ABC");
   EXPECT_TRUE(tables.lineinpinsmode);
-  EXPECT_EQ(input({kRight, ch('x'), kEnter}, "ABC"), "AxBC");
-  EXPECT_EQ(input({kIns, kRight, ch('x'), kEnter}, "ABC"), "AxC");
+  EXPECT_EQ(input("{Right}x{Enter}", "ABC"), "AxBC");
+  EXPECT_EQ(input("{Ins}{Right}x{Enter}", "ABC"), "AxC");
   EXPECT_FALSE(tables.lineinpinsmode);
 }
 
 TEST_F(LineInputTest, ShowsPromptAndFieldAndRestoresTheScreen) {
   p.write_field(3, 0, 80, std::string(80, '#'));
   const Screen before = p.screen();
-  EXPECT_EQ(input({kRight, kEnter}, "ABC"), "ABC");
+  EXPECT_EQ(input("{Right}{Enter}", "ABC"), "ABC");
   const Screen& shown = script->shown()[0];
   EXPECT_EQ(shown.row_text(kFieldRow).substr(16, 20), "Name: ABC           ");
   EXPECT_EQ(shown.at(kFieldRow, 16).attr, kScreenAttr);
@@ -178,7 +144,7 @@ TEST_F(LineInputTest, ShowsPromptAndFieldAndRestoresTheScreen) {
 }
 
 TEST_F(LineInputTest, KeepLeavesTheWindowAfterEnterButNotAfterEsc) {
-  script.emplace(console, std::vector<Press>{ch('a'), kEnter, kEsc});
+  script.emplace(console, "a{Enter}{Esc}");
   EXPECT_EQ(input_line_keep(p, tables, kRow, kCol, kWidth, kScreenAttr, kFrameAttr, kPrompt, ""),
             "a");
   EXPECT_EQ(p.current_window(), kMenuWindow);
@@ -192,8 +158,7 @@ TEST_F(LineInputTest, KeepLeavesTheWindowAfterEnterButNotAfterEsc) {
 
 TEST_F(LineInputTest, ALongTextScrollsInTheField) {
   const std::string text = "ABCDEFGHIJKLMNOPQRST";  // 20 characters, the field holds 14
-  EXPECT_EQ(input({kEnd, kCtrlLeft, kCtrlLeft, kCtrlLeft, kHome, kCtrlLeft, kRight, kEnter}, text),
-            text);
+  EXPECT_EQ(input("{End}{^Left}{^Left}{^Left}{Home}{^Left}{Right}{Enter}", text), text);
   const auto& shown = script->shown();
   EXPECT_EQ(field_text(shown[0]), "ABCDEFGHIJKLMN");
   // End: the tail, the cursor just behind the last character on the last column.
@@ -212,9 +177,7 @@ TEST_F(LineInputTest, ALongTextScrollsInTheField) {
 
 TEST_F(LineInputTest, TypingPastTheFieldsEndScrollsAndBackspaceAtItsStartDoesNothing) {
   // 16 characters typed: the field shows the last 13 and the cursor behind them.
-  std::optional<std::string> got = input(
-      typed("abcdefghijklmnop") + std::vector{kCtrlLeft, kCtrlLeft, kCtrlLeft, kBackspace, kEnter},
-      "");
+  std::optional<std::string> got = input("abcdefghijklmnop{^Left}{^Left}{^Left}{Bs}{Enter}", "");
   EXPECT_EQ(got, "abcdefghijklmnop");
   const auto& shown = script->shown();
   EXPECT_EQ(field_text(shown[16]), "defghijklmnop ");
@@ -236,7 +199,7 @@ TEST_F(LineInputTest, TypedAheadKeysAreTakenWithoutRedrawingAndTheKeptFieldShows
 }
 
 TEST_F(LineInputTest, AWindowThatWouldNotFitIsMovedOnTheScreen) {
-  script.emplace(console, std::vector<Press>{kEnter});
+  script.emplace(console, "{Enter}");
   EXPECT_EQ(input_line_keep(p, tables, 23, 70, kWidth, kScreenAttr, kFrameAttr, kPrompt, "ABC"),
             "ABC");
   const platform::WindowParams w = p.window_params();

@@ -11,27 +11,14 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/window.h"
-#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
 
+using test_support::KeyScript;
+
 using platform::Screen;
-using testing::ch;
-using testing::kDown;
-using testing::kEnd;
-using testing::kEnter;
-using testing::kEsc;
-using testing::KeyScript;
-using testing::kF1;
-using testing::kF10;
-using testing::kHome;
-using testing::kLeft;
-using testing::kPgDn;
-using testing::kPgUp;
-using testing::kTab;
-using testing::kUp;
-using testing::Press;
 
 const std::vector<std::string> kFour = {"Define screen layout", "Save screen layout",
                                         "Load screen layout", "Edit layout definition file"};
@@ -131,7 +118,7 @@ TEST(NormalizeViewTest, KeepsTheHighlightInsideTheWindow) {
 // returns (0 for Esc).
 struct KeyCase {
   const char* name;
-  std::vector<Press> presses;
+  std::string presses;
   int initial;
   int choice;
 };
@@ -145,16 +132,15 @@ class MenuTest : public ::testing::Test {
     background = p.screen();
   }
 
-  int popup(std::vector<Press> presses, int initial = 0,
-            const std::vector<std::string>& items = kFour, int row = 9, int col = 25,
-            std::string_view title = "Screen definition") {
+  int popup(std::string presses, int initial = 0, const std::vector<std::string>& items = kFour,
+            int row = 9, int col = 25, std::string_view title = "Screen definition") {
     script = std::make_unique<KeyScript>(console, std::move(presses));
     std::optional<int> choice = popup_menu(p, row, col, 7, 0x17, items, title, initial);
     EXPECT_TRUE(choice.has_value());
     return choice.value_or(-1);
   }
 
-  int scroll(std::vector<Press> presses, int initial, const std::vector<std::string>& items,
+  int scroll(std::string presses, int initial, const std::vector<std::string>& items,
              int max_rows = 10, int row = 2, int col = 10) {
     script = std::make_unique<KeyScript>(console, std::move(presses));
     std::optional<int> choice =
@@ -186,7 +172,7 @@ class MenuTest : public ::testing::Test {
                       const std::function<int(const KeyCase&)>& menu) {
     for (const KeyCase& c : cases) {
       EXPECT_EQ(menu(c), c.choice) << c.name;
-      EXPECT_EQ(script->used(), c.presses.size()) << c.name;
+      EXPECT_EQ(script->used(), test_support::parse_keys(c.presses).size()) << c.name;
       expect_restored();
     }
   }
@@ -199,32 +185,32 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, PopupKeys) {
   const KeyCase cases[] = {
-      {"Esc at once", {kEsc}, 0, 0},
-      {"Esc after moving", {kDown, kDown, kEsc}, 0, 0},
-      {"Enter takes the first", {kEnter}, 0, 1},
-      {"Down, Enter", {kDown, kEnter}, 0, 2},
-      {"F10 takes the highlighted item", {kDown, kDown, kF10}, 0, 3},
-      {"Up on the first item stays", {kUp, kUp, kEnter}, 0, 1},
-      {"Down on the last item stays", {kEnd, kDown, kDown, kEnter}, 0, 4},
-      {"End", {kEnd, kEnter}, 0, 4},
-      {"PgDn", {kPgDn, kEnter}, 0, 4},
-      {"Home", {kEnd, kHome, kEnter}, 0, 1},
-      {"PgUp", {kEnd, kPgUp, kEnter}, 0, 1},
-      {"hot letter chooses at once", {ch('l')}, 0, 3},
-      {"hot letter upper case", {kDown, ch('E')}, 0, 4},
-      {"hot letter without a match", {ch('x'), kEnter}, 2, 2},
-      {"blank is no hot letter", {ch(' '), kEnter}, 0, 1},
-      {"other keys change nothing", {kTab, kF1, kLeft, ch('\x01'), kDown, kEnter}, 0, 2},
-      {"initial 2", {kEnter}, 2, 2},
-      {"initial 4", {kUp, kEnter}, 4, 3},
-      {"initial below range", {kEnter}, -3, 1},
-      {"initial beyond the last", {kEnter}, 9, 4},
+      {"Esc at once", "{Esc}", 0, 0},
+      {"Esc after moving", "{Down}{Down}{Esc}", 0, 0},
+      {"Enter takes the first", "{Enter}", 0, 1},
+      {"Down, Enter", "{Down}{Enter}", 0, 2},
+      {"F10 takes the highlighted item", "{Down}{Down}{F10}", 0, 3},
+      {"Up on the first item stays", "{Up}{Up}{Enter}", 0, 1},
+      {"Down on the last item stays", "{End}{Down}{Down}{Enter}", 0, 4},
+      {"End", "{End}{Enter}", 0, 4},
+      {"PgDn", "{PgDn}{Enter}", 0, 4},
+      {"Home", "{End}{Home}{Enter}", 0, 1},
+      {"PgUp", "{End}{PgUp}{Enter}", 0, 1},
+      {"hot letter chooses at once", "l", 0, 3},
+      {"hot letter upper case", "{Down}E", 0, 4},
+      {"hot letter without a match", "x{Enter}", 2, 2},
+      {"blank is no hot letter", " {Enter}", 0, 1},
+      {"other keys change nothing", "{Tab}{F1}{Left}\x01{Down}{Enter}", 0, 2},
+      {"initial 2", "{Enter}", 2, 2},
+      {"initial 4", "{Up}{Enter}", 4, 3},
+      {"initial below range", "{Enter}", -3, 1},
+      {"initial beyond the last", "{Enter}", 9, 4},
   };
   expect_choices(cases, [&](const KeyCase& c) { return popup(c.presses, c.initial); });
 }
 
 TEST_F(MenuTest, PopupWindowPlaceFrameTitleAndHighlight) {
-  popup({kDown, kEsc});
+  popup("{Down}{Esc}");
   const Screen& first = script->shown()[0];
   // W = 27 (the longest item), so the window is 6 x 29 at row 9, column 25.
   EXPECT_EQ(first.at(9, 25).ch, platform::kFrameTopLeft);
@@ -248,7 +234,7 @@ TEST_F(MenuTest, PopupWindowPlaceFrameTitleAndHighlight) {
 
 TEST_F(MenuTest, ALongTitleWidensTheWindow) {
   const std::string title = "A title longer than every item";  // 30: W = 34
-  popup({kEsc}, 0, {"one", "two"}, 3, 5, title);
+  popup("{Esc}", 0, {"one", "two"}, 3, 5, title);
   const Screen& s = script->shown()[0];
   EXPECT_EQ(s.at(3, 5).ch, platform::kFrameTopLeft);
   EXPECT_EQ(s.at(3, 5 + 35).ch, platform::kFrameTopRight);
@@ -257,7 +243,7 @@ TEST_F(MenuTest, ALongTitleWidensTheWindow) {
 }
 
 TEST_F(MenuTest, AMenuThatWouldPassTheScreenEdgeIsMoved) {
-  popup({kEsc}, 0, kFour, 22, 70);
+  popup("{Esc}", 0, kFour, 22, 70);
   const Screen& s = script->shown()[0];
   // 6 x 29: moved to row 19, column 51.
   EXPECT_EQ(s.at(19, 51).ch, platform::kFrameTopLeft);
@@ -282,26 +268,26 @@ std::vector<std::string> numbered(int n) {
 TEST_F(MenuTest, ScrollKeys) {
   const std::vector<std::string> items = numbered(30);
   const KeyCase cases[] = {
-      {"Esc", {kEsc}, 3, 0},
-      {"Esc after scrolling", {kPgDn, kPgDn, kEsc}, 0, 0},
-      {"Enter", {kEnter}, 3, 3},
-      {"F10", {kDown, kF10}, 3, 4},
-      {"Up at the top stays", {kUp, kUp, kEnter}, 1, 1},
-      {"Down at the bottom stays", {kDown, kDown, kEnter}, 30, 30},
-      {"Home", {kDown, kHome, kEnter}, 12, 1},
-      {"End", {kEnd, kEnter}, 1, 30},
-      {"PgDn once", {kPgDn, kEnter}, 1, 10},
-      {"PgDn twice", {kPgDn, kPgDn, kEnter}, 1, 19},
-      {"PgDn past the end", {kEnd, kPgUp, kPgDn, kPgDn, kEnter}, 1, 30},
-      {"PgUp", {kEnd, kPgUp, kEnter}, 1, 21},
-      {"PgUp past the start", {kPgDn, kPgDn, kPgUp, kPgUp, kPgUp, kEnter}, 1, 1},
-      {"hot letter below the view", {ch('z')}, 1, 25},
-      {"hot letter above the view", {kEnd, ch('a')}, 1, 3},
-      {"hot letter in the view", {ch('a')}, 1, 3},
-      {"no match", {ch('q'), kEnter}, 5, 5},
-      {"initial 0", {kEnter}, 0, 1},
-      {"initial beyond the last", {kEnter}, 99, 30},
-      {"other keys", {kTab, kF1, kLeft, kEnter}, 4, 4},
+      {"Esc", "{Esc}", 3, 0},
+      {"Esc after scrolling", "{PgDn}{PgDn}{Esc}", 0, 0},
+      {"Enter", "{Enter}", 3, 3},
+      {"F10", "{Down}{F10}", 3, 4},
+      {"Up at the top stays", "{Up}{Up}{Enter}", 1, 1},
+      {"Down at the bottom stays", "{Down}{Down}{Enter}", 30, 30},
+      {"Home", "{Down}{Home}{Enter}", 12, 1},
+      {"End", "{End}{Enter}", 1, 30},
+      {"PgDn once", "{PgDn}{Enter}", 1, 10},
+      {"PgDn twice", "{PgDn}{PgDn}{Enter}", 1, 19},
+      {"PgDn past the end", "{End}{PgUp}{PgDn}{PgDn}{Enter}", 1, 30},
+      {"PgUp", "{End}{PgUp}{Enter}", 1, 21},
+      {"PgUp past the start", "{PgDn}{PgDn}{PgUp}{PgUp}{PgUp}{Enter}", 1, 1},
+      {"hot letter below the view", "z", 1, 25},
+      {"hot letter above the view", "{End}a", 1, 3},
+      {"hot letter in the view", "a", 1, 3},
+      {"no match", "q{Enter}", 5, 5},
+      {"initial 0", "{Enter}", 0, 1},
+      {"initial beyond the last", "{Enter}", 99, 30},
+      {"other keys", "{Tab}{F1}{Left}{Enter}", 4, 4},
   };
   expect_choices(cases, [&](const KeyCase& c) { return scroll(c.presses, c.initial, items); });
 }
@@ -323,7 +309,7 @@ std::vector<std::string> slice(const std::vector<std::string>& items, int top) {
 TEST_F(MenuTest, ScrollMenuPagesAndScrollsOnlyWhenTheHighlightLeavesTheWindow) {
   const std::vector<std::string> items = numbered(30);
   const int w = 8;  // "List" + 4 = 8 = the longest item
-  scroll({kPgDn, kPgDn, kDown, kUp, ch('z'), kEsc}, 1, items);
+  scroll("{PgDn}{PgDn}{Down}{Up}z{Esc}", 1, items);
   ASSERT_EQ(script->shown().size(), 5u);  // the hot letter ended the menu
   struct Step {
     int top;
@@ -340,10 +326,10 @@ TEST_F(MenuTest, ScrollMenuPagesAndScrollsOnlyWhenTheHighlightLeavesTheWindow) {
 
 TEST_F(MenuTest, AnInitialItemBeyondTheViewIsShownOnTheLastRow) {
   const std::vector<std::string> items = numbered(30);
-  scroll({kEsc}, 99, items);
+  scroll("{Esc}", 99, items);
   EXPECT_EQ(shown_items(script->shown()[0], 8), slice(items, 20));
   EXPECT_EQ(highlighted(script->shown()[0], 2, 10, 10, 8, 0x71), std::vector<int>{9});
-  scroll({kEsc}, 15, items);
+  scroll("{Esc}", 15, items);
   EXPECT_EQ(shown_items(script->shown()[0], 8), slice(items, 5));
   EXPECT_EQ(highlighted(script->shown()[0], 2, 10, 10, 8, 0x71), std::vector<int>{9});
 }
@@ -356,7 +342,7 @@ TEST_F(MenuTest, ScrollMenuRowsAreTheSmallerOfItemsAndMaximumButAtLeastOne) {
   for (const Case& c : cases) {
     std::vector<std::string> items = numbered(30);
     items.resize(c.items);
-    EXPECT_EQ(scroll({kDown, kEnter}, 1, items, c.max_rows), 2) << c.max_rows;
+    EXPECT_EQ(scroll("{Down}{Enter}", 1, items, c.max_rows), 2) << c.max_rows;
     const Screen& s = script->shown()[0];
     EXPECT_EQ(s.at(2 + c.rows + 1, 10).ch, platform::kFrameBottomLeft) << c.max_rows;
     expect_restored();

@@ -7,7 +7,7 @@
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/window.h"
-#include "tests/formdraw/kit/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace formdraw {
 namespace {
@@ -31,15 +31,12 @@ class MessageBoxTest : public ::testing::Test {
 TEST_F(MessageBoxTest, CoversItsRectangleWhileWaitingAndRestoresItAfterAnyKey) {
   struct Case {
     const char* name;
-    testing::Press press;
+    std::string press;
     bool mouse;
   };
   const Case cases[] = {
-      {"Enter", testing::kEnter, false},
-      {"a letter", testing::ch('x'), false},
-      {"an extended key", testing::kF1, false},
-      {"Esc", testing::kEsc, false},
-      {"a mouse button", {}, true},
+      {"Enter", "{Enter}", false}, {"a letter", "x", false},     {"an extended key", "{F1}", false},
+      {"Esc", "{Esc}", false},     {"a mouse button", {}, true},
   };
   for (const Case& c : cases) {
     Screen waiting;
@@ -52,10 +49,8 @@ TEST_F(MessageBoxTest, CoversItsRectangleWhileWaitingAndRestoresItAfterAnyKey) {
       if (c.mouse) {
         con.mouse(0, 320, 96);
         con.mouse(1, 320, 96);
-      } else if (c.press.scan < 0) {
-        con.type_byte(c.press.byte);
       } else {
-        con.key(static_cast<uint8_t>(c.press.scan));
+        test_support::type_keys(con, c.press);
       }
     });
     message_box(p, 5, 25, "\n Help file missing!");

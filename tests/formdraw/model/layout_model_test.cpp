@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formdraw/model/layout_tables.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
@@ -155,11 +156,22 @@ TEST(LayoutModelTest, EveryTableGoesToRecordsAndBack) {
   model.notes_format.append({80, 40});
   model.tempfield.append({"T", FieldType::int_, 1, 1, 1});
   model.tempminfield.append({"M", FieldType::str, 1, 1, 1});
-  model.continue_.append({});
+  model.continue_flag.append({});
   model.dblineno.append({7});
 
   std::vector<std::string> lines = lines_of(model);
   EXPECT_EQ(lines.size(), 20u);
+  // The tables come in their fixed order, each once (types has three).
+  std::vector<std::string> tables;
+  for (const std::string& line : lines) {
+    std::string table = line.substr(0, line.find('('));
+    if (tables.empty() || tables.back() != table) tables.push_back(table);
+  }
+  EXPECT_EQ(tables,
+            (std::vector<std::string>{"field", "field_act", "txtfield", "value", "windowsize",
+                                      "windowpos", "pastebox", "separator", "notes_format",
+                                      "tempfield", "tempminfield", "windowstart", "mycursord",
+                                      "types", "filename", "continue", "dblineno", "insmode"}));
   LayoutModel copy;
   copy.clear_layout();
   copy.windowstart.remove_all();
@@ -173,6 +185,26 @@ TEST(LayoutModelTest, EveryTableGoesToRecordsAndBack) {
   }
   EXPECT_EQ(lines_of(copy), lines);
   EXPECT_EQ(copy.fields_in_rows(-1, -1).size(), 1u);  // the index is built on append too
+}
+
+TEST(LayoutModelTest, RecordLinesFromTheShapesMatchTheGenericWriter) {
+  LayoutModel model;
+  model.field.append({"Sur\"name", FieldType::real, -1, 2, 32767});
+  model.field_act.append({"a\\b", "line\nbreak\r"});
+  model.txtfield.append({0, -60, 8, ""});
+  model.value.append({"Telephone", ""});
+  model.tempminfield.append({"M", FieldType::int_, 1, 1, -32768});
+  model.continue_flag.append({});
+  int tables = 0;
+  for_each_layout_table([&](const auto& table) {
+    ++tables;
+    (model.*table.member).for_each([&](const auto& record) {
+      std::string line;
+      append_record_line(table.name, record, &line);
+      EXPECT_EQ(line, platform::write_record(to_record(table.name, record))) << table.name;
+    });
+  });
+  EXPECT_EQ(tables, 18);
 }
 
 TEST(LayoutModelTest, AppendRecordRefusesRecordsOfTheWrongShape) {

@@ -241,7 +241,8 @@ TEST(ServerStationsTest, AWaitingWriterHoldsNewReadersBack) {
   for (int i = 0; i < 500 && server.query(announced) != "1"; ++i) {
     std::this_thread::sleep_for(milliseconds(10));
   }
-  ASSERT_EQ(server.query(announced), "1");
+  // EXPECT, not ASSERT: the threads must be joined whatever happens.
+  EXPECT_EQ(server.query(announced), "1");
   std::thread b([&] {
     reader_b.begin_transaction(dba, access_mode::read);
     note("reader B in");

@@ -6,11 +6,14 @@
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/platform/interactive/key_script.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
+
+using test_support::ScriptSteps;
+using test_support::type_keys;
 
 namespace fs = std::filesystem;
 

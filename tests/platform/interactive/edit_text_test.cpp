@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/platform/interactive/key_script.h"
+#include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
+
+using test_support::ScriptSteps;
+using test_support::type_keys;
 
 struct Outcome {
   bool accepted;
@@ -61,6 +65,17 @@ struct KeyCase {
   const char* expected;
 };
 
+// Runs each case on a console of its own, F10 after its keys: the edit is
+// accepted and gives the expected text.
+void expect_edits(std::span<const KeyCase> cases) {
+  for (const KeyCase& c : cases) {
+    Outcome out = edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}");
+    EXPECT_TRUE(out.accepted) << c.name;
+    EXPECT_EQ(out.result, 0) << c.name;
+    EXPECT_EQ(out.edited, c.expected) << c.name;
+  }
+}
+
 TEST_F(EditTextTest, KeysChangeTheTextAsTheyShould) {
   const KeyCase cases[] = {
       {"typing inserts at the start offset", "abc", 1, "XY", "aXYbc"},
@@ -96,12 +111,7 @@ TEST_F(EditTextTest, KeysChangeTheTextAsTheyShould) {
       {"Ctrl+Left from a word start goes to the previous word", "ab\ncd", 3, "{^Left}X", "Xab\ncd"},
       {"control keys type nothing", "ab", 0, "\x01\x02{F2}X", "Xab"},
   };
-  for (const auto& c : cases) {
-    Outcome out = edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}");
-    EXPECT_TRUE(out.accepted) << c.name;
-    EXPECT_EQ(out.result, 0) << c.name;
-    EXPECT_EQ(out.edited, c.expected) << c.name;
-  }
+  expect_edits(cases);
 }
 
 TEST_F(EditTextTest, UndoAndRedoAcrossSeveralEdits) {
@@ -118,10 +128,7 @@ TEST_F(EditTextTest, UndoAndRedoAcrossSeveralEdits) {
       {"undo puts the cursor where the edit was", "abcdef", 0, "{End}x{^Home}{^Z}y", "abcdefy"},
       {"redo puts the cursor after the edit", "abc", 0, "XY{^Z}{^End}{^R}Z", "XYZabc"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
-        << c.name;
-  }
+  expect_edits(cases);
 }
 
 TEST_F(EditTextTest, PageKeysMoveByAScreenfulOfLines) {
@@ -168,10 +175,7 @@ TEST_F(EditTextTest, FindAndFindNextIgnoreLetterCase) {
       {"accented letters match their other case", "x \x84gypten", 0, "{^F}\x8E{Enter}X",
        "x X\x84gypten"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
-        << c.name;
-  }
+  expect_edits(cases);
 }
 
 TEST_F(EditTextTest, GoToLine) {
@@ -182,10 +186,7 @@ TEST_F(EditTextTest, GoToLine) {
       {"line 0 is no line", "a\nb\nc", 2, "{^G}0{Enter}X", "a\nXb\nc"},
       {"Esc gives up", "a\nb\nc", 2, "{^G}3{Esc}X", "a\nXb\nc"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(edit_alone(c.text, c.offset, std::string(c.keys) + "{F10}").edited, c.expected)
-        << c.name;
-  }
+  expect_edits(cases);
 }
 
 TEST_F(EditTextTest, NotFoundAndBadLineNumberAreShownUntilTheNextKey) {

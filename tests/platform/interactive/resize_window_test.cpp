@@ -4,16 +4,14 @@
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/platform/interactive/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace platform {
 namespace {
 
-std::string repeat(std::string_view keys, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += keys;
-  return out;
-}
+using test_support::repeat;
+using test_support::ScriptSteps;
+using test_support::type_keys;
 
 struct Geometry {
   int row, col, height, width;

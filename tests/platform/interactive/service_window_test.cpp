@@ -11,10 +11,12 @@
 #include "platform/interactive/resize_window.h"
 #include "platform/interactive/view_text.h"
 #include "platform/platform.h"
-#include "tests/platform/interactive/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace platform {
 namespace {
+
+using test_support::type_keys;
 
 TEST(ServiceWindowTest, RemovesItsOwnWindowWhateverIsCurrentOrInFront) {
   ScriptedConsole console;

@@ -4,10 +4,13 @@
 
 #include "platform/console/scripted_console.h"
 #include "platform/platform.h"
-#include "tests/platform/interactive/key_script.h"
+#include "tests/support/key_script.h"
 
 namespace platform {
 namespace {
+
+using test_support::ScriptSteps;
+using test_support::type_keys;
 
 // The help window of formdraw: 13 x 58 interior from screen row 6, column 6.
 class ViewTextTest : public ::testing::Test {
