@@ -202,11 +202,11 @@ void BM_UndoBoxWalk(benchmark::State& state) {
 BENCHMARK(BM_UndoBoxWalk)->Unit(benchmark::kMillisecond);
 
 // The undo steps of 10,000 typed characters, on a new layout and on the
-// large one: lines of 60 characters, Enter after each; "bytes_per_step"
-// is the history's memory over its steps.
-void undo_memory(benchmark::State& state, LayoutModel model) {
+// large one: lines of 60 characters, Enter after each, or all of them into
+// one text piece; "bytes_per_step" is the history's memory over its steps.
+void undo_memory(benchmark::State& state, LayoutModel model, int line) {
   constexpr int kTyped = 10000;
-  constexpr int kLine = 60;
+  const int keys = line > 0 ? kTyped + kTyped / line : kTyped;
   LayoutHistory history;
   for (auto _ : state) {
     platform::ScriptedConsole console;
@@ -214,11 +214,11 @@ void undo_memory(benchmark::State& state, LayoutModel model) {
     p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
     int next = 0;
     console.set_idle_handler([&](platform::ScriptedConsole& c) {
-      if (next > kTyped + kTyped / kLine) return;
-      const bool end_of_line = next % (kLine + 1) == kLine;
-      queue(c, next == kTyped + kTyped / kLine ? kF10
-               : end_of_line                   ? kEnter
-                                               : Key{static_cast<uint8_t>('a' + next % 26), -1});
+      if (next > keys) return;
+      const bool end_of_line = line > 0 && next % (line + 1) == line;
+      queue(c, next == keys  ? kF10
+               : end_of_line ? kEnter
+                             : Key{static_cast<uint8_t>('a' + next % 26), -1});
       ++next;
     });
     benchmark::DoNotOptimize(layout_editor(p, model, {}, &history));
@@ -228,11 +228,17 @@ void undo_memory(benchmark::State& state, LayoutModel model) {
       static_cast<double>(history.bytes()) / static_cast<double>(history.steps());
 }
 
-void BM_UndoMemoryNewLayout(benchmark::State& state) { undo_memory(state, LayoutModel()); }
+constexpr int kLine = 60;
+
+void BM_UndoMemoryNewLayout(benchmark::State& state) { undo_memory(state, LayoutModel(), kLine); }
 BENCHMARK(BM_UndoMemoryNewLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_UndoMemoryLargeLayout(benchmark::State& state) { undo_memory(state, big_layout()); }
+void BM_UndoMemoryLargeLayout(benchmark::State& state) { undo_memory(state, big_layout(), kLine); }
 BENCHMARK(BM_UndoMemoryLargeLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every character into the one piece that grows on row 0 of a new layout.
+void BM_UndoMemoryOnePiece(benchmark::State& state) { undo_memory(state, LayoutModel(), 0); }
+BENCHMARK(BM_UndoMemoryOnePiece)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace formdraw
