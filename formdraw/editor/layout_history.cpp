@@ -39,7 +39,8 @@ size_t bytes_of(const platform::TableChanges<T>& changes) {
 
 size_t bytes_of(const LayoutStep& step) {
   return sizeof(LayoutStep) + bytes_of(step.field) + bytes_of(step.txtfield) +
-         bytes_of(step.windowsize) + bytes_of(step.windowpos) + bytes_of(step.insmode);
+         step.text_cuts.capacity() * sizeof(TextCut) + bytes_of(step.windowsize) +
+         bytes_of(step.windowpos) + bytes_of(step.insmode);
 }
 
 }  // namespace
@@ -69,6 +70,7 @@ void LayoutHistory::end_step(LayoutModel& model) {
   if (model.windowpos.records() == windowpos_before_) current_.windowpos.clear();
   if (model.insmode.size() == insmode_before_) current_.insmode.clear();
   if (current_.empty()) return;
+  current_.text_cuts = cut_texts(current_.txtfield);
   current_.cursor_after = cursor_of(model);
   done_.push_back(std::move(current_));
   undone_.clear();
@@ -78,7 +80,7 @@ const LayoutStep* LayoutHistory::undo(LayoutModel& model) {
   if (done_.empty()) return nullptr;
   LayoutStep& step = done_.back();
   model.field.take_back(step.field);
-  model.txtfield.take_back(step.txtfield);
+  take_back_cut(model.txtfield, step.txtfield, step.text_cuts);
   model.windowsize.take_back(step.windowsize);
   model.windowpos.take_back(step.windowpos);
   model.insmode.take_back(step.insmode);
@@ -91,7 +93,7 @@ const LayoutStep* LayoutHistory::redo(LayoutModel& model) {
   if (undone_.empty()) return nullptr;
   LayoutStep& step = undone_.back();
   model.field.make_again(step.field);
-  model.txtfield.make_again(step.txtfield);
+  make_again_cut(model.txtfield, step.txtfield, step.text_cuts);
   model.windowsize.make_again(step.windowsize);
   model.windowpos.make_again(step.windowpos);
   model.insmode.make_again(step.insmode);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "formdraw/editor/text_cuts.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/records/table_change.h"
 
@@ -13,7 +14,8 @@ namespace formdraw {
 // change, and where the form cursor stood before and after it.
 struct LayoutStep {
   platform::TableChanges<Field> field;
-  platform::TableChanges<TxtField> txtfield;
+  platform::TableChanges<TxtField> txtfield;  // with texts cut by text_cuts
+  std::vector<TextCut> text_cuts;
   platform::TableChanges<WindowSize> windowsize;
   platform::TableChanges<RowCol> windowpos;
   platform::TableChanges<Flag> insmode;
@@ -29,9 +31,11 @@ struct LayoutStep {
 // The layout editor's undo and redo: every user action that changes the
 // layout's content (`field`, `txtfield`, `windowsize`, `windowpos`,
 // `insmode`) is one step. A step keeps only the records that came and went,
-// with their places in table order, so its memory grows with the size of the
-// change, not of the layout; taking it back puts every record back at its
-// old place, so the tables are record for record what they were.
+// with their places in table order (of a text piece replaced by one at the
+// same cell, only the characters that differ), so its memory grows with the
+// size of the change, not of the layout or of the piece; taking it back puts
+// every record back at its old place, so the tables are record for record
+// what they were.
 class LayoutHistory {
  public:
   // From begin_step to end_step, the model's changes to those tables are one

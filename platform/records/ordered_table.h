@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,7 @@ class OrderedTable {
   // oldest first; neither is logged. The table must hold what it held when
   // the log was written (after them, or before them); a record that has gone
   // meanwhile is passed over.
-  void take_back(const TableChanges<T>& changes) {
+  void take_back(std::span<const TableChange<T>> changes) {
     if (changes.size() > kBulkChanges) {
       replay_in_bulk(changes, /*back=*/true);
       return;
@@ -101,7 +102,7 @@ class OrderedTable {
     }
     log_.to = log;
   }
-  void make_again(const TableChanges<T>& changes) {
+  void make_again(std::span<const TableChange<T>> changes) {
     if (changes.size() > kBulkChanges) {
       replay_in_bulk(changes, /*back=*/false);
       return;
@@ -123,7 +124,7 @@ class OrderedTable {
   // one by one each could cost a rebuild once the table closed its holes.
   static constexpr size_t kBulkChanges = 256;
 
-  void replay_in_bulk(const TableChanges<T>& changes, bool back) {
+  void replay_in_bulk(std::span<const TableChange<T>> changes, bool back) {
     std::vector<T> current;
     current.reserve(live_);
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -250,6 +251,9 @@ class OrderedTable {
     hole_seqs_.insert(std::upper_bound(hole_seqs_.begin(), hole_seqs_.end(), seq), seq);
     maybe_compact();
   }
+
+  // The index-th record in table order, or nullptr past the end.
+  const T* at(size_t index) const { return index < live_ ? &slot(seq_at(index))->value : nullptr; }
 
   const T* first() const {
     Seq seq = first_seq();

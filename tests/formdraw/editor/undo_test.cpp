@@ -119,6 +119,51 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
   }
 }
 
+// A step keeps of a long piece only the characters that changed and makes
+// the rest from the table: thousands of characters typed into one piece
+// (joining the text after it at the end), edited inside in insert and
+// overwrite mode, then taken back step by step and made again, give the
+// model of each step record for record.
+TEST(UndoTest, EditsOfALongPieceTakenBackAndMadeAgainStepByStep) {
+  constexpr int kTyped = 3000;
+  std::string typed;
+  for (int i = 0; i < kTyped; ++i) typed += static_cast<char>('a' + i % 26);
+  const std::string edits = repeat("{^Left}", 40) + "XYZ{Bs}{Bs}{Del}{Del}{Ins}OVR{Ins}";
+  const size_t steps = kTyped + 3 + 2 + 2 + 1 + 3 + 1;
+  const std::string forward = to(6, 0) + typed + edits;
+  const size_t forward_keys = test_support::parse_keys(forward).size();
+  const std::string script =
+      forward + repeat("{^Z}", static_cast<int>(steps)) + repeat("{^R}", static_cast<int>(steps));
+  const size_t script_keys = test_support::parse_keys(script).size();
+
+  EditorSession s;
+  some_layout(s.model);
+  s.model.txtfield.append({6, kTyped, 4, "tail"});
+  std::vector<std::vector<platform::Record>> states;  // the start, then after each step
+  size_t wait = 0;
+  size_t first_wrong = 0;  // the first wait whose model is not the step's, plus one
+  ASSERT_TRUE(s.run_checking(script, [&](const platform::Screen& screen) {
+    const size_t at = wait++;
+    std::vector<platform::Record> now = content(s.model);
+    if (at <= forward_keys) {
+      if (states.empty() || now != states.back()) states.push_back(std::move(now));
+    } else if (states.size() == steps + 1) {
+      const size_t keys = at - forward_keys;  // Ctrl+Z and Ctrl+R handled
+      const size_t step = keys <= steps ? steps - keys : keys - steps;
+      if (now != states[step] && first_wrong == 0) first_wrong = at + 1;
+    }
+    if (at == forward_keys || at == forward_keys + steps || at == script_keys) {
+      expect_view_shows_model(screen, s.model);
+    }
+  }));
+  ASSERT_EQ(states.size(), steps + 1);
+  EXPECT_EQ(first_wrong, 0u);
+  EXPECT_EQ(content(s.model), states.back());
+  const TxtField piece = s.texts().back();
+  EXPECT_EQ(piece.text.size(), kTyped + 3u);
+  EXPECT_TRUE(piece.text.ends_with("tail"));
+}
+
 // Cursor moves are no steps; the undo brings the cursor and the view back
 // to the change, far off as it is, and a new change ends the redo.
 TEST(UndoTest, UndoGoesToTheChangeAndANewChangeEndsTheRedo) {
