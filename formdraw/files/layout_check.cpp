@@ -15,6 +15,13 @@ void LayoutCheck::reset() {
   model_.field.for_each([this](const Field& f) { field_names_.insert(f.name); });
 }
 
+void LayoutCheck::expect_file_of(int64_t bytes) {
+  // About one field line in 64 bytes, as in a layout of fields and texts; a
+  // file of fields alone still grows the set only once or twice more.
+  constexpr int64_t kBytesPerName = 64;
+  if (bytes > 0) field_names_.reserve(static_cast<size_t>(bytes / kBytesPerName));
+}
+
 std::optional<std::string> LayoutCheck::check_field(Field&& field) {
   // One look into the set: the name goes in now, and out again when the
   // field overlaps another.

@@ -1,6 +1,7 @@
 #ifndef FORMDRAW_FILES_LAYOUT_CHECK_H_
 #define FORMDRAW_FILES_LAYOUT_CHECK_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -38,6 +39,11 @@ class LayoutCheck {
 
   // Starts over from the model's tables (after they were emptied).
   void reset();
+
+  // Makes room for the names of a file of that many bytes at once: growing
+  // the set step by step rehashes every name it holds each time, which made
+  // large loads slower than their size.
+  void expect_file_of(int64_t bytes);
 
  private:
   std::optional<std::string> check_field(Field&& field);

@@ -1,5 +1,7 @@
 #include "formdraw/files/layout_reader.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "formdraw/files/layout_check.h"
@@ -38,6 +40,8 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
   RemoveContinueAtEnd remove_continue(model);
   const platform::Vocabulary& vocabulary = layout_vocabulary();
   LayoutCheck check(model);
+  struct stat st;
+  if (fstat(file.descriptor(), &st) == 0 && S_ISREG(st.st_mode)) check.expect_file_of(st.st_size);
   platform::Record record;
   std::string_view line;
   // The first pass reads a line without testing for the end, so an empty
