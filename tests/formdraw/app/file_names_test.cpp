@@ -24,6 +24,7 @@
 #include "platform/interactive/choose_file.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"
+#include "tests/support/names_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
@@ -33,28 +34,8 @@ using test_support::KeyScript;
 
 using platform::FileName;
 using test_support::InDirectory;
+using test_support::NamesLocale;
 using test_support::TempDir;
-
-// Sets the locale for names for the test's lifetime (the programs read it
-// from the environment).
-class NamesLocale {
- public:
-  explicit NamesLocale(const char* name) {
-    const char* old = std::getenv("LC_ALL");
-    if (old != nullptr) old_ = old;
-    setenv("LC_ALL", name, 1);
-  }
-  ~NamesLocale() {
-    if (old_) {
-      setenv("LC_ALL", old_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 std::string layout_line(const std::string& text) {
   return "txtfield(0,0," + std::to_string(text.size()) + ",\"" + text + "\")\r\n";

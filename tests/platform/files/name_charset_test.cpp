@@ -8,30 +8,13 @@
 
 #include "platform/files/file_ops.h"
 #include "platform/files/pc_names.h"
+#include "tests/support/names_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-// The locale for names, set for the test's lifetime.
-class NamesLocale {
- public:
-  explicit NamesLocale(const char* name) {
-    const char* old = std::getenv("LC_ALL");
-    if (old != nullptr) old_ = old;
-    setenv("LC_ALL", name, 1);
-  }
-  ~NamesLocale() {
-    if (old_) {
-      setenv("LC_ALL", old_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test_support::NamesLocale;
 
 TEST(NameCharsetTest, NamesMeetAUtf8FileSystemInUtf8) {
   NamesLocale utf8("C.UTF-8");
