@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "formdraw/kit/window_numbers.h"
+#include "platform/input/bios_key.h"
 
 namespace formdraw {
 
@@ -25,7 +26,8 @@ bool on_screen(const ScreenArea& a, platform::Position screen) {
          a.row + a.height <= screen.row && a.col + a.width <= screen.col;
 }
 
-// The area one key makes of `a`, or nothing when the key accepts.
+// The area one key makes of `a`, or nothing when the key accepts. Shift with
+// an arrow moves it, as the keypad's digits do.
 std::optional<ScreenArea> changed_by(platform::Platform& p, ScreenArea a) {
   const int c = p.read_char();
   switch (c) {
@@ -47,6 +49,18 @@ std::optional<ScreenArea> changed_by(platform::Platform& p, ScreenArea a) {
       return std::nullopt;  // Enter, and every other character
   }
   switch (p.read_char()) {
+    case platform::kScanShiftLeft:
+      --a.col;
+      return a;
+    case platform::kScanShiftUp:
+      --a.row;
+      return a;
+    case platform::kScanShiftRight:
+      ++a.col;
+      return a;
+    case platform::kScanShiftDown:
+      ++a.row;
+      return a;
     case kScanLeft:
       --a.width;
       return a;

@@ -6,7 +6,8 @@
 
 namespace formdraw {
 
-// The 29 key values every interactive part of formdraw reads, in their order.
+// The key values every interactive part of formdraw reads, in their order:
+// the 29 of the PC keyboard and mouse, then Shift with the movement keys.
 // `break` and `char` are C++ keywords, so those two carry a trailing "_".
 enum class KeyKind {
   cr = 1,
@@ -38,6 +39,14 @@ enum class KeyKind {
   ctrlfkey,  // payload a: n; never produced by read_key
   mouse,     // payloads a, b, c: buttons, horizontal step, vertical step
   ctrl,      // payload a: the lower-case letter
+  shiftup,
+  shiftdown,
+  shiftleft,
+  shiftright,
+  shifthome,
+  shiftend,
+  shiftpgup,
+  shiftpgdn,
 };
 
 // The numbers fkey(n) carries: F1 to F10 give 1 to 10, Shift-F1 to

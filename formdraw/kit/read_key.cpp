@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/input/bios_key.h"
+
 namespace formdraw {
 
 namespace {
@@ -13,12 +15,31 @@ struct CodeKey {
 
 // Extended keys with a name of their own, by BIOS scan code.
 constexpr CodeKey kScanTable[] = {
-    {15, KeyKind::btab},       {83, KeyKind::del},       {82, KeyKind::ins},
-    {72, KeyKind::up},         {80, KeyKind::down},      {75, KeyKind::left},
-    {77, KeyKind::right},      {73, KeyKind::pgup},      {81, KeyKind::pgdn},
-    {79, KeyKind::end},        {71, KeyKind::home},      {115, KeyKind::ctrlleft},
-    {116, KeyKind::ctrlright}, {117, KeyKind::ctrlend},  {118, KeyKind::ctrlpgdn},
-    {119, KeyKind::ctrlhome},  {132, KeyKind::ctrlpgup},
+    {15, KeyKind::btab},
+    {83, KeyKind::del},
+    {82, KeyKind::ins},
+    {72, KeyKind::up},
+    {80, KeyKind::down},
+    {75, KeyKind::left},
+    {77, KeyKind::right},
+    {73, KeyKind::pgup},
+    {81, KeyKind::pgdn},
+    {79, KeyKind::end},
+    {71, KeyKind::home},
+    {115, KeyKind::ctrlleft},
+    {116, KeyKind::ctrlright},
+    {117, KeyKind::ctrlend},
+    {118, KeyKind::ctrlpgdn},
+    {119, KeyKind::ctrlhome},
+    {132, KeyKind::ctrlpgup},
+    {platform::kScanShiftUp, KeyKind::shiftup},
+    {platform::kScanShiftDown, KeyKind::shiftdown},
+    {platform::kScanShiftLeft, KeyKind::shiftleft},
+    {platform::kScanShiftRight, KeyKind::shiftright},
+    {platform::kScanShiftHome, KeyKind::shifthome},
+    {platform::kScanShiftEnd, KeyKind::shiftend},
+    {platform::kScanShiftPgUp, KeyKind::shiftpgup},
+    {platform::kScanShiftPgDn, KeyKind::shiftpgdn},
 };
 
 // Characters with a name of their own.

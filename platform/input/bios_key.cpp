@@ -13,23 +13,21 @@ struct KeyRow {
 };
 
 constexpr BiosKey X(int scan) { return BiosKey::extended(static_cast<uint8_t>(scan)); }
-constexpr BiosKey C(char c) { return BiosKey::character(static_cast<uint8_t>(c)); }
 constexpr BiosKey kNone{0, 0};
 
-// The gray keys, as the enhanced keyboard's BIOS reports them. Shift with an
-// arrow gives the digit of the numeric keypad's arrow, so that the screen-area
-// picker and window resizing can be driven from any keyboard.
+// The gray keys, as the enhanced keyboard's BIOS reports them, and Shift with
+// the movement keys, which get scan codes of their own (bios_key.h).
 constexpr std::array<KeyRow, 23> kKeyRows = {{
-    {TermKey::kUp, X(72), C('8'), X(141), X(152)},
-    {TermKey::kDown, X(80), C('2'), X(145), X(160)},
-    {TermKey::kLeft, X(75), C('4'), X(115), X(155)},
-    {TermKey::kRight, X(77), C('6'), X(116), X(157)},
-    {TermKey::kHome, X(71), kNone, X(119), X(151)},
-    {TermKey::kEnd, X(79), kNone, X(117), X(159)},
+    {TermKey::kUp, X(72), X(kScanShiftUp), X(141), X(152)},
+    {TermKey::kDown, X(80), X(kScanShiftDown), X(145), X(160)},
+    {TermKey::kLeft, X(75), X(kScanShiftLeft), X(115), X(155)},
+    {TermKey::kRight, X(77), X(kScanShiftRight), X(116), X(157)},
+    {TermKey::kHome, X(71), X(kScanShiftHome), X(119), X(151)},
+    {TermKey::kEnd, X(79), X(kScanShiftEnd), X(117), X(159)},
     {TermKey::kInsert, X(82), kNone, X(146), X(162)},
     {TermKey::kDelete, X(83), kNone, X(147), X(163)},
-    {TermKey::kPageUp, X(73), kNone, X(132), X(153)},
-    {TermKey::kPageDown, X(81), kNone, X(118), X(161)},
+    {TermKey::kPageUp, X(73), X(kScanShiftPgUp), X(132), X(153)},
+    {TermKey::kPageDown, X(81), X(kScanShiftPgDn), X(118), X(161)},
     {TermKey::kBackTab, X(15), kNone, kNone, kNone},
     {TermKey::kF1, X(59), X(84), X(94), X(104)},
     {TermKey::kF2, X(60), X(85), X(95), X(105)},

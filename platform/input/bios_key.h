@@ -21,6 +21,19 @@ struct BiosKey {
   bool operator==(const BiosKey&) const = default;
 };
 
+// Shift with a movement key. The PC's BIOS gives these as the plain keys (and
+// Shift with a keypad arrow as its digit); here they have scan codes of their
+// own, above every code the enhanced keyboard uses, so that a program can tell
+// them from the plain keys and from digits typed.
+inline constexpr uint8_t kScanShiftUp = 176;
+inline constexpr uint8_t kScanShiftDown = 177;
+inline constexpr uint8_t kScanShiftLeft = 178;
+inline constexpr uint8_t kScanShiftRight = 179;
+inline constexpr uint8_t kScanShiftHome = 180;
+inline constexpr uint8_t kScanShiftEnd = 181;
+inline constexpr uint8_t kScanShiftPgUp = 182;
+inline constexpr uint8_t kScanShiftPgDn = 183;
+
 // The keys that reach us as escape sequences, whatever the terminal spells
 // them as.
 enum class TermKey {

@@ -1,5 +1,6 @@
 #include "platform/interactive/resize_window.h"
 
+#include "platform/input/bios_key.h"
 #include "platform/interactive/key_press.h"
 #include "platform/interactive/service_window.h"
 
@@ -25,13 +26,13 @@ bool step(const KeyPress& key, Position screen, Geometry* g) {
     if (g->width > kMinSize) --g->width;
   } else if (key.is_scan(kScanRight)) {
     if (g->col + g->width < screen.col) ++g->width;
-  } else if (key.is_char('8')) {
+  } else if (key.is_char('8') || key.is_scan(kScanShiftUp)) {
     if (g->row > 0) --g->row;
-  } else if (key.is_char('2')) {
+  } else if (key.is_char('2') || key.is_scan(kScanShiftDown)) {
     if (g->row + g->height < screen.row) ++g->row;
-  } else if (key.is_char('4')) {
+  } else if (key.is_char('4') || key.is_scan(kScanShiftLeft)) {
     if (g->col > 0) --g->col;
-  } else if (key.is_char('6')) {
+  } else if (key.is_char('6') || key.is_scan(kScanShiftRight)) {
     if (g->col + g->width < screen.col) ++g->col;
   } else {
     return false;

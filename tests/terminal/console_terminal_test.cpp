@@ -60,7 +60,7 @@ TEST_P(ConsoleInTerminal, KeysReachTheProgramAsPcBytes) {
     const char* key;
     const char* shown;
   } keys[] = {{"S-F10", "key 0 93"}, {"C-Left", "key 0 115"}, {"Home", "key 0 71"},
-              {"S-Up", "key 56"},    {"BSpace", "key 8"},     {"Escape", "key 27"}};
+              {"S-Up", "key 0 176"}, {"BSpace", "key 8"},     {"Escape", "key 27"}};
   for (const auto& k : keys) {
     s.send_keys({k.key});
     EXPECT_TRUE(s.wait_for_text(std::string(k.shown) + " ")) << k.key;

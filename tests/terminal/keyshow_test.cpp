@@ -59,10 +59,15 @@ const std::vector<KeyCase> kKeys = {
     {"C-PPage", "0 132 = ctrlpgup"},
     {"M-a", "0 30 = otherspec"},
     {"M-x", "0 45 = otherspec"},
-    {"S-Left", "52 = char(52)"},
-    {"S-Up", "56 = char(56)"},
-    {"S-Right", "54 = char(54)"},
-    {"S-Down", "50 = char(50)"},
+    {"S-Up", "0 176 = shiftup"},
+    {"S-Down", "0 177 = shiftdown"},
+    {"S-Left", "0 178 = shiftleft"},
+    {"S-Right", "0 179 = shiftright"},
+    {"S-Home", "0 180 = shifthome"},
+    {"S-End", "0 181 = shiftend"},
+    {"S-PPage", "0 182 = shiftpgup"},
+    {"S-NPage", "0 183 = shiftpgdn"},
+    {"8", "56 = char(56)"},
     {"Escape", "27 = esc"},
 };
 
@@ -88,7 +93,7 @@ TEST_P(KeyshowInTerminal, EveryKeyGivesItsLine) {
   // Older lines scroll up.
   std::vector<std::string> rows = s.lines();
   EXPECT_TRUE(rows[23].starts_with("27 = esc")) << rows[23];
-  EXPECT_TRUE(rows[22].starts_with("50 = char(50)")) << rows[22];
+  EXPECT_TRUE(rows[22].starts_with("56 = char(56)")) << rows[22];
   EXPECT_TRUE(s.running());
   s.send_keys({"Escape"});
   ASSERT_TRUE(bottom_line_is(s, "27 = esc"));

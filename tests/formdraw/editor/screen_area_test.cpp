@@ -36,52 +36,69 @@ class ScreenAreaTest : public testing::ScriptedScreenTest {
   }
 };
 
+// Shift with an arrow and the keypad digits a PC gives for it move the area
+// alike; the table runs once with each.
+struct MoveKeys {
+  const char* what;
+  std::string left, up, right, down;
+};
+const MoveKeys kMoveKeys[] = {
+    {"Shift+arrows", "{S-Left}", "{S-Up}", "{S-Right}", "{S-Down}"},
+    {"keypad digits", "4", "8", "6", "2"},
+};
+
 TEST_F(ScreenAreaTest, ArrowsResizeShiftedArrowsMoveAndChangesOffTheScreenAreRefused) {
-  const std::string shift_left = "4", shift_up = "8", shift_right = "6", shift_down = "2";
-  struct Case {
-    const char* name;
-    ScreenArea start;
-    std::string presses;
-    ScreenArea expected;
-  };
-  const Case cases[] = {
-      {"Enter at once", {5, 10, 1, 20}, "{Enter}", {5, 10, 1, 20}},
-      {"Right grows the width", {5, 10, 1, 20}, "{Right}{Enter}", {5, 10, 1, 21}},
-      {"Shift+Right moves right", {5, 10, 1, 20}, shift_right + "{Enter}", {5, 11, 1, 20}},
-      {"Up at height 1 is refused", {5, 10, 1, 20}, "{Up}{Enter}", {5, 10, 1, 20}},
-      {"Left at width 1 is refused", {5, 10, 3, 1}, "{Left}{Enter}", {5, 10, 3, 1}},
-      {"Down grows, Up shrinks", {5, 10, 1, 20}, "{Down}{Down}{Up}{Enter}", {5, 10, 2, 20}},
-      {"Shift+Left and Shift+Up move back",
-       {5, 10, 1, 20},
-       shift_left + shift_up + "{Enter}",
-       {4, 9, 1, 20}},
-      {"Shift+Down moves down", {5, 10, 1, 20}, shift_down + "{Enter}", {6, 10, 1, 20}},
-      {"Shift+Right at the right edge", {5, 60, 1, 20}, shift_right + "{Enter}", {5, 60, 1, 20}},
-      {"Right at the right edge", {5, 60, 1, 20}, "{Right}{Enter}", {5, 60, 1, 20}},
-      {"the width stops at the screen's edge",
-       {5, 10, 1, 20},
-       repeat("{Right}", 60) + shift_right + "{Enter}",
-       {5, 10, 1, 70}},
-      {"Shift+Left and Shift+Up at the top-left corner",
-       {0, 0, 2, 2},
-       shift_left + shift_up + "{Enter}",
-       {0, 0, 2, 2}},
-      {"Down and Shift+Down at the bottom",
-       {20, 0, 5, 2},
-       "{Down}" + shift_down + "{Enter}",
-       {20, 0, 5, 2}},
-      {"Esc accepts", {5, 10, 1, 20}, "{Right}{Esc}", {5, 10, 1, 21}},
-      {"Tab accepts", {5, 10, 1, 20}, "{Right}{Tab}", {5, 10, 1, 21}},
-      {"a letter accepts", {5, 10, 1, 20}, "{Right}q", {5, 10, 1, 21}},
-      {"another extended key accepts", {5, 10, 1, 20}, "{Right}{F1}", {5, 10, 1, 21}},
-      {"a start off the screen is brought onto it", {30, 70, 1, 20}, "{Enter}", {24, 60, 1, 20}},
-      {"a start too large is cut to the screen", {-3, 5, 40, 100}, "{Enter}", {0, 0, 25, 80}},
-      {"a start of no size gets one cell", {3, 3, 0, -2}, "{Enter}", {3, 3, 1, 1}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(select(c.start, c.presses), c.expected) << c.name;
-    EXPECT_EQ(presses_left(), 0u) << c.name;
-    EXPECT_EQ(p.current_window(), kMainWindow) << c.name;
+  for (const MoveKeys& keys : kMoveKeys) {
+    const std::string& shift_left = keys.left;
+    const std::string& shift_up = keys.up;
+    const std::string& shift_right = keys.right;
+    const std::string& shift_down = keys.down;
+    struct Case {
+      const char* name;
+      ScreenArea start;
+      std::string presses;
+      ScreenArea expected;
+    };
+    const Case cases[] = {
+        {"Enter at once", {5, 10, 1, 20}, "{Enter}", {5, 10, 1, 20}},
+        {"Right grows the width", {5, 10, 1, 20}, "{Right}{Enter}", {5, 10, 1, 21}},
+        {"Shift+Right moves right", {5, 10, 1, 20}, shift_right + "{Enter}", {5, 11, 1, 20}},
+        {"Up at height 1 is refused", {5, 10, 1, 20}, "{Up}{Enter}", {5, 10, 1, 20}},
+        {"Left at width 1 is refused", {5, 10, 3, 1}, "{Left}{Enter}", {5, 10, 3, 1}},
+        {"Down grows, Up shrinks", {5, 10, 1, 20}, "{Down}{Down}{Up}{Enter}", {5, 10, 2, 20}},
+        {"Shift+Left and Shift+Up move back",
+         {5, 10, 1, 20},
+         shift_left + shift_up + "{Enter}",
+         {4, 9, 1, 20}},
+        {"Shift+Down moves down", {5, 10, 1, 20}, shift_down + "{Enter}", {6, 10, 1, 20}},
+        {"Shift+Right at the right edge", {5, 60, 1, 20}, shift_right + "{Enter}", {5, 60, 1, 20}},
+        {"Right at the right edge", {5, 60, 1, 20}, "{Right}{Enter}", {5, 60, 1, 20}},
+        {"the width stops at the screen's edge",
+         {5, 10, 1, 20},
+         repeat("{Right}", 60) + shift_right + "{Enter}",
+         {5, 10, 1, 70}},
+        {"Shift+Left and Shift+Up at the top-left corner",
+         {0, 0, 2, 2},
+         shift_left + shift_up + "{Enter}",
+         {0, 0, 2, 2}},
+        {"Down and Shift+Down at the bottom",
+         {20, 0, 5, 2},
+         "{Down}" + shift_down + "{Enter}",
+         {20, 0, 5, 2}},
+        {"Esc accepts", {5, 10, 1, 20}, "{Right}{Esc}", {5, 10, 1, 21}},
+        {"Tab accepts", {5, 10, 1, 20}, "{Right}{Tab}", {5, 10, 1, 21}},
+        {"a letter accepts", {5, 10, 1, 20}, "{Right}q", {5, 10, 1, 21}},
+        {"another extended key accepts", {5, 10, 1, 20}, "{Right}{F1}", {5, 10, 1, 21}},
+        {"Shift+Home accepts", {5, 10, 1, 20}, "{Right}{S-Home}", {5, 10, 1, 21}},
+        {"a start off the screen is brought onto it", {30, 70, 1, 20}, "{Enter}", {24, 60, 1, 20}},
+        {"a start too large is cut to the screen", {-3, 5, 40, 100}, "{Enter}", {0, 0, 25, 80}},
+        {"a start of no size gets one cell", {3, 3, 0, -2}, "{Enter}", {3, 3, 1, 1}},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(select(c.start, c.presses), c.expected) << keys.what << ": " << c.name;
+      EXPECT_EQ(presses_left(), 0u) << keys.what << ": " << c.name;
+      EXPECT_EQ(p.current_window(), kMainWindow) << keys.what << ": " << c.name;
+    }
   }
 }
 

@@ -65,6 +65,16 @@ TEST_F(ReadKeyTest, KeyboardBytesMapToKeys) {
       {{0, 118}, k(KeyKind::ctrlpgdn)},
       {{0, 119}, k(KeyKind::ctrlhome)},
       {{0, 132}, k(KeyKind::ctrlpgup)},
+      // Shift with the movement keys: codes of their own, not the keypad digits.
+      {{0, 176}, k(KeyKind::shiftup)},
+      {{0, 177}, k(KeyKind::shiftdown)},
+      {{0, 178}, k(KeyKind::shiftleft)},
+      {{0, 179}, k(KeyKind::shiftright)},
+      {{0, 180}, k(KeyKind::shifthome)},
+      {{0, 181}, k(KeyKind::shiftend)},
+      {{0, 182}, k(KeyKind::shiftpgup)},
+      {{0, 183}, k(KeyKind::shiftpgdn)},
+      {{'8'}, Key::character('8')},
       // Function keys: F1-F10, Shift-F1-F10, Ctrl-F1-F10.
       {{0, 59}, Key::fkey(1)},
       {{0, 68}, Key::fkey(10)},
@@ -81,6 +91,8 @@ TEST_F(ReadKeyTest, KeyboardBytesMapToKeys) {
       {{0, 58}, k(KeyKind::otherspec)},
       {{0, 70}, k(KeyKind::otherspec)},
       {{0, 0}, k(KeyKind::otherspec)},
+      {{0, 175}, k(KeyKind::otherspec)},
+      {{0, 184}, k(KeyKind::otherspec)},
   };
   for (const KeyCase& c : cases) {
     for (int b : c.bytes) console.type_byte(static_cast<uint8_t>(b));
@@ -118,11 +130,14 @@ TEST_F(ReadKeyTest, MouseToKey) {
 
 TEST_F(ReadKeyTest, PushedBackKeysAreReadNextAndPayloadKeysAreRefused) {
   const KeyKind pushable[] = {
-      KeyKind::cr,       KeyKind::esc,      KeyKind::break_,   KeyKind::tab,       KeyKind::bdel,
-      KeyKind::ctrlbdel, KeyKind::btab,     KeyKind::del,      KeyKind::ins,       KeyKind::up,
-      KeyKind::down,     KeyKind::left,     KeyKind::right,    KeyKind::pgup,      KeyKind::pgdn,
-      KeyKind::end,      KeyKind::home,     KeyKind::ctrlleft, KeyKind::ctrlright, KeyKind::ctrlend,
-      KeyKind::ctrlpgdn, KeyKind::ctrlhome, KeyKind::ctrlpgup,
+      KeyKind::cr,        KeyKind::esc,       KeyKind::break_,     KeyKind::tab,
+      KeyKind::bdel,      KeyKind::ctrlbdel,  KeyKind::btab,       KeyKind::del,
+      KeyKind::ins,       KeyKind::up,        KeyKind::down,       KeyKind::left,
+      KeyKind::right,     KeyKind::pgup,      KeyKind::pgdn,       KeyKind::end,
+      KeyKind::home,      KeyKind::ctrlleft,  KeyKind::ctrlright,  KeyKind::ctrlend,
+      KeyKind::ctrlpgdn,  KeyKind::ctrlhome,  KeyKind::ctrlpgup,   KeyKind::shiftup,
+      KeyKind::shiftdown, KeyKind::shiftleft, KeyKind::shiftright, KeyKind::shifthome,
+      KeyKind::shiftend,  KeyKind::shiftpgup, KeyKind::shiftpgdn,
   };
   for (KeyKind kind : pushable) {
     ASSERT_TRUE(push_back_key(p, k(kind))) << key_name(k(kind));
