@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -51,6 +52,15 @@ std::string on_database(const std::string& socket_dir, const std::string& databa
   return value;
 }
 
+// Whether the parent process is ctest: true of every case CTest runs, with
+// or without the properties it was meant to get.
+bool run_by_ctest() {
+  std::ifstream comm("/proc/" + std::to_string(getppid()) + "/comm");
+  std::string parent;
+  std::getline(comm, parent);
+  return parent == "ctest";
+}
+
 }  // namespace
 
 TestServer::TestServer() : dir_(new_server_dir()) {
@@ -74,6 +84,14 @@ void TestServer::stop() {
 
 std::string shared_server_dir() {
   if (const char* dir = getenv("TEXTFORMS_TEST_SERVER")) return dir;
+  // CTest starts every case of a server binary with the folder of the
+  // binary's server; a case without it has lost its CTest properties (and
+  // with them its time limit and fixture), which must not pass unseen.
+  if (run_by_ctest()) {
+    throw std::runtime_error(
+        "test server: TEXTFORMS_TEST_SERVER is not set, though CTest runs this case: its "
+        "properties from tests/CMakeLists.txt were lost");
+  }
   // Run by hand: one server for the process, stopped as it ends.
   static std::unique_ptr<TestServer> server = std::make_unique<TestServer>();
   return server->socket_dir();

@@ -28,6 +28,7 @@ class TestServer {
 // The folder of the socket of this test binary's server: the one the test
 // run started for the binary (TEXTFORMS_TEST_SERVER), or, for a binary run
 // by hand, one started at the first call and stopped when the process ends.
+// Under CTest a missing TEXTFORMS_TEST_SERVER throws instead.
 std::string shared_server_dir();
 
 // A new, empty database on a server (by default the binary's), dropped at

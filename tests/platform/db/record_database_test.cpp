@@ -461,9 +461,11 @@ TEST_F(RecordDatabaseServerTest, SearchPathOptionNamesTheSchema) {
 TEST_F(RecordDatabaseServerTest, TransactionsHoldTheDocumentedAdvisoryLocks) {
   make_database(uri_, {"a"});
   // classid and objid are the two keys; objsubid 2 marks the two-key form.
+  // Only this database's: other cases use the same server at the same time.
   const std::string locks =
       "SELECT coalesce(string_agg(classid || ':' || objid || ':' || objsubid || ':' || mode,"
-      " ' ' ORDER BY mode), '') FROM pg_locks WHERE locktype = 'advisory'";
+      " ' ' ORDER BY mode), '') FROM pg_locks WHERE locktype = 'advisory' AND database ="
+      " (SELECT oid FROM pg_database WHERE datname = current_database())";
   const std::string key = std::to_string(kRecordDatabaseId) + ":" +
                           std::to_string(static_cast<uint32_t>(mailbox_lock_key("mailbox").second));
   db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);

@@ -235,6 +235,7 @@ TEST(ServerStationsTest, AWaitingWriterHoldsNewReadersBack) {
   const AdvisoryKey intent = writer_intent_key("mailbox");
   const std::string announced =
       "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
       " AND granted AND mode = 'ExclusiveLock' AND classid = " +
       std::to_string(intent.first) +
       " AND objid = " + std::to_string(static_cast<uint32_t>(intent.second));

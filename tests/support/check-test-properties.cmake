@@ -1,0 +1,103 @@
+# Reads the test list CTest itself would run (ctest --show-only=json-v1 in
+# BUILD_DIR) and fails, naming each case, when a case of a GoogleTest binary
+# has lost the properties tests/CMakeLists.txt gives it: its time limit and
+# TEST_BIN_DIR (every binary in UNIT), its own server and the server's folder
+# (SERVER), running alone (SERIAL). A binary with no cases listed fails too.
+#   cmake -DCTEST=ctest -DBUILD_DIR=build -DTEST_DIR=build/tests
+#         -DUNIT=a,b -DSERVER=b -DSERIAL=b -P check-test-properties.cmake
+cmake_minimum_required(VERSION 3.22)
+
+foreach(list UNIT SERVER SERIAL)
+  string(REPLACE "," ";" ${list} "${${list}}")
+endforeach()
+
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_DIR}
+                OUTPUT_VARIABLE json RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest --show-only=json-v1 failed: ${errors}")
+endif()
+# The backtraces are most of the text and of no use here; every look-up
+# below parses the text it is given again, so it is kept small.
+string(JSON tests GET "${json}" tests)
+string(JSON count LENGTH "${tests}")
+
+set(problems "")
+set(seen "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON test GET "${tests}" ${i})
+  string(JSON name GET "${test}" name)
+  string(JSON binary ERROR_VARIABLE no_command GET "${test}" command 0)
+  if(no_command)
+    continue()
+  endif()
+  get_filename_component(binary_name "${binary}" NAME)
+  get_filename_component(binary_dir "${binary}" DIRECTORY)
+  if(NOT binary_dir STREQUAL TEST_DIR OR NOT binary_name IN_LIST UNIT)
+    continue()
+  endif()
+  list(APPEND seen ${binary_name})
+
+  # The properties as NAME=VALUE lines, list values joined with '|'.
+  set(properties "")
+  string(JSON property_count ERROR_VARIABLE none LENGTH "${test}" properties)
+  if(none)
+    set(property_count 0)
+  endif()
+  if(property_count GREATER 0)
+    math(EXPR last_property "${property_count} - 1")
+    foreach(p RANGE ${last_property})
+      string(JSON property GET "${test}" properties ${p} name)
+      string(JSON type TYPE "${test}" properties ${p} value)
+      if(type STREQUAL "ARRAY")
+        string(JSON length LENGTH "${test}" properties ${p} value)
+        set(values "")
+        math(EXPR last_value "${length} - 1")
+        foreach(v RANGE ${last_value})
+          string(JSON value GET "${test}" properties ${p} value ${v})
+          list(APPEND values "${value}")
+        endforeach()
+        list(JOIN values "|" value)
+      else()
+        string(JSON value GET "${test}" properties ${p} value)
+      endif()
+      string(APPEND properties "\n${property}=${value}")
+    endforeach()
+  endif()
+
+  set(missing "")
+  if(NOT properties MATCHES "\nTIMEOUT=[1-9]")
+    list(APPEND missing "TIMEOUT")
+  endif()
+  if(NOT properties MATCHES "\nENVIRONMENT=([^\n]*\\|)?TEST_BIN_DIR=")
+    list(APPEND missing "ENVIRONMENT TEST_BIN_DIR")
+  endif()
+  if(binary_name IN_LIST SERVER)
+    if(NOT properties MATCHES "\nFIXTURES_REQUIRED=([^\n]*\\|)?${binary_name}_server(\\||\n|$)")
+      list(APPEND missing "FIXTURES_REQUIRED ${binary_name}_server")
+    endif()
+    if(NOT properties MATCHES "\nENVIRONMENT_MODIFICATION=([^\n]*\\|)?TEXTFORMS_TEST_SERVER=set:")
+      list(APPEND missing "ENVIRONMENT_MODIFICATION TEXTFORMS_TEST_SERVER")
+    endif()
+  endif()
+  if(binary_name IN_LIST SERIAL AND NOT properties MATCHES "\nRUN_SERIAL=(ON|TRUE|true|1)")
+    list(APPEND missing "RUN_SERIAL")
+  endif()
+  if(missing)
+    list(JOIN missing ", " missing)
+    string(APPEND problems "\n  ${name} (${binary_name}): no ${missing}")
+  endif()
+endforeach()
+
+foreach(binary IN LISTS UNIT)
+  if(NOT binary IN_LIST seen)
+    string(APPEND problems "\n  ${binary}: no cases listed (not built, or its discovery failed)")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Test cases without the properties tests/CMakeLists.txt gives them:"
+                      "${problems}")
+endif()
+list(LENGTH seen cases)
+message(STATUS "${cases} cases of ${count} tests keep their properties")
