@@ -175,13 +175,17 @@ TEST(ConsoleEnding, SignalsGiveTheTerminalBack) {
     const char* status;
   } cases[] = {{SIGTERM, "exit 143"}, {SIGHUP, "exit 129"}};
   for (const Case& c : cases) {
-    TmuxSession s({"sh", "-c", "\"$0\" glyphs; echo \"exit $?\"; stty -a; sleep 30", kProbe}, {});
+    // "stty done" follows the settings, so they are all on the screen once it shows.
+    TmuxSession s(
+        {"sh", "-c", "\"$0\" glyphs; echo \"exit $?\"; stty -a; echo stty done; sleep 30", kProbe},
+        {});
     ASSERT_TRUE(started_showing(s, "framed window"));
     EXPECT_EQ(s.pane_format("#{alternate_on} #{mouse_any_flag}"), "1 1");
     int pid = probe_pid(s);
     ASSERT_GT(pid, 0);
     kill(pid, c.signal);
     ASSERT_TRUE(s.wait_for_text(c.status)) << s.screen();
+    ASSERT_TRUE(s.wait_for_text("stty done")) << s.screen();
     std::string screen = s.screen();
     EXPECT_NE(screen.find(" icanon"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
