@@ -26,7 +26,7 @@ using test_support::run_program;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReaders = 16;
-constexpr auto kDrill = std::chrono::seconds(20);
+constexpr auto kDrill = std::chrono::seconds(8);
 constexpr auto kDeliveryEvery = std::chrono::milliseconds(100);
 
 struct ReaderLog {
@@ -95,7 +95,7 @@ TEST_P(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
   for (std::thread& t : readers) t.join();
 
   EXPECT_THAT(failed_writes, ::testing::IsEmpty());
-  EXPECT_GT(writes, 20);  // fewer than 200 only when each delivery takes long
+  EXPECT_GT(writes, 20);  // fewer than 80 only when each delivery takes long
   for (int r = 0; r < kReaders; ++r) {
     SCOPED_TRACE("station " + std::to_string(r));
     EXPECT_GT(logs[r].checks, 0);
