@@ -12,6 +12,7 @@
 #include "platform/console/program_main.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
   std::vector<std::string> args = platform::program_args(argc, argv);
   std::optional<std::string> mailbox;
   if (args.size() == 2 && args[0] == "--mailbox") {

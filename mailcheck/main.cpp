@@ -12,6 +12,7 @@
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
   platform::CommandLine line = platform::read_command_line(
       platform::program_args(argc, argv), {"mailcheck", "mailcheck [--help | --version] [--] [DIR]",
                                            kHelp, platform::kExitUsage, SIZE_MAX});

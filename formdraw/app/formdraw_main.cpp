@@ -6,6 +6,7 @@
 #include "formdraw/model/layout_model.h"
 #include "platform/command_line.h"
 #include "platform/console/program_main.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
   platform::CommandLine line = platform::read_command_line(
       platform::program_args(argc, argv),
       {"formdraw", "formdraw [--help | --version]", kHelp, platform::kExitUsage, 0});

@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/console/program_main.h"
 #include "platform/program.h"
+#include "platform/standard_streams.h"
 #include "tools/keyshow/key_line.h"
 #include "tools/keyshow/recording_console.h"
 
@@ -38,9 +39,7 @@ bool show_keys(platform::Platform& p, keyshow::RecordingConsole& recorder) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   platform::CommandLine line = platform::read_command_line(
       platform::program_args(argc, argv),
       {"keyshow", "keyshow [--help | --version]",
@@ -56,4 +55,11 @@ int main(int argc, char** argv) {
   return platform::run_program_on(
       "keyshow", platform, [&](platform::Platform& p) { return show_keys(p, recorder); },
       [&] { console->close(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
+  return platform::finish_standard_streams("keyshow", run(argc, argv));
 }

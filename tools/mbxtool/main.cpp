@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 #include "tools/mbxtool/commands.h"
 
 namespace {
@@ -30,13 +31,18 @@ constexpr char kHelp[] =
     "damaged, 2 for usage errors, files that cannot be opened and database\n"
     "errors.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::string usage = std::string("mbxtool ") + mbxtool::kCommandsUsage;
   platform::CommandLine line =
       platform::read_command_line(std::vector<std::string>(argv + 1, argv + argc),
                                   {"mbxtool", usage, kHelp, mbxtool::kError, SIZE_MAX});
   if (line.exit_status) return *line.exit_status;
   return mbxtool::run_mbxtool(line.operands, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
+  return platform::finish_standard_streams("mbxtool", run(argc, argv));
 }

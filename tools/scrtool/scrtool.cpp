@@ -28,6 +28,7 @@
 #include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
 #include "platform/records/record_text.h"
+#include "platform/standard_streams.h"
 #include "platform/text/cp437.h"
 #include "tools/scrtool/layout_render.h"
 
@@ -190,9 +191,7 @@ int render(const std::vector<std::string>& args) {
   return std::cout ? kOk : kTrouble;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   platform::CommandLine line =
       platform::read_command_line(std::vector<std::string>(argv + 1, argv + argc),
                                   {"scrtool", kUsage, kHelp, kTrouble, SIZE_MAX});
@@ -214,4 +213,11 @@ int main(int argc, char** argv) {
     return kTrouble;
   }
   return usage_error("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
+  return platform::finish_standard_streams("scrtool", run(argc, argv));
 }
