@@ -158,8 +158,8 @@ bool BoxClear::help_pages(std::string_view name) {
     return false;
   }
   // The pages' window above the key bar.
-  platform_.open_window(22, 7, 0, "", 0, 0, 24, 80);
-  platform_.open_window(88, 0xF0, 0, "", 24, 0, 1, 80);
+  platform_.open_window({.number = 22, .screen_attr = 7, .height = 24, .width = 80});
+  platform_.open_window({.number = 88, .screen_attr = 0xF0, .row = 24, .height = 1, .width = 80});
   platform_.show_cursor(false);
   platform_.write_text("\t\t\t\tPress any key");
   while (!text->empty()) {

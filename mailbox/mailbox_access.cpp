@@ -150,7 +150,14 @@ bool MailboxAccess::end_trans() {
 }
 
 bool MailboxAccess::database_error_box(std::string_view operation, int code) {
-  platform_.open_window(5, 15, 4, kErrorBoxTitle, 8, 10, 10, 60);
+  platform_.open_window({.number = 5,
+                         .screen_attr = 15,
+                         .frame_attr = 4,
+                         .title = kErrorBoxTitle,
+                         .row = 8,
+                         .col = 10,
+                         .height = 10,
+                         .width = 60});
   platform_.sound(45, 1200);
   platform_.sound(25, 880);
   platform_.write_text("\n\n  Database error code = ");
@@ -170,9 +177,16 @@ bool MailboxAccess::database_error_box(std::string_view operation, int code) {
 }
 
 bool MailboxAccess::mailbox_message(std::string_view text, int column, int row) {
-  platform_.open_window(66, 0x70, 0, "", row + 5, column, 1, 32);
+  platform_.open_window(
+      {.number = 66, .screen_attr = 0x70, .row = row + 5, .col = column, .height = 1, .width = 32});
   platform_.write_text(kPressAnyKey);
-  platform_.open_window(67, 0x20, 4, "", row, column, 5, 32);
+  platform_.open_window({.number = 67,
+                         .screen_attr = 0x20,
+                         .frame_attr = 4,
+                         .row = row,
+                         .col = column,
+                         .height = 5,
+                         .width = 32});
   platform_.write_window_text(text);
   platform_.show_cursor(false);
   platform_.select_input_keyboard();

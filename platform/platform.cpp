@@ -16,9 +16,7 @@ std::string Platform::command_line() const {
   return line;
 }
 
-void Platform::open_window(int number, int screen_attr, int frame_attr, std::string_view title,
-                           int row, int col, int height, int width, bool keep_contents) {
-  WindowParams params{number, screen_attr, frame_attr, std::string(title), row, col, height, width};
+void Platform::open_window(const WindowParams& params, bool keep_contents) {
   windows_.open(params, keep_contents);
 }
 

@@ -42,8 +42,12 @@ class Platform {
 
   // ---- Windows. Sizes include the frame; positions given to the output
   // operations are interior positions of the current window.
-  void open_window(int number, int screen_attr, int frame_attr, std::string_view title, int row,
-                   int col, int height, int width, bool keep_contents = false);
+  // The window is named by its fields, e.g.
+  //   open_window({.number = 5, .screen_attr = 0x70, .row = 8, .col = 10, .height = 10, .width =
+  //   60})
+  // (a frame attribute of 0 means none). It becomes current; kWindowOffScreen
+  // when it does not lie wholly on the screen.
+  void open_window(const WindowParams& params, bool keep_contents = false);
   void remove_window();
   // Both make the newest window of that number the current one
   // (kNoSuchWindow when none is open). select_window also brings it to the

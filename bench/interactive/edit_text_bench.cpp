@@ -69,7 +69,7 @@ struct OpenEditor {
   Platform p{console};
   TextEditor editor{p, big_text(), false, {1, 0, 22, 80}};
   OpenEditor() {
-    p.open_window(91, 0x17, 0, "", 0, 0, 24, 80);
+    p.open_window({.number = 91, .screen_attr = 0x17, .height = 24, .width = 80});
     editor.move_to_offset(late_offset());
     editor.draw();
   }

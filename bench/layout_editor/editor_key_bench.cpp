@@ -98,7 +98,7 @@ void run_keys(benchmark::State& state, bool overwrite, const std::function<Key(i
   for (auto _ : state) {
     ConsoleType console;
     platform::Platform p(console);
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     int next = 0;
     console.set_idle_handler([&](platform::ScriptedConsole& c) {
       if (next > kKeys) return;
@@ -158,7 +158,7 @@ void run_timed_keys(benchmark::State& state, int keys, const std::function<Key(i
   for (auto _ : state) {
     platform::ScriptedConsole console;
     platform::Platform p(console);
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     int next = 0;
     Clock::time_point asked;
     console.set_idle_handler([&](platform::ScriptedConsole& c) {
@@ -211,7 +211,7 @@ void undo_memory(benchmark::State& state, LayoutModel model, int line) {
   for (auto _ : state) {
     platform::ScriptedConsole console;
     platform::Platform p(console);
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     int next = 0;
     console.set_idle_handler([&](platform::ScriptedConsole& c) {
       if (next > keys) return;

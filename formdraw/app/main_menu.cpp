@@ -47,7 +47,8 @@ void main_menu(platform::Platform& p, MenuActions& actions) {
 
 bool formdraw_main_sequence(platform::Platform& p, MenuActions& actions) {
   const platform::Position screen = p.screen_size();
-  p.open_window(kMainWindow, 0x07, 0, "", 0, 0, screen.row, screen.col);
+  p.open_window(
+      {.number = kMainWindow, .screen_attr = 0x07, .height = screen.row, .width = screen.col});
   actions.before_menu(p);
   main_menu(p, actions);
   return true;

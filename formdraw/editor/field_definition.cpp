@@ -43,7 +43,14 @@ using TxtSeq = platform::OrderedTable<TxtField>::Seq;
 
 bool check_new_field_name(platform::Platform& p, const LayoutModel& model, std::string_view name) {
   if (!model.field_named(name)) return true;
-  p.open_window(kDuplicateNameWindow, kErrorAttr, kErrorFrameAttr, kErrorTitle, 5, 5, 4, 30);
+  p.open_window({.number = kDuplicateNameWindow,
+                 .screen_attr = kErrorAttr,
+                 .frame_attr = kErrorFrameAttr,
+                 .title = kErrorTitle,
+                 .row = 5,
+                 .col = 5,
+                 .height = 4,
+                 .width = 30});
   p.write_text(kDuplicateName);
   wait_for_key_press(p);
   p.remove_window();

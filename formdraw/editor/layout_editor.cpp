@@ -129,11 +129,20 @@ bool open_editor_windows(platform::Platform& p, const LayoutModel& model) {
   const WindowSize size = *model.windowsize.first();
   const RowCol* stored_pos = model.windowpos.first();
   const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
-  p.open_window(kPositionLineWindow, kLineAttr, 0, "", 0, 0, 1, p.screen_size().col);
+  p.open_window({.number = kPositionLineWindow,
+                 .screen_attr = kLineAttr,
+                 .height = 1,
+                 .width = p.screen_size().col});
   show_status_line(p, kLineAttr, kEditorKeys);
   try {
-    p.open_window(kEditingWindow, kFormAttr, kEditorFrameAttr, kEditorTitle, pos.row, pos.col,
-                  size.rows + kSizeExtra, size.cols + kSizeExtra);
+    p.open_window({.number = kEditingWindow,
+                   .screen_attr = kFormAttr,
+                   .frame_attr = kEditorFrameAttr,
+                   .title = kEditorTitle,
+                   .row = pos.row,
+                   .col = pos.col,
+                   .height = size.rows + kSizeExtra,
+                   .width = size.cols + kSizeExtra});
   } catch (const platform::platform_error& e) {
     if (e.code() != platform::kWindowOffScreen) throw;
     remove_status_line(p);

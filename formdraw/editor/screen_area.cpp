@@ -83,8 +83,13 @@ std::optional<ScreenArea> changed_by(platform::Platform& p, ScreenArea a) {
 ScreenArea select_screen_area(platform::Platform& p, ScreenArea area) {
   area = onto_screen(area, p.screen_size());
   while (true) {
-    p.open_window(kAreaHighlightWindow, kHighlightAttr, 0, "", area.row, area.col, area.height,
-                  area.width, /*keep_contents=*/true);
+    p.open_window({.number = kAreaHighlightWindow,
+                   .screen_attr = kHighlightAttr,
+                   .row = area.row,
+                   .col = area.col,
+                   .height = area.height,
+                   .width = area.width},
+                  /*keep_contents=*/true);
     p.set_window_attr(kHighlightAttr);
     const platform::Position screen = p.screen_size();
     std::optional<ScreenArea> next = changed_by(p, area);

@@ -22,8 +22,13 @@ std::optional<std::string> browse(platform::Platform& p, int row, int col, int s
                                   int frame_attr, std::string_view mask) {
   const platform::Position at =
       place_window(p, row + kBrowseRowsBelow, col, kBrowseHeight, kBrowseWidth);
-  p.open_window(kMenuWindow, screen_attr, frame_attr, "", at.row, at.col, kBrowseHeight,
-                kBrowseWidth);
+  p.open_window({.number = kMenuWindow,
+                 .screen_attr = screen_attr,
+                 .frame_attr = frame_attr,
+                 .row = at.row,
+                 .col = at.col,
+                 .height = kBrowseHeight,
+                 .width = kBrowseWidth});
   const bool help_was_on = p.key_help_line_on();
   p.key_help_line(false);
   std::string chosen;

@@ -45,8 +45,14 @@ std::optional<std::string> read_help_file() {
 }  // namespace
 
 void show_help(platform::Platform& p) {
-  p.open_window(kHelpWindow, kHelpAttr, kHelpFrameAttr, kHelpTitle, kHelpRow, kHelpCol, kHelpHeight,
-                kHelpWidth);
+  p.open_window({.number = kHelpWindow,
+                 .screen_attr = kHelpAttr,
+                 .frame_attr = kHelpFrameAttr,
+                 .title = kHelpTitle,
+                 .row = kHelpRow,
+                 .col = kHelpCol,
+                 .height = kHelpHeight,
+                 .width = kHelpWidth});
   // The file is read afresh each time, so a help text changed while the
   // program runs is shown as it is now.
   std::optional<std::string> text = read_help_file();

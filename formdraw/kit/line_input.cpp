@@ -157,7 +157,13 @@ LineEdit edit_line(platform::Platform& p, LineInputTables& tables, int row, int 
   tables.lineinpflag = false;
   const FramedSize size = framed_size(frame_attr, 1, width);
   const platform::Position at = place_window(p, row, col, size.height, size.width);
-  p.open_window(kMenuWindow, screen_attr, frame_attr, "", at.row, at.col, size.height, size.width);
+  p.open_window({.number = kMenuWindow,
+                 .screen_attr = screen_attr,
+                 .frame_attr = frame_attr,
+                 .row = at.row,
+                 .col = at.col,
+                 .height = size.height,
+                 .width = size.width});
   // A prompt as wide as the window would leave no field: keep one column.
   prompt = prompt.substr(0, static_cast<size_t>(std::max(0, width - 1)));
   p.write_text(prompt);

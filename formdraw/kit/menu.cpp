@@ -21,8 +21,14 @@ MenuWindow open_menu_window(platform::Platform& p, int row, int col, int rows, i
   }
   FramedSize size = framed_size(frame_attr, menu.rows, menu.width);
   platform::Position at = place_window(p, row, col, size.height, size.width);
-  p.open_window(kMenuWindow, screen_attr, frame_attr, title, at.row, at.col, size.height,
-                size.width);
+  p.open_window({.number = kMenuWindow,
+                 .screen_attr = screen_attr,
+                 .frame_attr = frame_attr,
+                 .title = std::string(title),
+                 .row = at.row,
+                 .col = at.col,
+                 .height = size.height,
+                 .width = size.width});
   return menu;
 }
 

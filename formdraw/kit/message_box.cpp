@@ -16,9 +16,20 @@ constexpr int kFrameAttr = 0x04;
 }  // namespace
 
 void message_box(platform::Platform& p, int row, int col, std::string_view text) {
-  p.open_window(kMessageBarWindow, kBarAttr, 0, "", row + kBoxHeight, col, 1, kBoxWidth);
+  p.open_window({.number = kMessageBarWindow,
+                 .screen_attr = kBarAttr,
+                 .row = row + kBoxHeight,
+                 .col = col,
+                 .height = 1,
+                 .width = kBoxWidth});
   p.write_text("   Press any key   ");
-  p.open_window(kMessageWindow, kTextAttr, kFrameAttr, "", row, col, kBoxHeight, kBoxWidth);
+  p.open_window({.number = kMessageWindow,
+                 .screen_attr = kTextAttr,
+                 .frame_attr = kFrameAttr,
+                 .row = row,
+                 .col = col,
+                 .height = kBoxHeight,
+                 .width = kBoxWidth});
   p.write_window_text(text);
   p.show_cursor(false);
   p.select_input_keyboard();

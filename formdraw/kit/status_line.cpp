@@ -17,7 +17,11 @@ void back_to(platform::Platform& p, int window) {
 void show_status_line(platform::Platform& p, int attr, std::string_view text) {
   const int caller = p.current_window();
   const platform::Position screen = p.screen_size();
-  p.open_window(kStatusLineWindow, attr, 0, "", screen.row - 1, 0, 1, screen.col);
+  p.open_window({.number = kStatusLineWindow,
+                 .screen_attr = attr,
+                 .row = screen.row - 1,
+                 .height = 1,
+                 .width = screen.col});
   p.write_field(0, 0, screen.col, text);
   back_to(p, caller);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/interactive/key_press.h"
 #include "platform/interactive/service_window.h"
+#include "platform/scoped_window.h"
 
 namespace platform {
 
@@ -13,15 +14,18 @@ class BottomLine {
  public:
   explicit BottomLine(Platform& p)
       : keep_(p),
-        window_(p, kBottomLineWindow, kBottomLineAttr, 0, "", p.screen_size().row - 1, 0, 1,
-                p.screen_size().col),
+        window_(p, {.number = kBottomLineWindow,
+                    .screen_attr = kBottomLineAttr,
+                    .row = p.screen_size().row - 1,
+                    .height = 1,
+                    .width = p.screen_size().col}),
         width_(p.screen_size().col) {}
 
   int width() const { return width_; }
 
  private:
   CurrentWindowKeeper keep_;  // restored after the window is gone
-  ServiceWindow window_;
+  ScopedWindow window_;
   int width_;
 };
 

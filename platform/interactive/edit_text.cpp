@@ -10,6 +10,7 @@
 #include "platform/interactive/service_window.h"
 #include "platform/interactive/text_editor.h"
 #include "platform/interactive/view_text.h"
+#include "platform/scoped_window.h"
 #include "platform/text/strings.h"
 
 namespace platform {
@@ -33,7 +34,14 @@ void show_help_file(Platform& p, std::string_view name) {
     return;
   }
   CurrentWindowKeeper keep(p);
-  ServiceWindow window(p, kEditorHelpWindow, kTextAttr, kTextAttr, " Help ", 2, 4, 20, 72);
+  ScopedWindow window(p, {.number = kEditorHelpWindow,
+                          .screen_attr = kTextAttr,
+                          .frame_attr = kTextAttr,
+                          .title = " Help ",
+                          .row = 2,
+                          .col = 4,
+                          .height = 20,
+                          .width = 72});
   view_text(p, text);
 }
 
@@ -74,7 +82,8 @@ bool edit_text(Platform& p, std::string_view text, std::string* edited, std::str
   const Position screen = p.screen_size();
   const int rows = screen.row - (help.shown() ? 1 : 0);
   const int width = screen.col;
-  ServiceWindow window(p, kEditorWindow, kTextAttr, 0, "", 0, 0, rows, width);
+  ScopedWindow window(
+      p, {.number = kEditorWindow, .screen_attr = kTextAttr, .height = rows, .width = width});
   p.set_field_attr(0, 0, width, kBarAttr);
   p.set_field_attr(rows - 1, 0, width, kBarAttr);
   draw_title(p, width, header, file_name, message);

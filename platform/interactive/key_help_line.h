@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/interactive/service_window.h"
 #include "platform/platform.h"
+#include "platform/scoped_window.h"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ class KeyHelpLine {
   bool shown() const { return window_.has_value(); }
 
  private:
-  std::optional<ServiceWindow> window_;
+  std::optional<ScopedWindow> window_;
 };
 
 }  // namespace platform

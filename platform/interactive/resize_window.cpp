@@ -3,6 +3,7 @@
 #include "platform/input/bios_key.h"
 #include "platform/interactive/key_press.h"
 #include "platform/interactive/service_window.h"
+#include "platform/scoped_window.h"
 
 namespace platform {
 
@@ -53,7 +54,11 @@ bool resize_window(Platform& p) {
 
   CurrentWindowKeeper keep(p);
   CursorKeeper cursor(p, /*shown=*/false);
-  ServiceWindow help(p, kResizeHelpWindow, kHelpAttr, 0, "", screen.row - 1, 0, 1, screen.col);
+  ScopedWindow help(p, {.number = kResizeHelpWindow,
+                        .screen_attr = kHelpAttr,
+                        .row = screen.row - 1,
+                        .height = 1,
+                        .width = screen.col});
   p.write_field(0, 0, screen.col, kResizeKeys);
   keep.restore();
 

@@ -1,8 +1,6 @@
 #ifndef PLATFORM_INTERACTIVE_SERVICE_WINDOW_H_
 #define PLATFORM_INTERACTIVE_SERVICE_WINDOW_H_
 
-#include <string_view>
-
 #include "platform/platform.h"
 #include "platform/screen/window.h"
 
@@ -34,26 +32,6 @@ class CurrentWindowKeeper {
   const Window* window_;
 };
 
-// A window a service opens for as long as it runs. It is removed when the
-// object goes, whichever window is current then and whatever was opened
-// after it, so an error or an early return leaves nothing behind.
-class ServiceWindow {
- public:
-  // Opens the window; it becomes current.
-  ServiceWindow(Platform& p, int number, int screen_attr, int frame_attr, std::string_view title,
-                int row, int col, int height, int width);
-  ServiceWindow(const ServiceWindow&) = delete;
-  ServiceWindow& operator=(const ServiceWindow&) = delete;
-  ~ServiceWindow();
-
-  Window& window() { return *window_; }
-  void make_current();
-
- private:
-  Platform& p_;
-  Window* window_;
-};
-
 // Shows the text cursor while a service runs and gives it back as it was.
 class CursorKeeper {
  public:
@@ -68,9 +46,6 @@ class CursorKeeper {
   Platform& p_;
   bool was_shown_;
 };
-
-// True while that window is open.
-bool window_is_open(Platform& p, const Window* window);
 
 }  // namespace platform
 

@@ -10,11 +10,13 @@
 namespace platform {
 
 // The arguments a window was opened with (size and place include the frame).
+// Every field has a default, so a window is given by designated initialisers
+// that name only what it needs.
 struct WindowParams {
   int number = 0;
   int screen_attr = 0x07;
   int frame_attr = 0;  // 0: no frame
-  std::string title;
+  std::string title = {};
   int row = 0;
   int col = 0;
   int height = 0;

@@ -31,6 +31,11 @@ void WindowStack::remove() {
   dirty_ = true;
 }
 
+bool WindowStack::is_open(const Window* window) const {
+  return window != nullptr && std::any_of(windows_.begin(), windows_.end(),
+                                          [window](const auto& w) { return w.get() == window; });
+}
+
 Window* WindowStack::find(int number) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     if ((*it)->number() == number) return it->get();

@@ -36,6 +36,8 @@ class WindowStack {
   bool empty() const { return windows_.empty(); }
   int count() const { return static_cast<int>(windows_.size()); }
   bool has(int number) const { return find(number) != nullptr; }
+  // True while that very window is open.
+  bool is_open(const Window* window) const;
 
   // The current window (1203 when no window is open).
   Window& current();

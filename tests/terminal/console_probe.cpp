@@ -42,7 +42,7 @@ bool key_loop(Platform& p) {
 }
 
 bool glyphs(Platform& p) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   for (int row = 0; row < 8; ++row) p.write_field(row, 0, 32, all_bytes(row * 32, 32));
   const int attrs[] = {0x17, 0x70, 0x0F, 0x4E, 0x8F, 0x71, 0x07, 0x30};
   for (int i = 0; i < 8; ++i) {
@@ -50,7 +50,14 @@ bool glyphs(Platform& p) {
     p.set_field_attr(10, i * 4, 3, attrs[i]);
   }
   p.write_field(24, 0, 20, "pid " + std::to_string(getpid()));
-  p.open_window(2, 0x17, 0x17, "Probe", 12, 40, 6, 30);
+  p.open_window({.number = 2,
+                 .screen_attr = 0x17,
+                 .frame_attr = 0x17,
+                 .title = "Probe",
+                 .row = 12,
+                 .col = 40,
+                 .height = 6,
+                 .width = 30});
   p.write_text("framed window");
   p.switch_window(11);
   p.show_cursor(false);
@@ -58,8 +65,15 @@ bool glyphs(Platform& p) {
 }
 
 bool typing(Platform& p) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
-  p.open_window(1, 0x42, 0x17, "Typing", 2, 2, 10, 60);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
+  p.open_window({.number = 1,
+                 .screen_attr = 0x42,
+                 .frame_attr = 0x17,
+                 .title = "Typing",
+                 .row = 2,
+                 .col = 2,
+                 .height = 10,
+                 .width = 60});
   for (;;) {
     int c = p.read_char();
     if (c == 27) return true;
@@ -72,7 +86,7 @@ bool typing(Platform& p) {
 }
 
 bool mouse(Platform& p) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   platform::Registers r;
   r.ax = 0;
   p.call_interrupt(0x33, &r);
@@ -100,9 +114,16 @@ bool mouse(Platform& p) {
 
 bool line(Platform& p) {
   p.write_text("\n\n Checking mail...");
-  p.open_window(66, 0x70, 0, "", 11, 30, 1, 32);
+  p.open_window(
+      {.number = 66, .screen_attr = 0x70, .row = 11, .col = 30, .height = 1, .width = 32});
   p.write_text("   Press any key   ");
-  p.open_window(67, 0x20, 4, "", 6, 30, 5, 32);
+  p.open_window({.number = 67,
+                 .screen_attr = 0x20,
+                 .frame_attr = 4,
+                 .row = 6,
+                 .col = 30,
+                 .height = 5,
+                 .width = 32});
   p.write_window_text(
       "\n Mailbox \xAE"
       "empty\xAF!");

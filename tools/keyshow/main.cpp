@@ -19,10 +19,10 @@ constexpr int kMainWindow = 11;
 constexpr int kLinesWindow = 12;
 
 bool show_keys(platform::Platform& p, keyshow::RecordingConsole& recorder) {
-  p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
   p.write_field(0, 0, 80, " keyshow: press keys to see what they give. Esc twice ends.");
   p.set_field_attr(0, 0, 80, 0x70);
-  p.open_window(kLinesWindow, 0x07, 0, "", 1, 0, 24, 80);
+  p.open_window({.number = kLinesWindow, .screen_attr = 0x07, .row = 1, .height = 24, .width = 80});
   p.set_cursor(23, 0);
   bool first = true;
   bool last_was_esc = false;

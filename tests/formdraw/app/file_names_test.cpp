@@ -188,7 +188,7 @@ TEST_F(FileNamesTest, ASaveKeepsTheBackupUnderTheExactNameAndTouchesNoOtherFile)
     InDirectory in(dir.path());
     platform::ScriptedConsole console;
     platform::Platform p{console};
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
     LayoutModel model;
     model.txtfield.append({5, 5, 3, "new"});
     ASSERT_TRUE(save_layout(p, model, FileName(c.typed)));
@@ -209,7 +209,13 @@ TEST_F(FileNamesTest, TheChooserListsNamesAsTheCodePageShowsThemAndPicksTheirByt
     InDirectory in(dir.path());
     platform::ScriptedConsole console;
     platform::Platform p{console};
-    p.open_window(kMenuWindow, 0x17, 0x17, "", 13, 10, 10, 50);
+    p.open_window({.number = kMenuWindow,
+                   .screen_attr = 0x17,
+                   .frame_attr = 0x17,
+                   .row = 13,
+                   .col = 10,
+                   .height = 10,
+                   .width = 50});
     // The row's name typed finds it; Enter picks it (or goes into the
     // folder, which Esc leaves).
     const bool folder = c.picked.empty();
@@ -243,7 +249,7 @@ TEST_F(FileNamesTest, AfterALoadTheFileIsOfferedAsSpeltAndAcceptedItIsThatFile) 
 
     platform::ScriptedConsole console;
     platform::Platform p{console};
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
     LineInputTables tables;
     KeyScript script(console, "{Enter}");
     std::optional<FileName> answer =

@@ -42,7 +42,15 @@ class RecordingActions : public MenuActions {
         {entry, p.current_window(), p.screen().at(9, 25).ch == platform::kFrameTopLeft});
     p.set_cursor(20, 3);
     p.write_text("left behind by entry " + std::to_string(entry));
-    if (leave_window_open) p.open_window(1, 0x42, 0x17, "Form", 1, 1, 5, 20);
+    if (leave_window_open)
+      p.open_window({.number = 1,
+                     .screen_attr = 0x42,
+                     .frame_attr = 0x17,
+                     .title = "Form",
+                     .row = 1,
+                     .col = 1,
+                     .height = 5,
+                     .width = 20});
     return result;
   }
 };

@@ -194,7 +194,7 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
 
     platform::ScriptedConsole console;
     platform::Platform p{console};
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
     LayoutModel model;
     for (int i = 0; i < 5000; ++i) model.txtfield.append({i, 0, 10, "0123456789"});
     KeyScript script(console, "x");
@@ -264,7 +264,7 @@ TEST(SaveLayoutKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   auto save_in_child = [&](platform::ChildProcess& self) {
     platform::ScriptedConsole console;
     platform::Platform p{console};
-    p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
     self.signal_ready();
     return save_layout(p, model, name) ? 0 : 1;
   };

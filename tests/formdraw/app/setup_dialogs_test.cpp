@@ -37,7 +37,13 @@ bool shows(const Screen& s, const std::string& text) {
 class SetupDialogsTest : public testing::ScriptedScreenTest {
  protected:
   void SetUp() override {
-    p.open_window(kEditingWindow, 0x42, 0x17, "Editing screen layout", 1, 0, 23, 80);
+    p.open_window({.number = kEditingWindow,
+                   .screen_attr = 0x42,
+                   .frame_attr = 0x17,
+                   .title = "Editing screen layout",
+                   .row = 1,
+                   .height = 23,
+                   .width = 80});
   }
 
   // Runs `dialog` on a fresh model with the key presses; the windows it

@@ -44,7 +44,7 @@ inline std::string to(int row, int col) { return repeat("{Down}", row) + repeat(
 // A screen of the program under its main window, with the model it edits.
 class EditorSession {
  public:
-  EditorSession() { p.open_window(11, 0x07, 0, "", 0, 0, 25, 80); }
+  EditorSession() { p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80}); }
 
   // Runs the editor over the presses and then F10; true when the editor ran.
   // The screen just before F10 is last_screen().

@@ -33,9 +33,15 @@ constexpr int kInnerCols = 58;
 class HelpWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     show_status_line(p, 0x70, "F1:Hlp F10:End");
-    p.open_window(1, 0x42, 0x17, "Editing", 1, 0, 23, 80);
+    p.open_window({.number = 1,
+                   .screen_attr = 0x42,
+                   .frame_attr = 0x17,
+                   .title = "Editing",
+                   .row = 1,
+                   .height = 23,
+                   .width = 80});
     p.write_text("form");
     status_line_to_front(p);
     before = p.screen();

@@ -30,7 +30,9 @@ std::string field_text(const Screen& s) { return s.row_text(kFieldRow).substr(kF
 
 class LineInputTest : public ::testing::Test {
  protected:
-  void SetUp() override { p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80); }
+  void SetUp() override {
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
+  }
 
   std::optional<std::string> input(std::string presses, std::string_view initial) {
     script.emplace(console, std::move(presses));

@@ -127,7 +127,7 @@ struct KeyCase {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     for (int r = 0; r < 25; ++r) p.write_field(r, 0, 80, std::string(80, 'a' + r % 26));
     background = p.screen();
   }

@@ -19,7 +19,9 @@ namespace formdraw::testing {
 // and the key script that the dialog under test reads.
 class ScriptedScreenTest : public ::testing::Test {
  protected:
-  ScriptedScreenTest() { p.open_window(kMainWindow, 0x07, 0, "", 0, 0, 25, 80); }
+  ScriptedScreenTest() {
+    p.open_window({.number = kMainWindow, .screen_attr = 0x07, .height = 25, .width = 80});
+  }
 
   // Feeds `presses` to what runs next, one each time it waits for a key.
   void press(std::string_view presses) {

@@ -14,8 +14,15 @@ namespace {
 class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
-    p.open_window(1, 0x42, 0x17, "Form", 2, 2, 10, 40);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
+    p.open_window({.number = 1,
+                   .screen_attr = 0x42,
+                   .frame_attr = 0x17,
+                   .title = "Form",
+                   .row = 2,
+                   .col = 2,
+                   .height = 10,
+                   .width = 40});
   }
   std::string row(int r) { return p.screen().row_text(r); }
   int attr_at(int r, int c) { return p.screen().at(r, c).attr; }
@@ -57,7 +64,12 @@ TEST_F(StatusLineTest, ANewerStatusLineCoversTheOlderUntilItIsRemoved) {
 
 TEST_F(StatusLineTest, ToFrontRedrawsItOverAWindowThatCoveredIt) {
   show_status_line(p, 0x70, "editor keys");
-  p.open_window(9, 0x1F, 0x1F, "Help", 0, 0, 25, 80);
+  p.open_window({.number = 9,
+                 .screen_attr = 0x1F,
+                 .frame_attr = 0x1F,
+                 .title = "Help",
+                 .height = 25,
+                 .width = 80});
   EXPECT_NE(row(24).substr(0, 11), "editor keys");
   p.switch_window(1);  // the help window stays in front, the editor is current
   status_line_to_front(p);

@@ -33,7 +33,13 @@ TEST_F(LineConsoleTest, LinesGoToTheNormalScreenAndAWindowTakesTheFullScreen) {
   // Nothing cleared, no screen switch; the terminal turns line feeds into CR LF.
   EXPECT_EQ(output(), "\r\n\r\n Checking mail...");
 
-  p.open_window(67, 0x20, 4, "", 6, 30, 5, 32);
+  p.open_window({.number = 67,
+                 .screen_attr = 0x20,
+                 .frame_attr = 4,
+                 .row = 6,
+                 .col = 30,
+                 .height = 5,
+                 .width = 32});
   p.write_window_text("\n Mailbox empty!");
   size_t before = mark();
   p.flush();  // as when the program waits for a key
@@ -80,7 +86,13 @@ TEST_F(LineConsoleTest, AKeyIsReadAloneAndUnechoedWhileNoWindowIsOpen) {
 TEST_F(LineConsoleTest, FinalMessageAfterAWindowComesOnTheNormalScreen) {
   auto console = open();
   Platform p(*console);
-  p.open_window(5, 15, 4, "", 8, 10, 10, 60);
+  p.open_window({.number = 5,
+                 .screen_attr = 15,
+                 .frame_attr = 4,
+                 .row = 8,
+                 .col = 10,
+                 .height = 10,
+                 .width = 60});
   p.flush();
   size_t before = mark();
   console->final_message("\nProgram terminated with fail");

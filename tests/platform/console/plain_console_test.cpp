@@ -56,9 +56,16 @@ TEST_F(PlainConsoleFixture, WindowTextsGoOnLinesOfTheirOwnAndKeyWaitsReturnAtOnc
   PlainConsole console(fds[1]);
   Platform p(console);
   p.write_text("\n\n Checking mail...");
-  p.open_window(66, 0x70, 0, "", 11, 30, 1, 32);
+  p.open_window(
+      {.number = 66, .screen_attr = 0x70, .row = 11, .col = 30, .height = 1, .width = 32});
   p.write_text("   Press any key   ");
-  p.open_window(67, 0x20, 4, "", 6, 30, 5, 32);
+  p.open_window({.number = 67,
+                 .screen_attr = 0x20,
+                 .frame_attr = 4,
+                 .row = 6,
+                 .col = 30,
+                 .height = 5,
+                 .width = 32});
   p.write_window_text(
       "\n Mailbox \xAE"
       "empty\xAF!");

@@ -28,8 +28,14 @@ class ChooseFileTest : public ::testing::Test {
     fs::create_directory(tmp_ / "Archive");
     touch("forms/in.scr");
     touch("forms/other.txt");
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
-    p.open_window(81, 0x17, 0x17, "", 13, 10, 10, 50);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
+    p.open_window({.number = 81,
+                   .screen_attr = 0x17,
+                   .frame_attr = 0x17,
+                   .row = 13,
+                   .col = 10,
+                   .height = 10,
+                   .width = 50});
   }
   void touch(const std::string& name) { tmp_.write(name, "x"); }
 
@@ -95,7 +101,13 @@ TEST_F(ChooseFileTest, KeysChooseAFile) {
   for (const auto& c : cases) {
     ScriptedConsole con;
     Platform q(con);
-    q.open_window(81, 0x17, 0x17, "", 13, 10, 10, 50);
+    q.open_window({.number = 81,
+                   .screen_attr = 0x17,
+                   .frame_attr = 0x17,
+                   .row = 13,
+                   .col = 10,
+                   .height = 10,
+                   .width = 50});
     type_keys(con, c.keys);
     std::string name;
     EXPECT_TRUE(choose_file(q, dir_, "*.scr", &name)) << c.name;

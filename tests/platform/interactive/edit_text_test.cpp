@@ -36,7 +36,7 @@ Outcome edit_alone(std::string_view text, size_t offset, const std::string& keys
 class EditTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
     p.write_text("main window");
   }
 

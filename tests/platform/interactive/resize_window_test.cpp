@@ -83,8 +83,14 @@ TEST(ResizeWindowTest, KeysMoveAndSizeWithinTheScreenAndNeverBelowThreeByThree) 
   for (const auto& c : cases) {
     ScriptedConsole console;
     Platform p(console);
-    p.open_window(1, 0x42, 0x17, "Editing screen layout", c.start.row, c.start.col, c.start.height,
-                  c.start.width);
+    p.open_window({.number = 1,
+                   .screen_attr = 0x42,
+                   .frame_attr = 0x17,
+                   .title = "Editing screen layout",
+                   .row = c.start.row,
+                   .col = c.start.col,
+                   .height = c.start.height,
+                   .width = c.start.width});
     type_keys(console, c.keys);
     EXPECT_EQ(resize_window(p), c.accepted) << c.name;
     EXPECT_EQ(geometry_of(p.window_params()), c.expected) << c.name;
@@ -95,11 +101,17 @@ TEST(ResizeWindowTest, KeysMoveAndSizeWithinTheScreenAndNeverBelowThreeByThree) 
 class ResizeWindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
-    p.open_window(85, 0x70, 0, "", 0, 0, 1, 80);
-    p.open_window(83, 0x70, 0, "", 24, 0, 1, 80);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
+    p.open_window({.number = 85, .screen_attr = 0x70, .height = 1, .width = 80});
+    p.open_window({.number = 83, .screen_attr = 0x70, .row = 24, .height = 1, .width = 80});
     p.write_text("F1:Hlp");
-    p.open_window(1, 0x42, 0x17, "Editing screen layout", 1, 0, 10, 40);
+    p.open_window({.number = 1,
+                   .screen_attr = 0x42,
+                   .frame_attr = 0x17,
+                   .title = "Editing screen layout",
+                   .row = 1,
+                   .height = 10,
+                   .width = 40});
     p.write_field(0, 0, 38, "first row of the form");
     p.write_field(7, 0, 38, "last row of the form");
     // The status line is brought to the front while the form stays current.

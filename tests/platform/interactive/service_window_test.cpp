@@ -11,6 +11,7 @@
 #include "platform/interactive/resize_window.h"
 #include "platform/interactive/view_text.h"
 #include "platform/platform.h"
+#include "platform/scoped_window.h"
 #include "tests/support/key_script.h"
 
 namespace platform {
@@ -18,15 +19,16 @@ namespace {
 
 using test_support::type_keys;
 
-TEST(ServiceWindowTest, RemovesItsOwnWindowWhateverIsCurrentOrInFront) {
+TEST(ScopedWindowTest, RemovesItsOwnWindowWhateverIsCurrentOrInFront) {
   ScriptedConsole console;
   Platform p(console);
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   {
     CurrentWindowKeeper keep(p);
-    std::optional<ServiceWindow> first;
-    first.emplace(p, 90, 0x70, 0, "", 24, 0, 1, 80);
-    ServiceWindow second(p, 91, 0x17, 0, "", 0, 0, 24, 80);
+    std::optional<ScopedWindow> first;
+    first.emplace(
+        p, WindowParams{.number = 90, .screen_attr = 0x70, .row = 24, .height = 1, .width = 80});
+    ScopedWindow second(p, {.number = 91, .screen_attr = 0x17, .height = 24, .width = 80});
     p.select_window(11);  // another window current and in front
     first.reset();
     EXPECT_EQ(p.windows().count(), 2);

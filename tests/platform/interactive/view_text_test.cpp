@@ -16,8 +16,15 @@ using test_support::type_keys;
 class ViewTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
-    p.open_window(9, 23, 66, "HELP", 5, 5, 15, 60);
+    p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
+    p.open_window({.number = 9,
+                   .screen_attr = 23,
+                   .frame_attr = 66,
+                   .title = "HELP",
+                   .row = 5,
+                   .col = 5,
+                   .height = 15,
+                   .width = 60});
     for (int i = 1; i <= 40; ++i) text_ += "help line " + std::to_string(i) + "\n";
   }
 

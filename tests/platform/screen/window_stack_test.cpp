@@ -19,10 +19,16 @@ class WindowStackTest : public ::testing::Test {
 };
 
 TEST_F(WindowStackTest, RemovingAWindowShowsExactlyWhatWasUnderIt) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   p.write_text("background text");
   Screen before = shown();
-  p.open_window(81, 0x17, 0x17, "Menu", 0, 3, 5, 20);
+  p.open_window({.number = 81,
+                 .screen_attr = 0x17,
+                 .frame_attr = 0x17,
+                 .title = "Menu",
+                 .col = 3,
+                 .height = 5,
+                 .width = 20});
   EXPECT_NE(row(0), before.row_text(0));
   p.remove_window();
   EXPECT_EQ(shown().cells, before.cells);
@@ -30,8 +36,8 @@ TEST_F(WindowStackTest, RemovingAWindowShowsExactlyWhatWasUnderIt) {
 }
 
 TEST_F(WindowStackTest, TextWrittenToACoveredWindowIsKeptUntilItComesToTheFront) {
-  p.open_window(1, 0x07, 0, "", 0, 0, 3, 20);
-  p.open_window(2, 0x70, 0, "", 0, 0, 3, 20);
+  p.open_window({.number = 1, .screen_attr = 0x07, .height = 3, .width = 20});
+  p.open_window({.number = 2, .screen_attr = 0x70, .height = 3, .width = 20});
   p.switch_window(1);  // current, but still behind window 2
   EXPECT_EQ(p.current_window(), 1);
   p.write_text("hidden");
@@ -43,11 +49,11 @@ TEST_F(WindowStackTest, TextWrittenToACoveredWindowIsKeptUntilItComesToTheFront)
 }
 
 TEST_F(WindowStackTest, SelectAndSwitchFindTheNewestWindowOfANumber) {
-  p.open_window(5, 0x07, 0, "", 0, 0, 1, 10);
+  p.open_window({.number = 5, .screen_attr = 0x07, .height = 1, .width = 10});
   p.write_text("older");
-  p.open_window(5, 0x07, 0, "", 1, 0, 1, 10);
+  p.open_window({.number = 5, .screen_attr = 0x07, .row = 1, .height = 1, .width = 10});
   p.write_text("newer");
-  p.open_window(6, 0x07, 0, "", 2, 0, 1, 10);
+  p.open_window({.number = 6, .screen_attr = 0x07, .row = 2, .height = 1, .width = 10});
   p.select_window(5);
   EXPECT_EQ(p.window_params().row, 1);
   p.remove_window();  // the newer 5
@@ -57,10 +63,10 @@ TEST_F(WindowStackTest, SelectAndSwitchFindTheNewestWindowOfANumber) {
 }
 
 TEST_F(WindowStackTest, MakeCurrentTakesThatVeryWindowEvenWhenANewerHasItsNumber) {
-  p.open_window(5, 0x07, 0, "", 0, 0, 1, 10);
+  p.open_window({.number = 5, .screen_attr = 0x07, .height = 1, .width = 10});
   const Window* older = p.windows().current_or_null();
-  p.open_window(5, 0x07, 0, "", 1, 0, 1, 10);
-  p.open_window(6, 0x07, 0, "", 2, 0, 1, 10);
+  p.open_window({.number = 5, .screen_attr = 0x07, .row = 1, .height = 1, .width = 10});
+  p.open_window({.number = 6, .screen_attr = 0x07, .row = 2, .height = 1, .width = 10});
   p.windows().make_current(older);
   EXPECT_EQ(p.window_params().row, 0);
   EXPECT_EQ(p.windows().windows().back()->number(), 6);  // order unchanged
@@ -83,21 +89,36 @@ TEST_F(WindowStackTest, ErrorCodes) {
       {"remove with no window", [](Platform& q) { q.remove_window(); }, 1209},
       {"select unknown", [](Platform& q) { q.select_window(42); }, 1203},
       {"switch unknown", [](Platform& q) { q.switch_window(42); }, 1203},
-      {"window past the bottom", [](Platform& q) { q.open_window(1, 7, 0, "", 20, 0, 6, 10); },
+      {"window past the bottom",
+       [](Platform& q) {
+         q.open_window({.number = 1, .screen_attr = 7, .row = 20, .height = 6, .width = 10});
+       },
        1201},
-      {"window past the right", [](Platform& q) { q.open_window(1, 7, 0, "", 0, 75, 2, 6); }, 1201},
-      {"negative row", [](Platform& q) { q.open_window(1, 7, 0, "", -1, 0, 2, 6); }, 1201},
-      {"framed without interior", [](Platform& q) { q.open_window(1, 7, 7, "", 0, 0, 2, 6); },
+      {"window past the right",
+       [](Platform& q) {
+         q.open_window({.number = 1, .screen_attr = 7, .col = 75, .height = 2, .width = 6});
+       },
+       1201},
+      {"negative row",
+       [](Platform& q) {
+         q.open_window({.number = 1, .screen_attr = 7, .row = -1, .height = 2, .width = 6});
+       },
+       1201},
+      {"framed without interior",
+       [](Platform& q) {
+         q.open_window({.number = 1, .screen_attr = 7, .frame_attr = 7, .height = 2, .width = 6});
+       },
        1201},
       {"cursor outside",
        [](Platform& q) {
-         q.open_window(1, 7, 0x17, "", 0, 0, 5, 10);
+         q.open_window(
+             {.number = 1, .screen_attr = 7, .frame_attr = 0x17, .height = 5, .width = 10});
          q.set_cursor(3, 0);  // interior has rows 0..2
        },
        1202},
       {"cursor left of interior",
        [](Platform& q) {
-         q.open_window(1, 7, 0, "", 0, 0, 5, 10);
+         q.open_window({.number = 1, .screen_attr = 7, .height = 5, .width = 10});
          q.set_cursor(0, -1);
        },
        1202},
@@ -115,7 +136,14 @@ TEST_F(WindowStackTest, ErrorCodes) {
 }
 
 TEST_F(WindowStackTest, FrameAndCentredTitle) {
-  p.open_window(81, 0x07, 0x17, "Menu", 2, 10, 4, 12);
+  p.open_window({.number = 81,
+                 .screen_attr = 0x07,
+                 .frame_attr = 0x17,
+                 .title = "Menu",
+                 .row = 2,
+                 .col = 10,
+                 .height = 4,
+                 .width = 12});
   const Screen& s = shown();
   EXPECT_EQ(s.at(2, 10).ch, kFrameTopLeft);
   EXPECT_EQ(s.at(2, 21).ch, kFrameTopRight);
@@ -131,9 +159,10 @@ TEST_F(WindowStackTest, FrameAndCentredTitle) {
 }
 
 TEST_F(WindowStackTest, KeepContentsStartsWithTheScreenUnderIt) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   p.write_text("hello world");
-  p.open_window(19, 0x30, 0, "", 0, 6, 1, 5, /*keep_contents=*/true);
+  p.open_window({.number = 19, .screen_attr = 0x30, .col = 6, .height = 1, .width = 5},
+                /*keep_contents=*/true);
   p.set_window_attr(0x30);
   EXPECT_EQ(row(0).substr(0, 11), "hello world");
   EXPECT_EQ(shown().at(0, 6).attr, 0x30);
@@ -143,7 +172,13 @@ TEST_F(WindowStackTest, KeepContentsStartsWithTheScreenUnderIt) {
 }
 
 TEST_F(WindowStackTest, CursorFollowsTheCurrentWindow) {
-  p.open_window(1, 0x07, 0x07, "", 3, 4, 5, 10);
+  p.open_window({.number = 1,
+                 .screen_attr = 0x07,
+                 .frame_attr = 0x07,
+                 .row = 3,
+                 .col = 4,
+                 .height = 5,
+                 .width = 10});
   p.set_cursor(1, 2);
   EXPECT_EQ(shown().cursor_row, 5);
   EXPECT_EQ(shown().cursor_col, 7);
@@ -154,7 +189,7 @@ TEST_F(WindowStackTest, CursorFollowsTheCurrentWindow) {
 
 TEST_F(WindowStackTest, ConsoleProgramsWriteLinesWhileNoWindowIsOpen) {
   p.write_text("\n\n Checking mail...");
-  p.open_window(66, 0x70, 0, "", 10, 0, 1, 32);
+  p.open_window({.number = 66, .screen_attr = 0x70, .row = 10, .height = 1, .width = 32});
   p.write_text("   Press any key   ");
   p.remove_window();
   p.write_text("   No mail!");
@@ -163,7 +198,7 @@ TEST_F(WindowStackTest, ConsoleProgramsWriteLinesWhileNoWindowIsOpen) {
 }
 
 TEST_F(WindowStackTest, ScreenIsPresentedOnlyWhenTheProgramWaitsAndSomethingChanged) {
-  p.open_window(11, 0x07, 0, "", 0, 0, 25, 80);
+  p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80});
   p.write_text("x");
   EXPECT_EQ(console.present_count(), 0);
   console.type("ab");
