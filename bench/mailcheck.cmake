@@ -1,7 +1,7 @@
 # mailcheck's check path as a whole process, beside the sqlite3 command's
 # point query on the same mailboxes of 1,000 to 1,000,000 keys.
 add_executable(mailcheck_probe mailcheck/check_probe.cpp)
-target_link_libraries(mailcheck_probe PRIVATE mailcheck_check)
+target_link_libraries(mailcheck_probe PRIVATE mailcheck_check platform_testing)
 add_bench(mailcheck_bench mailcheck/mailcheck_bench.cpp LIBS platform_db platform_files)
 add_dependencies(mailcheck_bench mailcheck_probe)
 

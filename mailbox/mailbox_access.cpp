@@ -1,9 +1,9 @@
 #include "mailbox/mailbox_access.h"
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/server_name.h"
-#include "platform/error.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/pc_names.h"

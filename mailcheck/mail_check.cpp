@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "mailcheck/mail_check.h"
-#include "platform/command_line.h"
-#include "platform/console/program_main.h"
+#include "platform/base/command_line.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"
+#include "platform/program_main.h"
 #include "platform/standard_streams.h"
 
 namespace {

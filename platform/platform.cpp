@@ -1,6 +1,6 @@
 #include "platform/platform.h"
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 
 namespace platform {
 

@@ -19,8 +19,8 @@
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/model/layout_model.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 
 namespace formdraw {
 namespace {

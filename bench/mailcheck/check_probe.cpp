@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "mailcheck/mail_check.h"
-#include "platform/console/scripted_console.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "platform/testing/scripted_console.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

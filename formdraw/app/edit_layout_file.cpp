@@ -2,7 +2,7 @@
 
 #include "formdraw/app/file_error.h"
 #include "formdraw/kit/file_name_dialog.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/pc_names.h"
 #include "platform/interactive/edit_text.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/platform.h"
 
 namespace formdraw {

@@ -4,8 +4,8 @@
 #include "formdraw/app/main_menu.h"
 #include "formdraw/app/recovery_copy.h"
 #include "formdraw/model/layout_model.h"
-#include "platform/command_line.h"
-#include "platform/console/program_main.h"
+#include "platform/base/command_line.h"
+#include "platform/program_main.h"
 #include "platform/standard_streams.h"
 
 namespace {

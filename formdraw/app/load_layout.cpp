@@ -6,7 +6,7 @@
 #include "formdraw/app/edit_layout_file.h"
 #include "formdraw/app/file_error.h"
 #include "formdraw/kit/file_name_dialog.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/open_file.h"
 

@@ -2,7 +2,7 @@
 
 #include "formdraw/files/layout_writer.h"
 #include "formdraw/kit/message_box.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"
 

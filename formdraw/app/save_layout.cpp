@@ -7,7 +7,7 @@
 #include "formdraw/files/databank_file.h"
 #include "formdraw/files/layout_writer.h"
 #include "formdraw/kit/file_name_dialog.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_backup.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"

@@ -9,7 +9,7 @@
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/interactive/resize_window.h"
 
 namespace formdraw {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "formdraw/files/layout_check.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {

@@ -5,7 +5,7 @@
 
 #include "formdraw/files/databank_file.h"
 #include "formdraw/model/layout_tables.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_replacement.h"
 
 namespace formdraw {

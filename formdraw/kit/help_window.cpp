@@ -6,7 +6,7 @@
 #include "formdraw/kit/message_box.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
 #include "platform/interactive/view_text.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/base/error.h"
 #include "platform/db/database_name.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/failure_codes.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/db/record_database.h"
 
+#include "platform/base/error.h"
 #include "platform/db/database_file.h"
 #include "platform/db/server_database.h"
 #include "platform/db/server_name.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #include "platform/db/record_store.h"
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
-#include "platform/error.h"
 
 namespace platform {
 

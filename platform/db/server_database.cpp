@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
 #include "platform/db/server_name.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
-#include "platform/error.h"
 
 namespace platform {
 

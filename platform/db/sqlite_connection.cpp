@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/failure_codes.h"
-#include "platform/error.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/name_charset.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/name_charset.h"
 

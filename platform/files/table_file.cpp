@@ -1,6 +1,6 @@
 #include "platform/files/table_file.h"
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/open_file.h"
 #include "platform/records/record_text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/pc_names.h"
 #include "platform/interactive/key_help_line.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/interactive/bottom_line.h"
 #include "platform/interactive/key_help_line.h"

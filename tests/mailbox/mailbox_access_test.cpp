@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/console/scripted_console.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/support/temp_dir.h"
 

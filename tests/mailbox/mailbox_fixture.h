@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/console/scripted_console.h"
+#include "platform/base/error.h"
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
-#include "platform/error.h"
 #include "platform/records/record_text.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/scripted_console.h"
 
 namespace mailbox {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/scripted_console.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/scripted_console.h"
 
 // Key scripts: the keys a test presses, written as one text. Characters stand
 // for themselves ("\r" is Enter too); names in braces stand for the other

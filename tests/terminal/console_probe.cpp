@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/console/program_main.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/platform.h"
+#include "platform/program_main.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "formdraw/kit/read_key.h"
-#include "platform/command_line.h"
-#include "platform/console/program_main.h"
+#include "platform/base/command_line.h"
 #include "platform/program.h"
+#include "platform/program_main.h"
 #include "platform/standard_streams.h"
 #include "tools/keyshow/key_line.h"
 #include "tools/keyshow/recording_console.h"

@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server_name.h"
-#include "platform/error.h"
 #include "platform/records/record_text.h"
 #include "platform/text/cp437.h"
 #include "tools/mbxtool/code_page.h"

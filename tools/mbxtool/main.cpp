@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/base/command_line.h"
 #include "platform/standard_streams.h"
 #include "tools/mbxtool/commands.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/base/error.h"
 #include "platform/db/record_database.h"
-#include "platform/error.h"
 #include "platform/records/record_text.h"
 #include "tools/mbxtool/commands.h"
 #include "tools/mbxtool/session.h"

@@ -9,9 +9,9 @@
 #include "formdraw/app/formdraw_actions.h"
 #include "formdraw/app/main_menu.h"
 #include "formdraw/model/layout_model.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/screen/window.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {

@@ -10,8 +10,8 @@
 
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/model/layout_model.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {

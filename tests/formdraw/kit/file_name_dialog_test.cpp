@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "formdraw/kit/window_numbers.h"
-#include "platform/console/scripted_console.h"
 #include "platform/files/name_charset.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/text/strings.h"
 #include "tests/formdraw/kit/scripted_screen_test.h"
 #include "tests/support/key_script.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formdraw/kit/status_line.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formdraw/kit/window_numbers.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/formdraw/kit/key_printer.h"
 #include "tests/support/key_script.h"
 

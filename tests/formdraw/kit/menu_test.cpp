@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "formdraw/kit/window_geometry.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/window.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {

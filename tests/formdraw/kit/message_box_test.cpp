@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
 #include "platform/screen/window.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw {

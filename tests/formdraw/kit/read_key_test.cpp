@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/formdraw/kit/key_printer.h"
 
 namespace formdraw {

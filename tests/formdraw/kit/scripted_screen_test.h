@@ -8,8 +8,8 @@
 
 #include "formdraw/kit/line_input.h"
 #include "formdraw/kit/window_numbers.h"
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace formdraw::testing {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console/scripted_console.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 
 namespace formdraw {
 namespace {

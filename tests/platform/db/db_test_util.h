@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/db/record_database.h"
 #include "platform/db/storage_env.h"
-#include "platform/error.h"
 
 namespace platform {
 

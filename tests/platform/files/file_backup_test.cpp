@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/files/file_replacement.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 

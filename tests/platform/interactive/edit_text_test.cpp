@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 #include "tests/support/temp_dir.h"
 

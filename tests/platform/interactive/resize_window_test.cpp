@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console/scripted_console.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace platform {

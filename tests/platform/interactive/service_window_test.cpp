@@ -5,13 +5,13 @@
 #include <functional>
 #include <optional>
 
-#include "platform/console/scripted_console.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/interactive/choose_file.h"
 #include "platform/interactive/resize_window.h"
 #include "platform/interactive/view_text.h"
 #include "platform/platform.h"
 #include "platform/scoped_window.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/support/key_script.h"
 
 namespace platform {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console/scripted_console.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "platform/platform.h"
+#include "platform/testing/scripted_console.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/console/program_main.h"
+#include "platform/program_main.h"
 
 #include <unistd.h>
 

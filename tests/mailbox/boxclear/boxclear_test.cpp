@@ -1,6 +1,6 @@
 // boxclear's main sequence with the scripted console: the reset of a marked
 // mailbox, its messages, its help pages, and the failures that end it.
-#include "mailbox/boxclear.h"
+#include "mailbox/boxclear/boxclear.h"
 
 #include <errno.h>
 #include <gmock/gmock.h>
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/console/scripted_console.h"
 #include "platform/db/db_errors.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "platform/files/installed_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "platform/testing/scripted_console.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"

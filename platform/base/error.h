@@ -1,5 +1,5 @@
-#ifndef PLATFORM_ERROR_H_
-#define PLATFORM_ERROR_H_
+#ifndef PLATFORM_BASE_ERROR_H_
+#define PLATFORM_BASE_ERROR_H_
 
 #include <exception>
 #include <string>
@@ -42,4 +42,4 @@ std::string error_report(const platform_error& error);
 
 }  // namespace platform
 
-#endif  // PLATFORM_ERROR_H_
+#endif  // PLATFORM_BASE_ERROR_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_CONSOLE_SCRIPTED_CONSOLE_H_
-#define PLATFORM_CONSOLE_SCRIPTED_CONSOLE_H_
+#ifndef PLATFORM_TESTING_SCRIPTED_CONSOLE_H_
+#define PLATFORM_TESTING_SCRIPTED_CONSOLE_H_
 
 #include <deque>
 #include <functional>
@@ -107,4 +107,4 @@ class ScriptedConsole : public Console {
 
 }  // namespace platform
 
-#endif  // PLATFORM_CONSOLE_SCRIPTED_CONSOLE_H_
+#endif  // PLATFORM_TESTING_SCRIPTED_CONSOLE_H_

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mailbox/boxclear.h"
+#include "mailbox/boxclear/boxclear.h"
 #include "platform/db/record_database.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/child_process.h"

@@ -1,5 +1,5 @@
-#ifndef MAILBOX_BOXCLEAR_H_
-#define MAILBOX_BOXCLEAR_H_
+#ifndef MAILBOX_BOXCLEAR_BOXCLEAR_H_
+#define MAILBOX_BOXCLEAR_BOXCLEAR_H_
 
 #include <optional>
 #include <string>
@@ -86,4 +86,4 @@ class BoxClear {
 
 }  // namespace mailbox
 
-#endif  // MAILBOX_BOXCLEAR_H_
+#endif  // MAILBOX_BOXCLEAR_BOXCLEAR_H_

@@ -1,11 +1,11 @@
-#include "mailbox/boxclear.h"
+#include "mailbox/boxclear/boxclear.h"
 
 #include <array>
 #include <utility>
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/base/error.h"
 #include "platform/db/db_errors.h"
-#include "platform/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
 

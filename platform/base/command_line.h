@@ -1,5 +1,5 @@
-#ifndef PLATFORM_COMMAND_LINE_H_
-#define PLATFORM_COMMAND_LINE_H_
+#ifndef PLATFORM_BASE_COMMAND_LINE_H_
+#define PLATFORM_BASE_COMMAND_LINE_H_
 
 #include <cstddef>
 #include <optional>
@@ -39,4 +39,4 @@ std::string version_line(std::string_view program);
 
 }  // namespace platform
 
-#endif  // PLATFORM_COMMAND_LINE_H_
+#endif  // PLATFORM_BASE_COMMAND_LINE_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_CONSOLE_PROGRAM_MAIN_H_
-#define PLATFORM_CONSOLE_PROGRAM_MAIN_H_
+#ifndef PLATFORM_PROGRAM_MAIN_H_
+#define PLATFORM_PROGRAM_MAIN_H_
 
 #include <functional>
 #include <memory>
@@ -55,4 +55,4 @@ int run_console_program(std::string_view program, std::vector<std::string> args,
 
 }  // namespace platform
 
-#endif  // PLATFORM_CONSOLE_PROGRAM_MAIN_H_
+#endif  // PLATFORM_PROGRAM_MAIN_H_
