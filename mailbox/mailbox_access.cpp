@@ -2,7 +2,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/server_name.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"

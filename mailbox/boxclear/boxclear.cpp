@@ -5,7 +5,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
 

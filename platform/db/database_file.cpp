@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/base/error.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/database_name.h"
-#include "platform/db/db_errors.h"
 #include "platform/db/schema.h"
 
 namespace platform {

@@ -29,7 +29,7 @@ namespace platform {
 // the mark when it begins and clears it when it ends.
 //
 // A file is opened under the name database_file_name gives for the name it
-// is given. Every failure raises platform_error (codes in db_errors.h).
+// is given. Every failure raises platform_error (codes in base/error_codes.h).
 class DatabaseFile : public OpenDatabase {
  public:
   struct Sharing {

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <sqlite3.h>
 
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/db_types.h"
 #include "platform/db/open_database.h"
 #include "platform/db/storage_env.h"
@@ -22,21 +22,8 @@ namespace platform {
 //
 // Results follow the platform's rule: an operation that merely fails (an
 // empty index, an absent key) returns false; a broken rule or a failing
-// file raises platform_error with a code of db_errors.h:
-//   1302 selector already open        1303 selector not open
-//   1304 place other than in_file     1317 update mark set
-//   1321 no index of that name        1322 not an open index selector
-//   1323 index name taken             1324 key for a record not stored
-//   1326 not a database file          1332 lock not obtained in time
-//   1327 the file has more than one name (hard links), refused at open
-//   1333 no transaction to end        1334 transaction already begun
-//   1335 opened for reading only      1336 shared file changed outside
-//                                          an update transaction
-//   1340 damaged file   1341 I/O error   1342 other engine failure
-//   1350 server not reached           1351 server refused the login
-//   1352 link to the server lost      1353 other server failure
-//   1112 short write or full disk     7001 file system without locking
-//   7002 no such file   7005 access denied   7080 file to create exists
+// file raises platform_error with one of the record database's codes
+// (kDb..., their numbers and texts in platform/base/error_codes.h).
 //
 // A database name of the form "postgresql://..." or "postgres://..." (a
 // connection URI) names a schema on a database server (ServerDatabase); any

@@ -1,7 +1,7 @@
 #include "platform/db/record_store.h"
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/schema.h"
 
 namespace platform {

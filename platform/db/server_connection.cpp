@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 
 namespace platform {
 

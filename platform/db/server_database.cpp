@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/schema.h"
 #include "platform/db/server_name.h"
 

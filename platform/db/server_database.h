@@ -30,7 +30,7 @@ namespace platform {
 // A station that dies leaves its transaction to the server, which rolls it
 // back and lets go of its locks; the mark stays for the mailbox reset.
 //
-// Every failure raises platform_error (codes in db_errors.h).
+// Every failure raises platform_error (codes in base/error_codes.h).
 class ServerDatabase : public OpenDatabase {
  public:
   // Opens an existing mailbox for this station alone, holding the

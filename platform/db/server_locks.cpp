@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/schema.h"
 
 namespace platform {

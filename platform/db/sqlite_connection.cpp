@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/failure_codes.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "platform/platform.h"

@@ -16,7 +16,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server_name.h"
 #include "platform/records/record_text.h"

@@ -1,7 +1,7 @@
 #include "tools/mbxtool/session.h"
 
 #include "platform/base/error.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 
 namespace mbxtool {
 

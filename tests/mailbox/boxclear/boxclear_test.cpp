@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "platform/files/installed_files.h"
 #include "platform/platform.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/child_process.h"

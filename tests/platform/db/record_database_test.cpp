@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/schema.h"
 #include "platform/db/server_locks.h"
 #include "tests/platform/db/db_test_util.h"

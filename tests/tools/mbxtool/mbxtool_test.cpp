@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/db/db_errors.h"
+#include "platform/base/error_codes.h"
 #include "platform/db/record_database.h"
 #include "platform/db/stand_in_storage_env.h"
 #include "tests/platform/db/db_test_util.h"
