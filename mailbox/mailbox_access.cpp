@@ -7,6 +7,7 @@
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/pc_names.h"
+#include "platform/scoped_window.h"
 
 namespace mailbox {
 
@@ -150,14 +151,14 @@ bool MailboxAccess::end_trans() {
 }
 
 bool MailboxAccess::database_error_box(std::string_view operation, int code) {
-  platform_.open_window({.number = 5,
-                         .screen_attr = 15,
-                         .frame_attr = 4,
-                         .title = kErrorBoxTitle,
-                         .row = 8,
-                         .col = 10,
-                         .height = 10,
-                         .width = 60});
+  platform::ScopedWindow box(platform_, {.number = 5,
+                                         .screen_attr = 15,
+                                         .frame_attr = 4,
+                                         .title = kErrorBoxTitle,
+                                         .row = 8,
+                                         .col = 10,
+                                         .height = 10,
+                                         .width = 60});
   platform_.sound(45, 1200);
   platform_.sound(25, 880);
   platform_.write_text("\n\n  Database error code = ");
@@ -172,28 +173,26 @@ bool MailboxAccess::database_error_box(std::string_view operation, int code) {
   platform_.write_text(kErrorBoxKeyLine);
   tables_.set_abort_state(kErrorReported);
   wait_for_key();
-  platform_.remove_window();
   return false;
 }
 
 bool MailboxAccess::mailbox_message(std::string_view text, int column, int row) {
-  platform_.open_window(
+  platform::ScopedWindow bar(
+      platform_,
       {.number = 66, .screen_attr = 0x70, .row = row + 5, .col = column, .height = 1, .width = 32});
   platform_.write_text(kPressAnyKey);
-  platform_.open_window({.number = 67,
-                         .screen_attr = 0x20,
-                         .frame_attr = 4,
-                         .row = row,
-                         .col = column,
-                         .height = 5,
-                         .width = 32});
+  platform::ScopedWindow box(platform_, {.number = 67,
+                                         .screen_attr = 0x20,
+                                         .frame_attr = 4,
+                                         .row = row,
+                                         .col = column,
+                                         .height = 5,
+                                         .width = 32});
   platform_.write_window_text(text);
   platform_.show_cursor(false);
   platform_.select_input_keyboard();
   wait_for_key();
   platform_.show_cursor(true);
-  platform_.remove_window();
-  platform_.remove_window();
   return true;
 }
 

@@ -40,6 +40,8 @@ class ScopedWindow {
 
   Window& window() { return *window_; }
   void make_current() { p_.windows().make_current(window_); }
+  // Leaves the window open for good: whoever it is given to removes it.
+  void release() { window_ = nullptr; }
 
  private:
   ScopedWindow(Platform& p, Window* window) : p_(p), window_(window) {}

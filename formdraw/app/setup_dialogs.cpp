@@ -6,6 +6,7 @@
 #include "formdraw/editor/screen_area.h"
 #include "formdraw/kit/menu.h"
 #include "formdraw/kit/status_line.h"
+#include "platform/scoped_window.h"
 #include "platform/text/strings.h"
 
 namespace formdraw {
@@ -95,18 +96,15 @@ void import_export_setup(platform::Platform& p, LayoutModel& model, LineInputTab
       p, tables, kLengthRow, kPromptCol, kPromptWidth, kPromptAttr, kPromptFrameAttr,
       "Enter Notes Length: ", platform::int_to_str(offered.length));
   if (!length) return;
+  platform::ScopedWindow length_prompt = platform::ScopedWindow::take_current(p);
   std::optional<std::string> offset = input_line_keep(
       p, tables, kOffsetRow, kPromptCol, kPromptWidth, kPromptAttr, kPromptFrameAttr,
       "Enter Notes Offset: ", platform::int_to_str(offered.offset));
-  if (!offset) {
-    p.remove_window();  // the length prompt
-    return;
-  }
+  if (!offset) return;
+  platform::ScopedWindow offset_prompt = platform::ScopedWindow::take_current(p);
   std::optional<std::string> text =
       input_line(p, tables, kSeparatorRow, kPromptCol, kPromptWidth, kPromptAttr, kPromptFrameAttr,
                  "Enter Separator: ", offered_separator);
-  p.remove_window();  // the offset prompt
-  p.remove_window();  // the length prompt
   if (!text) return;
 
   model.separator.replace({*text});

@@ -9,6 +9,7 @@
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -43,17 +44,16 @@ using TxtSeq = platform::OrderedTable<TxtField>::Seq;
 
 bool check_new_field_name(platform::Platform& p, const LayoutModel& model, std::string_view name) {
   if (!model.field_named(name)) return true;
-  p.open_window({.number = kDuplicateNameWindow,
-                 .screen_attr = kErrorAttr,
-                 .frame_attr = kErrorFrameAttr,
-                 .title = kErrorTitle,
-                 .row = 5,
-                 .col = 5,
-                 .height = 4,
-                 .width = 30});
+  platform::ScopedWindow box(p, {.number = kDuplicateNameWindow,
+                                 .screen_attr = kErrorAttr,
+                                 .frame_attr = kErrorFrameAttr,
+                                 .title = kErrorTitle,
+                                 .row = 5,
+                                 .col = 5,
+                                 .height = 4,
+                                 .width = 30});
   p.write_text(kDuplicateName);
   wait_for_key_press(p);
-  p.remove_window();
   return false;
 }
 

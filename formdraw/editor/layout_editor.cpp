@@ -1,5 +1,8 @@
 #include "formdraw/editor/layout_editor.h"
 
+#include <optional>
+#include <utility>
+
 #include "formdraw/editor/box_drawing.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/form_editing.h"
@@ -11,6 +14,7 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/base/error.h"
 #include "platform/interactive/resize_window.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -122,34 +126,41 @@ void handle_fkey(FormView& view, int n, const EditorHooks& hooks) {
   }
 }
 
-// Opens the position line, the status line and the editing window; false,
+// The editor's own windows; the editing window goes first, then the
+// position line.
+struct EditorWindows {
+  platform::ScopedWindow position_line;
+  platform::ScopedWindow editing;
+};
+
+// Opens the position line, the status line and the editing window; nothing,
 // with every window it opened removed again, when the editing window cannot
-// be placed.
-bool open_editor_windows(platform::Platform& p, const LayoutModel& model) {
+// be placed. The status line is the caller's to remove.
+std::optional<EditorWindows> open_editor_windows(platform::Platform& p, const LayoutModel& model) {
   const WindowSize size = *model.windowsize.first();
   const RowCol* stored_pos = model.windowpos.first();
   const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
-  p.open_window({.number = kPositionLineWindow,
-                 .screen_attr = kLineAttr,
-                 .height = 1,
-                 .width = p.screen_size().col});
+  platform::ScopedWindow position_line(p, {.number = kPositionLineWindow,
+                                           .screen_attr = kLineAttr,
+                                           .height = 1,
+                                           .width = p.screen_size().col});
   show_status_line(p, kLineAttr, kEditorKeys);
+  std::optional<platform::ScopedWindow> editing;
   try {
-    p.open_window({.number = kEditingWindow,
-                   .screen_attr = kFormAttr,
-                   .frame_attr = kEditorFrameAttr,
-                   .title = kEditorTitle,
-                   .row = pos.row,
-                   .col = pos.col,
-                   .height = size.rows + kSizeExtra,
-                   .width = size.cols + kSizeExtra});
+    editing.emplace(p, platform::WindowParams{.number = kEditingWindow,
+                                              .screen_attr = kFormAttr,
+                                              .frame_attr = kEditorFrameAttr,
+                                              .title = kEditorTitle,
+                                              .row = pos.row,
+                                              .col = pos.col,
+                                              .height = size.rows + kSizeExtra,
+                                              .width = size.cols + kSizeExtra});
   } catch (const platform::platform_error& e) {
     if (e.code() != platform::kWindowOffScreen) throw;
     remove_status_line(p);
-    p.remove_window();
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return EditorWindows{std::move(position_line), std::move(*editing)};
 }
 
 }  // namespace
@@ -201,7 +212,8 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
     message_box(p, kMessageRow, kMessageCol, kNoWindowSize);
     return false;
   }
-  if (!open_editor_windows(p, model)) {
+  std::optional<EditorWindows> windows = open_editor_windows(p, model);
+  if (!windows) {
     message_box(p, kMessageRow, kMessageCol, kOffScreenMessage);
     return false;
   }
@@ -218,10 +230,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   }
   remove_status_line(p);
   if (hooks.setup_dialogs) hooks.setup_dialogs();
-  p.switch_window(kEditingWindow);
-  p.remove_window();
-  p.switch_window(kPositionLineWindow);
-  p.remove_window();
+  windows.reset();
   if (caller != 0) p.select_window(caller);
   return true;
 }

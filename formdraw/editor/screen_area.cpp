@@ -5,6 +5,7 @@
 
 #include "formdraw/kit/window_numbers.h"
 #include "platform/input/bios_key.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -83,17 +84,17 @@ std::optional<ScreenArea> changed_by(platform::Platform& p, ScreenArea a) {
 ScreenArea select_screen_area(platform::Platform& p, ScreenArea area) {
   area = onto_screen(area, p.screen_size());
   while (true) {
-    p.open_window({.number = kAreaHighlightWindow,
-                   .screen_attr = kHighlightAttr,
-                   .row = area.row,
-                   .col = area.col,
-                   .height = area.height,
-                   .width = area.width},
-                  /*keep_contents=*/true);
+    platform::ScopedWindow highlight(p,
+                                     {.number = kAreaHighlightWindow,
+                                      .screen_attr = kHighlightAttr,
+                                      .row = area.row,
+                                      .col = area.col,
+                                      .height = area.height,
+                                      .width = area.width},
+                                     /*keep_contents=*/true);
     p.set_window_attr(kHighlightAttr);
     const platform::Position screen = p.screen_size();
     std::optional<ScreenArea> next = changed_by(p, area);
-    p.remove_window();
     if (!next) return area;
     if (on_screen(*next, screen)) area = *next;
   }

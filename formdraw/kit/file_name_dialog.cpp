@@ -4,6 +4,7 @@
 #include "formdraw/kit/window_numbers.h"
 #include "platform/files/pc_names.h"
 #include "platform/interactive/choose_file.h"
+#include "platform/scoped_window.h"
 #include "platform/text/strings.h"
 
 namespace formdraw {
@@ -22,19 +23,18 @@ std::optional<std::string> browse(platform::Platform& p, int row, int col, int s
                                   int frame_attr, std::string_view mask) {
   const platform::Position at =
       place_window(p, row + kBrowseRowsBelow, col, kBrowseHeight, kBrowseWidth);
-  p.open_window({.number = kMenuWindow,
-                 .screen_attr = screen_attr,
-                 .frame_attr = frame_attr,
-                 .row = at.row,
-                 .col = at.col,
-                 .height = kBrowseHeight,
-                 .width = kBrowseWidth});
+  platform::ScopedWindow window(p, {.number = kMenuWindow,
+                                    .screen_attr = screen_attr,
+                                    .frame_attr = frame_attr,
+                                    .row = at.row,
+                                    .col = at.col,
+                                    .height = kBrowseHeight,
+                                    .width = kBrowseWidth});
   const bool help_was_on = p.key_help_line_on();
   p.key_help_line(false);
   std::string chosen;
   const bool ok = platform::choose_file(p, "", mask, &chosen);
   p.key_help_line(help_was_on);
-  p.remove_window();
   if (!ok) return std::nullopt;
   return chosen;
 }
@@ -56,6 +56,9 @@ std::optional<platform::FileName> ask_file_name(platform::Platform& p, LineInput
     std::optional<std::string> answer = input_line_keep(p, tables, row, col, kPromptWidth,
                                                         screen_attr, frame_attr, prompt, initial);
     if (!answer) return std::nullopt;
+    // The prompt stays while the answer is looked at and the chooser runs;
+    // when it is asked again, it comes anew with the default.
+    platform::ScopedWindow prompt_window = platform::ScopedWindow::take_current(p);
     if (default_name.is_on_disk() && !initial.empty() && *answer == initial) {
       result = default_name;
       break;
@@ -74,9 +77,7 @@ std::optional<platform::FileName> ask_file_name(platform::Platform& p, LineInput
       result = platform::FileName::on_disk(platform::absolute_path(*chosen));
       break;
     }
-    p.remove_window();  // the prompt; it is asked again with the default
   }
-  p.remove_window();
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
 #include "platform/interactive/view_text.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -42,17 +43,17 @@ std::optional<std::string> read_help_file() {
   return read_text(*data + kHelpFileName);
 }
 
-}  // namespace
-
-void show_help(platform::Platform& p) {
-  p.open_window({.number = kHelpWindow,
-                 .screen_attr = kHelpAttr,
-                 .frame_attr = kHelpFrameAttr,
-                 .title = kHelpTitle,
-                 .row = kHelpRow,
-                 .col = kHelpCol,
-                 .height = kHelpHeight,
-                 .width = kHelpWidth});
+// The help text in the help window, or the message that there is none; the
+// window goes when it is read.
+void show_help_window(platform::Platform& p) {
+  platform::ScopedWindow window(p, {.number = kHelpWindow,
+                                    .screen_attr = kHelpAttr,
+                                    .frame_attr = kHelpFrameAttr,
+                                    .title = kHelpTitle,
+                                    .row = kHelpRow,
+                                    .col = kHelpCol,
+                                    .height = kHelpHeight,
+                                    .width = kHelpWidth});
   // The file is read afresh each time, so a help text changed while the
   // program runs is shown as it is now.
   std::optional<std::string> text = read_help_file();
@@ -61,7 +62,12 @@ void show_help(platform::Platform& p) {
   } else {
     message_box(p, kMissingRow, kMissingCol, kHelpMissingMessage);
   }
-  p.remove_window();
+}
+
+}  // namespace
+
+void show_help(platform::Platform& p) {
+  show_help_window(p);
   status_line_to_front(p);
 }
 

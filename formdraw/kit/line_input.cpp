@@ -157,13 +157,13 @@ LineEdit edit_line(platform::Platform& p, LineInputTables& tables, int row, int 
   tables.lineinpflag = false;
   const FramedSize size = framed_size(frame_attr, 1, width);
   const platform::Position at = place_window(p, row, col, size.height, size.width);
-  p.open_window({.number = kMenuWindow,
-                 .screen_attr = screen_attr,
-                 .frame_attr = frame_attr,
-                 .row = at.row,
-                 .col = at.col,
-                 .height = size.height,
-                 .width = size.width});
+  platform::ScopedWindow window(p, {.number = kMenuWindow,
+                                    .screen_attr = screen_attr,
+                                    .frame_attr = frame_attr,
+                                    .row = at.row,
+                                    .col = at.col,
+                                    .height = size.height,
+                                    .width = size.width});
   // A prompt as wide as the window would leave no field: keep one column.
   prompt = prompt.substr(0, static_cast<size_t>(std::max(0, width - 1)));
   p.write_text(prompt);
@@ -181,14 +181,13 @@ LineEdit edit_line(platform::Platform& p, LineInputTables& tables, int row, int 
   } while (!ends_input(key));
   // A kept window shows what was accepted, also after type-ahead.
   draw_field(p, tables, field);
-  return {tables.lineinpstate->text, key};
+  return {tables.lineinpstate->text, key, std::move(window)};
 }
 
 std::optional<std::string> input_line(platform::Platform& p, LineInputTables& tables, int row,
                                       int col, int width, int screen_attr, int frame_attr,
                                       std::string_view prompt, std::string_view initial) {
   LineEdit edit = edit_line(p, tables, row, col, width, screen_attr, frame_attr, prompt, initial);
-  p.remove_window();
   if (edit.end_key.is(KeyKind::esc)) return std::nullopt;
   return std::move(edit.text);
 }
@@ -197,10 +196,8 @@ std::optional<std::string> input_line_keep(platform::Platform& p, LineInputTable
                                            int col, int width, int screen_attr, int frame_attr,
                                            std::string_view prompt, std::string_view initial) {
   LineEdit edit = edit_line(p, tables, row, col, width, screen_attr, frame_attr, prompt, initial);
-  if (edit.end_key.is(KeyKind::esc)) {
-    p.remove_window();
-    return std::nullopt;
-  }
+  if (edit.end_key.is(KeyKind::esc)) return std::nullopt;
+  edit.window.release();  // the caller removes it
   return std::move(edit.text);
 }
 

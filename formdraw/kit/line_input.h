@@ -7,6 +7,7 @@
 
 #include "formdraw/kit/key.h"
 #include "platform/platform.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -43,13 +44,15 @@ class LineInputTables {
 // Backspace delete, Ctrl+Backspace empties the text, F8 brings back the
 // initial text. Enter or F10 accepts, Esc cancels.
 
-// The text entered and the key that ended the input (cr, esc or fkey(10)).
+// The text entered and the key that ended the input (cr, esc or fkey(10)),
+// and the editor's window, open while the LineEdit lives.
 struct LineEdit {
   std::string text;
   Key end_key;
+  platform::ScopedWindow window;
 };
 
-// Runs the editor and leaves its window open, whatever the end key.
+// Runs the editor; its window stays open with the result, whatever the end key.
 LineEdit edit_line(platform::Platform& p, LineInputTables& tables, int row, int col, int width,
                    int screen_attr, int frame_attr, std::string_view prompt,
                    std::string_view initial);

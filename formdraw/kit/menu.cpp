@@ -12,24 +12,19 @@ namespace formdraw {
 MenuWindow open_menu_window(platform::Platform& p, int row, int col, int rows, int screen_attr,
                             int frame_attr, const std::vector<std::string>& items,
                             std::string_view title) {
-  MenuWindow menu;
-  menu.count = static_cast<int>(items.size());
-  menu.rows = rows;
-  menu.width = platform::str_length(title) + 4;
-  for (const std::string& item : items) {
-    menu.width = std::max(menu.width, platform::str_length(item));
-  }
-  FramedSize size = framed_size(frame_attr, menu.rows, menu.width);
+  int width = platform::str_length(title) + 4;
+  for (const std::string& item : items) width = std::max(width, platform::str_length(item));
+  FramedSize size = framed_size(frame_attr, rows, width);
   platform::Position at = place_window(p, row, col, size.height, size.width);
-  p.open_window({.number = kMenuWindow,
-                 .screen_attr = screen_attr,
-                 .frame_attr = frame_attr,
-                 .title = std::string(title),
-                 .row = at.row,
-                 .col = at.col,
-                 .height = size.height,
-                 .width = size.width});
-  return menu;
+  return {static_cast<int>(items.size()), width, rows,
+          platform::ScopedWindow(p, {.number = kMenuWindow,
+                                     .screen_attr = screen_attr,
+                                     .frame_attr = frame_attr,
+                                     .title = std::string(title),
+                                     .row = at.row,
+                                     .col = at.col,
+                                     .height = size.height,
+                                     .width = size.width})};
 }
 
 std::optional<int> hot_letter_match(uint8_t c, const std::vector<std::string>& items) {

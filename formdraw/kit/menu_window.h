@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
-// The window both menus open, as they see it (used only by the menus).
+// The window both menus open, as they see it (used only by the menus); it is
+// removed when the menu ends.
 struct MenuWindow {
   int count = 0;  // items
   int width = 0;  // inner width: every row is a field this wide
   int rows = 0;   // visible rows
+  platform::ScopedWindow window;
 };
 
 // Opens the menu window for `rows` visible rows of the items, placed by

@@ -2,6 +2,7 @@
 
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/window_numbers.h"
+#include "platform/scoped_window.h"
 
 namespace formdraw {
 
@@ -16,27 +17,25 @@ constexpr int kFrameAttr = 0x04;
 }  // namespace
 
 void message_box(platform::Platform& p, int row, int col, std::string_view text) {
-  p.open_window({.number = kMessageBarWindow,
-                 .screen_attr = kBarAttr,
-                 .row = row + kBoxHeight,
-                 .col = col,
-                 .height = 1,
-                 .width = kBoxWidth});
+  platform::ScopedWindow bar(p, {.number = kMessageBarWindow,
+                                 .screen_attr = kBarAttr,
+                                 .row = row + kBoxHeight,
+                                 .col = col,
+                                 .height = 1,
+                                 .width = kBoxWidth});
   p.write_text("   Press any key   ");
-  p.open_window({.number = kMessageWindow,
-                 .screen_attr = kTextAttr,
-                 .frame_attr = kFrameAttr,
-                 .row = row,
-                 .col = col,
-                 .height = kBoxHeight,
-                 .width = kBoxWidth});
+  platform::ScopedWindow box(p, {.number = kMessageWindow,
+                                 .screen_attr = kTextAttr,
+                                 .frame_attr = kFrameAttr,
+                                 .row = row,
+                                 .col = col,
+                                 .height = kBoxHeight,
+                                 .width = kBoxWidth});
   p.write_window_text(text);
   p.show_cursor(false);
   p.select_input_keyboard();
   read_key(p);
   p.show_cursor(true);
-  p.remove_window();
-  p.remove_window();
 }
 
 }  // namespace formdraw

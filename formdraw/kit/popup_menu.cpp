@@ -66,7 +66,6 @@ std::optional<int> popup_menu(platform::Platform& p, int row, int col, int scree
     choice = step.index + 1;
     p.set_field_attr(step.index, 0, menu.width, bar);
   }
-  p.remove_window();
   return choice;
 }
 

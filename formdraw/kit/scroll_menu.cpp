@@ -90,7 +90,6 @@ std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_
     draw_rows(p, menu, items, step.view.top, &drawn_top);
     p.set_field_attr(step.view.off, 0, menu.width, bar);
   }
-  p.remove_window();
   return step.view.top + step.view.off + 1;
 }
 

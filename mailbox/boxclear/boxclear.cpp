@@ -8,6 +8,7 @@
 #include "platform/base/error_codes.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
+#include "platform/scoped_window.h"
 
 namespace mailbox {
 
@@ -158,8 +159,10 @@ bool BoxClear::help_pages(std::string_view name) {
     return false;
   }
   // The pages' window above the key bar.
-  platform_.open_window({.number = 22, .screen_attr = 7, .height = 24, .width = 80});
-  platform_.open_window({.number = 88, .screen_attr = 0xF0, .row = 24, .height = 1, .width = 80});
+  platform::ScopedWindow pages(platform_,
+                               {.number = 22, .screen_attr = 7, .height = 24, .width = 80});
+  platform::ScopedWindow bar(
+      platform_, {.number = 88, .screen_attr = 0xF0, .row = 24, .height = 1, .width = 80});
   platform_.show_cursor(false);
   platform_.write_text("\t\t\t\tPress any key");
   while (!text->empty()) {
@@ -171,8 +174,6 @@ bool BoxClear::help_pages(std::string_view name) {
     *text = std::move(rest);
   }
   platform_.show_cursor(true);
-  platform_.remove_window();
-  platform_.remove_window();
   return true;
 }
 
