@@ -15,15 +15,15 @@ constexpr char kCut[] = "...";
 
 std::string file_error_reason(const platform::platform_error& error) {
   switch (error.code()) {
-    case 7002:
+    case platform::kDosFileNotFound:
       return "no such file";
-    case 7003:
+    case platform::kDosPathNotFound:
       return "no such folder";
-    case 7005:
+    case platform::kDosAccessDenied:
       return "permission denied";
-    case 7019:
+    case platform::kDosWriteProtected:
       return "disk is write protected";
-    case 7039:
+    case platform::kDosDiskFull:
       return "disk full";
     case platform::kAmbiguousFileName:
       return "several files match, in other letter cases";

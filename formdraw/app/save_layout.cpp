@@ -19,8 +19,6 @@ namespace {
 
 using platform::FileName;
 
-constexpr int kFileNotFound = 7002;
-
 // Keeps an existing layout file as its backup, right before it is replaced.
 // The backup is the file's own name with ".bak", exactly: a file whose name
 // differs from it only in letter case is another file and stays untouched.
@@ -34,7 +32,7 @@ void keep_backup_of(const std::string& target) {
   try {
     platform::delete_file(FileName::on_disk(backup));
   } catch (const platform::platform_error& e) {
-    if (e.code() != kFileNotFound) return;
+    if (e.code() != platform::kDosFileNotFound) return;
   }
   // Unlike a rename, this leaves the file in place until the new one
   // replaces it, so the name never stands empty.

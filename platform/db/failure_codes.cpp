@@ -48,17 +48,17 @@ int code_for_errno(int err) {
     case ENOENT:
       return kDbFileNotFound;
     case ENOTDIR:
-      return 7003;  // path not found
+      return kDosPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 7004;  // too many open files
+      return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
       return kDbAccessDenied;
     case EBADF:
-      return 7006;  // invalid handle
+      return kDosInvalidHandle;
     case ENOMEM:
       return kDbNotEnoughMemory;
     case EEXIST:

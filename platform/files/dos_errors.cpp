@@ -11,9 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-
 bool parent_exists(std::string_view name) {
   std::string path(name);
   size_t slash = path.find_last_of('/');
@@ -25,79 +22,61 @@ bool parent_exists(std::string_view name) {
 
 }  // namespace
 
-// errno                       DOS error
-// ENOENT                      2  file not found (3 when the directory is missing)
-// ENOTDIR, ENAMETOOLONG,
-// ELOOP                       3  path not found
-// EMFILE, ENFILE              4  too many open files
-// EACCES, EPERM, EISDIR,
-// ENOTEMPTY                   5  access denied (also a rename onto another file)
-// EBADF                       6  invalid handle
-// ENOMEM                      8  not enough memory
-// ENODEV, ENXIO               15 invalid drive
-// EBUSY                       16 cannot remove the current directory
-// EXDEV                       17 not the same device
-// EROFS                       19 disk is write protected
-// EIO                         31 general failure
-// ETXTBSY                     32 sharing violation
-// EAGAIN, EDEADLK             33 lock violation
-// ENOSPC, EDQUOT, EFBIG       39 disk full
-// EEXIST                      80 file exists
-// EINVAL, ENOSYS, EOPNOTSUPP  1  invalid function
-// anything else               31 general failure
-int dos_error_for_errno(int errno_value) {
+// An errno value's DOS error. EACCES also stands for a rename onto another
+// file; anything not listed is a general failure.
+int file_error_code(int errno_value) {
   switch (errno_value) {
     case ENOENT:
-      return kFileNotFound;
+      return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return kPathNotFound;
+      return kDosPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ENOTEMPTY:
-      return 5;
+      return kDosAccessDenied;
     case EBADF:
-      return 6;
+      return kDosInvalidHandle;
     case ENOMEM:
-      return 8;
+      return kDosNotEnoughMemory;
     case ENODEV:
     case ENXIO:
-      return 15;
+      return kDosInvalidDrive;
     case EBUSY:
-      return 16;
+      return kDosCurrentDirectory;
     case EXDEV:
-      return 17;
+      return kDosNotSameDevice;
     case EROFS:
-      return 19;
+      return kDosWriteProtected;
     case ETXTBSY:
-      return 32;
+      return kDosSharingViolation;
     case EAGAIN:
     case EDEADLK:
-      return 33;
+      return kDosLockViolation;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 39;
+      return kDosDiskFull;
     case EEXIST:
-      return 80;
+      return kDosFileExists;
     case EINVAL:
     case ENOSYS:
     case EOPNOTSUPP:
-      return 1;
+      return kDosInvalidFunction;
     default:
-      return 31;
+      return kDosGeneralFailure;
   }
 }
 
 void raise_file_error(int errno_value, std::string_view name) {
-  int dos = dos_error_for_errno(errno_value);
-  if (dos == kFileNotFound && !parent_exists(name)) dos = kPathNotFound;
-  throw platform_error(7000 + dos, std::string(name));
+  int code = file_error_code(errno_value);
+  if (code == kDosFileNotFound && !parent_exists(name)) code = kDosPathNotFound;
+  throw platform_error(code, std::string(name));
 }
 
 }  // namespace platform

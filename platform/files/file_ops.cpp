@@ -20,8 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kAccessDenied = 7005;
-
 std::string existing_or_raise(const FileName& name) {
   ResolvedName resolved = resolve_name(name);
   if (resolved.ambiguous) throw platform_error(kAmbiguousFileName, resolved.path);
@@ -52,7 +50,7 @@ void delete_file(const FileName& name) {
   std::string path = existing_or_raise(name);
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw platform_error(kAccessDenied, path);
+    throw platform_error(kDosAccessDenied, path);
   if (::unlink(path.c_str()) != 0) raise_file_error(errno, path);
 }
 
@@ -62,7 +60,7 @@ void rename_file(const FileName& old_name, const FileName& new_name) {
   struct stat a, b;
   if (lstat(to.c_str(), &b) == 0) {
     bool same = lstat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    if (!same) throw platform_error(kAccessDenied, to);
+    if (!same) throw platform_error(kDosAccessDenied, to);
     // Only the letter case changes.
     std::string given =
         new_name.is_on_disk() ? new_name.text() : name_to_disk(posix_name(new_name.text()));
@@ -70,7 +68,7 @@ void rename_file(const FileName& old_name, const FileName& new_name) {
     return;
   }
   if (rename_no_replace(from, to) != 0) {
-    if (errno == EEXIST) throw platform_error(kAccessDenied, to);
+    if (errno == EEXIST) throw platform_error(kDosAccessDenied, to);
     raise_file_error(errno, to);
   }
 }

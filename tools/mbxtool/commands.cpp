@@ -252,8 +252,8 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 bool cannot_look(int code) {
   switch (code) {
     case platform::kDbFileNotFound:
-    case 7003:  // path not found
-    case 7004:  // too many open files
+    case platform::kDosPathNotFound:
+    case platform::kDosTooManyOpenFiles:
     case platform::kDbAccessDenied:
     case platform::kDbNotEnoughMemory:
     case platform::kDbNotADatabase:
