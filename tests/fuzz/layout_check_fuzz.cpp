@@ -4,67 +4,20 @@
 // caption, the saved layout (when not empty) loads again without a problem
 // into the same layout tables.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "formdraw/files/layout_reader.h"
 #include "formdraw/files/layout_writer.h"
 #include "platform/files/open_file.h"
 #include "platform/records/record_text.h"
+#include "tests/fuzz/fuzz_layout.h"
 
 namespace {
 
-platform::OpenFile file_holding(const std::string& bytes) {
-  int fd = memfd_create("layout", 0);
-  if (fd < 0) std::abort();
-  if (!bytes.empty() &&
-      write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    std::abort();
-  }
-  lseek(fd, 0, SEEK_SET);
-  return platform::OpenFile::adopt(fd, "layout", true);
-}
-
-std::string contents(int fd) {
-  std::string out;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  return out;
-}
-
-struct Problem {
-  std::string message;
-  int line;
-  int64_t cursor;
-};
-
-// Loads the bytes the way load_layout_file does, from memory.
-std::vector<Problem> load(formdraw::LayoutModel& model, const std::string& bytes) {
-  model.clear_layout();
-  model.continue_flag.remove_all();
-  model.dblineno.remove_all();
-  model.continue_flag.append({});
-  model.dblineno.append({0});
-  platform::OpenFile file = file_holding(bytes);
-  std::vector<Problem> problems;
-  formdraw::read_layout_lines(model, file, [&](const formdraw::LayoutProblem& problem) {
-    if (problem.cursor < 0 || problem.cursor > static_cast<int64_t>(bytes.size())) {
-      std::abort();
-    }
-    problems.push_back({problem.message, problem.line, problem.cursor});
-    return formdraw::Correction::skip;
-  });
-  if (!model.continue_flag.empty()) std::abort();
-  return problems;
-}
+using fuzz::load;
 
 bool lengths_were_true(const std::string& bytes) {
   size_t start = 0;
@@ -100,7 +53,7 @@ std::vector<std::string> layout_lines(const formdraw::LayoutModel& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  if (size > 65536) return 0;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find('\x1A') != std::string::npos) bytes.resize(bytes.find('\x1A'));
   formdraw::LayoutModel model;
@@ -109,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool caption = model.field_named("MCI_id") && !model.txtfield_with_text("Databank");
   bool comparable = lengths_were_true(bytes) && model.tempfield.empty() && !caption;
 
-  platform::OpenFile saved = file_holding("");
+  platform::OpenFile saved = fuzz::file_holding("");
   formdraw::write_layout(model, saved, [](formdraw::LayoutModel&) {});
   saved.flush();
-  std::string written = contents(saved.descriptor());
+  std::string written = fuzz::contents(saved.descriptor());
 
   formdraw::LayoutModel again;
-  std::vector<Problem> problems_again = load(again, written);
+  std::vector<fuzz::LayoutProblem> problems_again = load(again, written);
   // An empty file is a syntax error at its first line, so a layout with no
   // records at all does not come back.
   if (written.empty()) comparable = false;
