@@ -1,6 +1,8 @@
 # Two commands set everything up on a fresh Debian machine:
 #   make run    builds the programs and starts formdraw in the demo folder build/demo
 #   make test   builds and runs every test (unit, terminal, installed, package, fuzz smoke runs)
+# and one is the developer's loop:
+#   make check  builds and runs the unit, terminal and installed-program tests
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -19,8 +21,7 @@ FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := build-essential debhelper dpkg-dev lintian
 
 PACKAGES = $(BUILD_PACKAGES)
-test:          PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
-                          $(DEB_PACKAGES)
+check test:    PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
 test-sanitize: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 bench:         PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
 fuzz-configure fuzz-smoke fuzz: PACKAGES = $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
@@ -30,10 +31,14 @@ deb:           PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
 # turn them on in the build folder, where they then stay on.
 # (The benchmarks use programs of the tests.)
 BUILD_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
-test bench: BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+check test bench: BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 
-.PHONY: all deps build run demo test test-sanitize fuzz-configure fuzz-smoke fuzz bench install \
-        uninstall deb package-test format clean
+# Only CMake's own progress lines: no "Entering directory" from the makes
+# `cmake --build` runs.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps build run demo check test test-sanitize fuzz-configure fuzz-smoke fuzz bench \
+        install uninstall deb package-test format clean
 
 all: build
 
@@ -50,10 +55,14 @@ demo: build
 run: demo
 	@cd $(BUILD)/demo && ../bin/formdraw
 
-test: build
+check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory package-test
-	@$(MAKE) --no-print-directory fuzz-smoke
+
+# The package and the fuzz targets install their own packages (deb,
+# fuzz-configure).
+test: check
+	@$(MAKE) package-test
+	@$(MAKE) fuzz-smoke
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF >/dev/null
@@ -76,16 +85,19 @@ uninstall:
 	@rm -f "$(INSTALLED_LIST)"
 	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/textforms"
 
-# The Debian package, built by dpkg-buildpackage in $(DEB_BUILD).
+# The Debian package, built by dpkg-buildpackage in $(DEB_BUILD) when the
+# source files changed since the last one.
 deb: deps
 	@tools/make-deb.sh $(DEB_BUILD) $(JOBS)
 
 # Run by `make test`: make install and make uninstall into a scratch root;
-# the package built, checked by lintian, and its programs run from a root
-# it was unpacked into.
+# the package built, checked by lintian (once for each package built), and
+# its programs run from a root it was unpacked into.
 package-test: deb
 	@tools/check-install.sh
-	@lintian --fail-on error $(DEB_BUILD)/textforms_*.deb
+	@deb=$$(realpath $(DEB_BUILD)/textforms_*.deb) && \
+	  if [ ! $(DEB_BUILD)/lintian.passed -nt "$$deb" ]; then \
+	    lintian --fail-on error "$$deb" && touch $(DEB_BUILD)/lintian.passed; fi
 	@TEXTFORMS_DEB=$$(realpath $(DEB_BUILD)/textforms_*.deb) $(BUILD)/tests/installed_test \
 	  --gtest_brief=1
 

@@ -3,7 +3,8 @@
 # tree in OUT (default build-deb), so the tree itself stays clean; the .deb
 # lands in OUT. The package's version is the one in CMakeLists.txt's
 # project(). The copy is kept between runs and only changed files are
-# rebuilt.
+# rebuilt; when no source file changed (by name or contents) since the
+# package in OUT was built, it is kept as it is.
 #   tools/make-deb.sh [OUT [JOBS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,13 +14,25 @@ version=$(sed -n 's/^project(textforms VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 [ -n "$version" ] || { echo "make-deb: no version in CMakeLists.txt" >&2; exit 1; }
 src="$out/textforms-$version"
 
-# The source files as they stand (untracked ones too, ignored ones not), with
-# their times, over a copy from which everything but the build folder went.
+# The source files as they stand: untracked ones too, ignored ones not.
+source_files() {
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done
+}
+inputs=$(source_files | xargs -0 sha1sum | sha1sum | cut -d' ' -f1)
+stamp="$out/inputs.sha1"
+deb=$(ls "$out"/textforms_"$version"_*.deb 2>/dev/null || true)
+if [ -n "$deb" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$inputs" ]; then
+  echo "$deb (no source file changed)"
+  exit 0
+fi
+rm -f "$stamp"
+
+# The files with their times, over a copy from which everything but the
+# build folder went.
 mkdir -p "$src"
 find "$src" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-  tar --null -T - -cf - | tar -xf - -C "$src"
+source_files | tar --null -T - -cf - | tar -xf - -C "$src"
 
 date=$(git log -1 --format=%cD 2>/dev/null || date -R)
 cat > "$src/debian/changelog" <<CHANGELOG
@@ -37,4 +50,5 @@ DEB_BUILD_OPTIONS="parallel=$jobs nocheck" dpkg-buildpackage -b -nc -us -uc >"$o
   echo "make-deb: dpkg-buildpackage failed; see $out/build.log" >&2
   exit 1
 }
+echo "$inputs" >"$stamp"
 ls "$out"/textforms_"$version"_*.deb
