@@ -110,9 +110,10 @@ fuzz-configure: deps
 	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ \
 	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
 
+# The smoke runs of the targets rebuilt or with new seeds (tools/fuzz-smoke.sh).
 fuzz-smoke: fuzz-configure
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
-	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/fuzz-smoke.sh $(FUZZ_BUILD) $(JOBS)
 
 fuzz: fuzz-configure
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-long
