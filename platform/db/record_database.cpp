@@ -1,20 +1,29 @@
 #include "platform/db/record_database.h"
 
+#include <utility>
+
 #include "platform/base/error.h"
-#include "platform/db/database_file.h"
-#include "platform/db/server_database.h"
+#include "platform/db/file/file_back_end.h"
+#include "platform/db/file/storage_env.h"
+#include "platform/db/server/server_back_end.h"
 #include "platform/db/server_name.h"
 
 namespace platform {
+
+namespace {
+
+constexpr Opening kAlone{};
+
+}  // namespace
 
 RecordDatabase::RecordDatabase(StorageEnv* env) : env_(env ? env : system_storage_env()) {}
 
 RecordDatabase::~RecordDatabase() = default;
 
-OpenDatabase& RecordDatabase::file(database_id db) {
+Station& RecordDatabase::file(database_id db) {
   auto it = open_.find(db);
   if (it == open_.end()) throw platform_error(kDbSelectorNotOpen);
-  return *it->second;
+  return *it->second.station;
 }
 
 void RecordDatabase::check_can_open(database_id db, place where) const {
@@ -22,52 +31,55 @@ void RecordDatabase::check_can_open(database_id db, place where) const {
   if (where != place::in_file) throw platform_error(kDbPlaceNotSupported);
 }
 
+void RecordDatabase::open(database_id db, const std::string& name, const Opening& opening,
+                          bool accept_mark, bool create) {
+  std::unique_ptr<BackEnd> back_end =
+      is_server_name(name) ? open_server_back_end(name, shown_database_name(name), opening, create,
+                                                  env_->lock_retry())
+                           : open_file_back_end(env_, name, opening, create);
+  auto station = std::make_unique<Station>(std::move(back_end), opening, accept_mark);
+  open_[db] = Open{std::move(station), name, create};
+}
+
 void RecordDatabase::open_database(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  if (is_server_name(file)) {
-    open_[db] = ServerDatabase::open_exclusive(env_, file, false);
-  } else {
-    open_[db] = DatabaseFile::open_exclusive(env_, file, false);
-  }
+  open(db, file, kAlone, false, false);
 }
 
 void RecordDatabase::open_database_repair(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  if (is_server_name(file)) {
-    open_[db] = ServerDatabase::open_exclusive(env_, file, true);
-  } else {
-    open_[db] = DatabaseFile::open_exclusive(env_, file, true);
-  }
+  open(db, file, kAlone, true, false);
 }
 
 void RecordDatabase::open_database_shared(database_id db, const std::string& file,
                                           access_mode access, deny_mode deny) {
   check_can_open(db, place::in_file);
-  if (is_server_name(file)) {
-    open_[db] = ServerDatabase::open_shared(env_, file, access, deny);
-  } else {
-    open_[db] = DatabaseFile::open_shared(env_, file, DatabaseFile::Sharing{access, deny});
-  }
+  open(db, file, Opening{true, access, deny}, false, false);
 }
 
 void RecordDatabase::create_database(database_id db, const std::string& file, place where) {
   check_can_open(db, where);
-  if (is_server_name(file)) {
-    open_[db] = ServerDatabase::create(env_, file);
-  } else {
-    open_[db] = DatabaseFile::create(env_, file);
-  }
+  open(db, file, kAlone, false, true);
 }
 
 void RecordDatabase::close_database(database_id db) {
   auto it = open_.find(db);
   if (it == open_.end()) return;
-  std::unique_ptr<OpenDatabase> closing = std::move(it->second);
+  std::unique_ptr<Station> closing = std::move(it->second.station);
   open_.erase(it);
   closing->close();
 }
 
 void RecordDatabase::abandon_database(database_id db) { open_.erase(db); }
+
+void RecordDatabase::discard_database(database_id db) {
+  auto it = open_.find(db);
+  if (it == open_.end()) return;
+  Open discarded = std::move(it->second);
+  open_.erase(it);
+  discarded.station.reset();
+  if (discarded.created && !is_server_name(discarded.name)) remove_database_file(discarded.name);
+}
 
 void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
   file(db).begin_transaction(mode);

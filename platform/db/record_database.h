@@ -11,10 +11,11 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/db/db_types.h"
-#include "platform/db/open_database.h"
-#include "platform/db/storage_env.h"
+#include "platform/db/station.h"
 
 namespace platform {
+
+class StorageEnv;
 
 // The record database service: database files opened under selectors
 // (`database_id::dba`), records in named chains, named indexes with text
@@ -26,9 +27,10 @@ namespace platform {
 // (kDb..., their numbers and texts in platform/base/error_codes.h).
 //
 // A database name of the form "postgresql://..." or "postgres://..." (a
-// connection URI) names a schema on a database server (ServerDatabase); any
-// other name is a file (DatabaseFile). Both behave alike in every rule
-// below; where this says "file", a server mailbox is meant as well.
+// connection URI) names a schema on a database server (server/); any other
+// name is a file (file/). Both keep the one rule of station.h, and behave
+// alike in every rule below; where this says "file", a server mailbox is
+// meant as well.
 //
 // Each RecordDatabase is a station of its own: two of them on one file, in
 // one process or two, lock each other out as two stations on a LAN do.
@@ -67,6 +69,12 @@ class RecordDatabase {
   // Lets go of the database as a dying process would (see above); for
   // drills of interrupted updates.
   void abandon_database(database_id db);
+  // Gives up a database that is not whole: it is abandoned, and a database
+  // file this selector created (create_database) goes with its journal, as
+  // if it had never been made. A server mailbox keeps its tables (the
+  // transaction that was to fill them rolls back). Does nothing for a
+  // selector that is not open.
+  void discard_database(database_id db);
 
   // On a shared database, takes the shared (read) or exclusive (readwrite)
   // lock by the locking rule of lan_lock.h (a waiting writer holds new
@@ -128,12 +136,20 @@ class RecordDatabase {
   bool update_mark_set(database_id db);
 
  private:
-  OpenDatabase& file(database_id db);
+  struct Open {
+    std::unique_ptr<Station> station;
+    std::string name;
+    bool created = false;
+  };
+
+  Station& file(database_id db);
   // Raises 1302 when `db` is open, 1304 for a place other than in_file.
   void check_can_open(database_id db, place where) const;
+  void open(database_id db, const std::string& name, const Opening& opening, bool accept_mark,
+            bool create);
 
   StorageEnv* env_;
-  std::map<database_id, std::unique_ptr<OpenDatabase>> open_;
+  std::map<database_id, Open> open_;
 };
 
 }  // namespace platform

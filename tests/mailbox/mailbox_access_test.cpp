@@ -14,8 +14,8 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/db/record_database.h"
-#include "platform/db/stand_in_storage_env.h"
 #include "platform/platform.h"
 #include "platform/testing/scripted_console.h"
 #include "tests/mailbox/mailbox_fixture.h"

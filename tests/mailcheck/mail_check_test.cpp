@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
-#include "platform/db/stand_in_storage_env.h"
+#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/records/record_text.h"

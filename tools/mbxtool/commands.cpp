@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -104,11 +103,8 @@ int create(const std::vector<std::string>& args, std::ostream&, std::ostream& er
     db.end_transaction(dba);
     db.close_database(dba);
   } catch (const platform::platform_error&) {
-    // The file is ours alone yet: a mailbox that is not whole goes again.
-    db.abandon_database(dba);
-    std::error_code ignored;
-    std::filesystem::remove(args[0], ignored);
-    std::filesystem::remove(args[0] + "-journal", ignored);
+    // The mailbox is ours alone yet: one that is not whole goes again.
+    db.discard_database(dba);
     throw;
   }
   return kOk;
@@ -396,14 +392,11 @@ int copy(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     to.end_transaction(dba);
     to.close_database(dba);
   } catch (const platform::platform_error& e) {
-    // A new file that is not whole goes again; on a server nothing of the
-    // transaction was stored. A destination that was there is left alone.
-    bool created = !platform::is_server_name(destination) && e.code() != platform::kDbFileExists;
-    if (created) {
-      to.abandon_database(dba);
-      std::error_code ignored;
-      std::filesystem::remove(destination, ignored);
-      std::filesystem::remove(destination + "-journal", ignored);
+    // A new file that is not whole goes again (one that was there is not
+    // open: creating it failed); on a server nothing of the transaction was
+    // stored.
+    if (!platform::is_server_name(destination)) {
+      to.discard_database(dba);
     } else {
       try {
         to.cancel_transaction(dba);  // and with it the update mark

@@ -100,7 +100,7 @@ const platform::Vocabulary& line_vocabulary() {
 // The mailbox being filled, and what undoes it when the import fails.
 class Target {
  public:
-  explicit Target(const std::string& file) : file_(file) {
+  explicit Target(const std::string& file) {
     if (std::filesystem::exists(file)) {
       session_.emplace(&db_, file, access_mode::readwrite);
       return;
@@ -134,23 +134,17 @@ class Target {
  private:
   void give_up() noexcept {
     finished_ = true;
+    if (!session_) {
+      db_.discard_database(dba);
+      return;
+    }
     try {
-      if (session_) {
-        session_->cancel();
-        return;
-      }
-      db_.abandon_database(dba);
+      session_->cancel();
     } catch (const platform::platform_error&) {
       db_.abandon_database(dba);
     }
-    if (created_) {
-      std::error_code ignored;
-      std::filesystem::remove(file_, ignored);
-      std::filesystem::remove(file_ + "-journal", ignored);
-    }
   }
 
-  std::string file_;
   RecordDatabase db_;
   std::optional<Session> session_;
   bool created_ = false;

@@ -15,7 +15,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/stand_in_storage_env.h"
+#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/files/installed_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/db/file/storage_env.h"
 #include "platform/db/record_database.h"
-#include "platform/db/storage_env.h"
 
 namespace platform {
 

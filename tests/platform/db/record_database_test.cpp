@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
-#include "platform/db/schema.h"
-#include "platform/db/server_locks.h"
+#include "platform/db/server/server_locks.h"
+#include "platform/db/store.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"

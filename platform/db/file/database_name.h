@@ -1,5 +1,5 @@
-#ifndef PLATFORM_DB_DATABASE_NAME_H_
-#define PLATFORM_DB_DATABASE_NAME_H_
+#ifndef PLATFORM_DB_FILE_DATABASE_NAME_H_
+#define PLATFORM_DB_FILE_DATABASE_NAME_H_
 
 #include <string>
 
@@ -15,4 +15,4 @@ std::string database_file_name(const std::string& path);
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_DATABASE_NAME_H_
+#endif  // PLATFORM_DB_FILE_DATABASE_NAME_H_

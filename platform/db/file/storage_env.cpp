@@ -1,4 +1,4 @@
-#include "platform/db/storage_env.h"
+#include "platform/db/file/storage_env.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -20,8 +20,8 @@ int SystemStorageEnv::set_lock(int fd, LockByte byte, LockLevel level) {
 
 // SQLite's own locks fail on a file system without locking just as ours do;
 // there only its VFS without locks can open the file (see
-// DatabaseFile::open_exclusive for why that is sound only for an exclusive
-// open).
+// open_file_back_end in file_back_end.h for why that is sound only for an
+// open alone).
 const char* SystemStorageEnv::vfs_name(bool locking) { return locking ? nullptr : "unix-none"; }
 
 StorageEnv* system_storage_env() {

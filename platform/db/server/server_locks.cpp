@@ -1,11 +1,11 @@
-#include "platform/db/server_locks.h"
+#include "platform/db/server/server_locks.h"
 
 #include <chrono>
 #include <thread>
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/schema.h"
+#include "platform/db/store.h"
 
 namespace platform {
 

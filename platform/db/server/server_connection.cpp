@@ -1,4 +1,4 @@
-#include "platform/db/server_connection.h"
+#include "platform/db/server/server_connection.h"
 
 #include <libpq-fe.h>
 

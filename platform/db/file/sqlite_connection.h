@@ -1,5 +1,5 @@
-#ifndef PLATFORM_DB_SQLITE_CONNECTION_H_
-#define PLATFORM_DB_SQLITE_CONNECTION_H_
+#ifndef PLATFORM_DB_FILE_SQLITE_CONNECTION_H_
+#define PLATFORM_DB_FILE_SQLITE_CONNECTION_H_
 
 #include <cstdint>
 #include <map>
@@ -72,4 +72,4 @@ class SqliteConnection {
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_SQLITE_CONNECTION_H_
+#endif  // PLATFORM_DB_FILE_SQLITE_CONNECTION_H_

@@ -1,4 +1,4 @@
-#include "platform/db/lan_lock.h"
+#include "platform/db/file/lan_lock.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/failure_codes.h"
+#include "platform/db/file/failure_codes.h"
 
 namespace platform {
 

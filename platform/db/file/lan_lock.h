@@ -1,33 +1,22 @@
-#ifndef PLATFORM_DB_LAN_LOCK_H_
-#define PLATFORM_DB_LAN_LOCK_H_
+#ifndef PLATFORM_DB_FILE_LAN_LOCK_H_
+#define PLATFORM_DB_FILE_LAN_LOCK_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "platform/db/storage_env.h"
+#include "platform/db/file/storage_env.h"
 
 namespace platform {
 
 // One station's lock on a database file: an open file description of its
 // own, whose locks on the LAN lock bytes say what the station may do.
 //
-// The locking rule, which every back end of the record database keeps:
-// - A reader shares the transaction byte with the other readers; a writer
-//   holds it alone. A station that is refused tries again every
-//   LockRetry::interval (10 ms) and gives up with 1332 after
-//   LockRetry::limit (5 s).
-// - A writer that has to wait announces itself on the writer-intent byte
-//   (as SQLite's PENDING lock does) for as long as it waits. A reader that
-//   finds a writer announced waits as if the writer held the lock, instead
-//   of joining the readers inside; so the writer gets the lock as soon as
-//   the readers already inside have ended, within one interval, however
-//   many stations keep reading. A reader only tests the byte (a shared lock
-//   on it for the moment it takes its own), so readers never hold each
-//   other back.
-// 10 ms is short beside a reader's transaction seen by a user, and few
-// enough requests for a lock manager across the network; 5 s outlasts any
-// sound update while still answering a user whose neighbour hangs.
+// It keeps the locking rule of station_lock.h on the lock bytes of
+// storage_env.h: readers share the transaction byte and a writer holds it
+// alone; a writer that has to wait announces itself on the writer-intent
+// byte (as SQLite's PENDING lock does), and a reader only tests that byte
+// (a shared lock on it for the moment it takes its own).
 //
 // Closing any descriptor of a file drops every POSIX lock the process holds
 // on it. So, as SQLite itself does, the descriptor is only closed once no
@@ -81,4 +70,4 @@ class LanLock {
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_LAN_LOCK_H_
+#endif  // PLATFORM_DB_FILE_LAN_LOCK_H_

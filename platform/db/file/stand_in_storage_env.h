@@ -1,10 +1,10 @@
-#ifndef PLATFORM_DB_STAND_IN_STORAGE_ENV_H_
-#define PLATFORM_DB_STAND_IN_STORAGE_ENV_H_
+#ifndef PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_
+#define PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_
 
 #include <memory>
 #include <string>
 
-#include "platform/db/storage_env.h"
+#include "platform/db/file/storage_env.h"
 
 namespace platform {
 
@@ -48,4 +48,4 @@ class StandInStorageEnv : public StorageEnv {
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_STAND_IN_STORAGE_ENV_H_
+#endif  // PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_

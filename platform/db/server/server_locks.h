@@ -1,11 +1,11 @@
-#ifndef PLATFORM_DB_SERVER_LOCKS_H_
-#define PLATFORM_DB_SERVER_LOCKS_H_
+#ifndef PLATFORM_DB_SERVER_SERVER_LOCKS_H_
+#define PLATFORM_DB_SERVER_SERVER_LOCKS_H_
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/db/server_connection.h"
-#include "platform/db/storage_env.h"
+#include "platform/db/server/server_connection.h"
+#include "platform/db/station_lock.h"
 
 namespace platform {
 
@@ -60,4 +60,4 @@ class ServerLocks {
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_SERVER_LOCKS_H_
+#endif  // PLATFORM_DB_SERVER_SERVER_LOCKS_H_

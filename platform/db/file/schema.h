@@ -1,14 +1,12 @@
-#ifndef PLATFORM_DB_SCHEMA_H_
-#define PLATFORM_DB_SCHEMA_H_
+#ifndef PLATFORM_DB_FILE_SCHEMA_H_
+#define PLATFORM_DB_FILE_SCHEMA_H_
 
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+#include "platform/db/store.h"
 
-// The SQLite application id that marks a file as one of our record
-// databases ("MBOX").
-inline constexpr int32_t kRecordDatabaseId = 0x4d424f58;
+namespace platform {
 
 // Size of an SQLite file header.
 inline constexpr size_t kHeaderSize = 100;
@@ -23,14 +21,13 @@ bool is_record_database_header(const uint8_t* header, size_t size);
 //  indexes: the named indexes.
 //  keys:    (index, key, record); its primary key makes first_key and
 //           find_key a single B-tree seek.
-// The update mark is the header's user_version: kUpdateMarkSet while a
-// change is under way, 0 otherwise.
+// The update mark is the header's user_version (kUpdateMarkSet or 0), the
+// application id kRecordDatabaseId.
 extern const char kCreateSchema[];
-inline constexpr int kUpdateMarkSet = 1;
 
 // Counts the tables of kCreateSchema present in a file (3 in a sound one).
 extern const char kCountSchemaTables[];
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_SCHEMA_H_
+#endif  // PLATFORM_DB_FILE_SCHEMA_H_

@@ -1,22 +1,11 @@
-#ifndef PLATFORM_DB_STORAGE_ENV_H_
-#define PLATFORM_DB_STORAGE_ENV_H_
+#ifndef PLATFORM_DB_FILE_STORAGE_ENV_H_
+#define PLATFORM_DB_FILE_STORAGE_ENV_H_
 
 #include <sys/types.h>
 
-#include <chrono>
+#include "platform/db/station_lock.h"
 
 namespace platform {
-
-// The lock a station holds on a database file's LAN lock byte.
-enum class LockLevel { none, shared, exclusive };
-
-// How often, and for how long, a lock that another station holds is tried
-// again before the database gives up with 1332. The figures and why they
-// were chosen are part of the locking rule in lan_lock.h.
-struct LockRetry {
-  std::chrono::milliseconds interval{10};
-  std::chrono::milliseconds limit{5000};
-};
 
 // The bytes the stations lock (see lan_lock.h): the transaction byte, which
 // readers share and a writer holds alone, and beside it the writer-intent
@@ -71,4 +60,4 @@ bool is_lock_held_errno(int err);
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_STORAGE_ENV_H_
+#endif  // PLATFORM_DB_FILE_STORAGE_ENV_H_

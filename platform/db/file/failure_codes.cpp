@@ -1,4 +1,4 @@
-#include "platform/db/failure_codes.h"
+#include "platform/db/file/failure_codes.h"
 
 #include <errno.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_DB_SERVER_CONNECTION_H_
-#define PLATFORM_DB_SERVER_CONNECTION_H_
+#ifndef PLATFORM_DB_SERVER_SERVER_CONNECTION_H_
+#define PLATFORM_DB_SERVER_SERVER_CONNECTION_H_
 
 #include <cstdint>
 #include <memory>
@@ -92,4 +92,4 @@ int server_failure_code(std::string_view sqlstate);
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_SERVER_CONNECTION_H_
+#endif  // PLATFORM_DB_SERVER_SERVER_CONNECTION_H_

@@ -1,4 +1,4 @@
-#include "platform/db/schema.h"
+#include "platform/db/file/schema.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/db/database_name.h"
+#include "platform/db/file/database_name.h"
 
 #include <limits.h>
 #include <stdlib.h>

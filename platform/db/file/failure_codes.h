@@ -1,5 +1,5 @@
-#ifndef PLATFORM_DB_FAILURE_CODES_H_
-#define PLATFORM_DB_FAILURE_CODES_H_
+#ifndef PLATFORM_DB_FILE_FAILURE_CODES_H_
+#define PLATFORM_DB_FILE_FAILURE_CODES_H_
 
 namespace platform {
 
@@ -12,4 +12,4 @@ int code_for_errno(int err);
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_FAILURE_CODES_H_
+#endif  // PLATFORM_DB_FILE_FAILURE_CODES_H_

@@ -1,10 +1,10 @@
-#include "platform/db/sqlite_connection.h"
+#include "platform/db/file/sqlite_connection.h"
 
 #include <sqlite3.h>
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/failure_codes.h"
+#include "platform/db/file/failure_codes.h"
 
 namespace platform {
 

@@ -1,0 +1,35 @@
+#ifndef PLATFORM_DB_SERVER_SERVER_BACK_END_H_
+#define PLATFORM_DB_SERVER_SERVER_BACK_END_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/db/back_end.h"
+#include "platform/db/station_lock.h"
+
+namespace platform {
+
+// Opens the mailbox that the connection URI `uri` names as a back end for
+// a station, or with `create` makes its tables (7080 when the schema holds
+// them already), open as when opened alone. `shown` is its name for
+// messages; `retry` how its locks are waited for. The one way into the
+// server back end.
+//
+// What the server does its own way:
+// - Its locks are advisory locks of the server (server_locks.h), session
+//   locks that go with the connection: the base lock is taken with the
+//   connection, and a transaction takes a second hold above it only when
+//   it needs more, let go when it ends.
+// - Opened shared, a server that cannot be reached or refuses the login
+//   (1350, 1351) is not an error at open: it shows with the first use, as a
+//   file system's locking does for a file, and each use tries again. Any
+//   other failure (7002 no mailbox in the schema, 1340 tables missing, 1326
+//   not ours, 1332 lock) raises at open, as it does opened alone.
+// - The update mark lives in the schema's one-row table of marks; the
+//   mark's own change commits on its own, outside any transaction.
+std::unique_ptr<BackEnd> open_server_back_end(const std::string& uri, const std::string& shown,
+                                              const Opening& opening, bool create, LockRetry retry);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_SERVER_SERVER_BACK_END_H_

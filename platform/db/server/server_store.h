@@ -1,0 +1,93 @@
+#ifndef PLATFORM_DB_SERVER_SERVER_STORE_H_
+#define PLATFORM_DB_SERVER_SERVER_STORE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/db_types.h"
+#include "platform/db/server/server_connection.h"
+#include "platform/db/server/server_link.h"
+#include "platform/db/store.h"
+
+namespace platform {
+
+// The tables of a mailbox in a schema of the database server, and every
+// statement that reads or changes them. They are a file's tables (bytes
+// kept as bytea: code page 437, not the server's encoding, and compared as
+// a file's texts are) plus a one-row table of marks holding the
+// application id and the update mark.
+//
+// A read transaction is a read-only, repeatable-read transaction of the
+// server, its snapshot taken when it begins; an update transaction is a
+// repeatable-read one. Outside a transaction each statement commits on its
+// own. Once a statement inside a transaction failed the server has given
+// the transaction up: commit raises that statement's code. So statements
+// that merely find a name taken or a record missing are written not to
+// fail (1323, 1324).
+class ServerStore : public Store {
+ public:
+  explicit ServerStore(ServerLink* link) : link_(link) {}
+
+  void ready() override;
+
+  bool mark() override;
+  void write_mark(bool set) override;
+
+  void begin_read() override;
+  void begin_update() override;
+  void commit(bool clear_mark) override;
+  void rollback() noexcept override;
+
+  std::optional<int64_t> find_index(std::string_view name) override;
+  void create_index(std::string_view name) override;
+  std::vector<std::string> index_names() override;
+
+  int64_t count_keys(int64_t index) override;
+  void add_key(int64_t index, std::string_view key, record_ref record) override;
+  std::optional<KeyEntry> first_key(int64_t index) override;
+  std::optional<KeyEntry> find_key(int64_t index, std::string_view key) override;
+  std::optional<KeyEntry> next_key(int64_t index, const KeyEntry& after) override;
+  std::vector<KeyEntry> keys_after(int64_t index, const std::optional<KeyEntry>& after,
+                                   int64_t limit) override;
+
+  record_ref add_record(std::string_view chain, std::string_view record_text) override;
+  std::optional<std::string> get_record(record_ref record) override;
+  std::optional<StoredRecord> next_record(record_ref after) override;
+  std::vector<StoredRecord> records_after(record_ref after, int64_t limit) override;
+  std::vector<std::pair<std::string, int64_t>> record_counts() override;
+
+  // The marks row and every key: one line per problem.
+  std::vector<std::string> check() override;
+
+ private:
+  // Runs a statement; a failure inside a transaction fails the transaction.
+  ServerConnection::Result run(const std::string& sql,
+                               const std::vector<ServerConnection::Param>& params = {});
+  // `name` in the mailbox's schema, quoted; connects when it is first needed.
+  std::string table(const char* name);
+  void set_mark(bool set);
+  std::optional<KeyEntry> key_query(const std::string& sql,
+                                    const std::vector<ServerConnection::Param>& params);
+
+  ServerLink* link_;
+  bool in_transaction_ = false;
+  std::optional<int> failure_;  // the code that failed the transaction
+};
+
+// Raises 7002 when the connection's schema holds none of a mailbox's
+// tables, 1340 when some are missing, 1326 when the marks are not ours;
+// `shown` is the mailbox's name for the message.
+void check_mailbox_schema(ServerConnection& connection, const std::string& shown);
+
+// Makes a mailbox's tables in the connection's schema (and the schema, if
+// there is none of that name yet), in one transaction; 7080 when the
+// schema holds them already.
+void create_mailbox_schema(ServerConnection& connection, const std::string& shown);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_SERVER_SERVER_STORE_H_

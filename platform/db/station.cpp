@@ -1,0 +1,230 @@
+#include "platform/db/station.h"
+
+#include "platform/base/error.h"
+#include "platform/base/error_codes.h"
+
+namespace platform {
+
+Station::Station(std::unique_ptr<BackEnd> back_end, const Opening& opening, bool accept_mark)
+    : back_end_(std::move(back_end)), opening_(opening) {
+  if (opening_.shared) return;
+  store().ready();
+  if (store().mark()) {
+    if (!accept_mark) throw platform_error(kDbUpdateMarkSet, back_end_->name());
+    mark_set_ = true;
+    mark_until_close_ = true;
+  }
+}
+
+Station::~Station() { abandon(); }
+
+void Station::close() {
+  std::optional<platform_error> failure;
+  if (transaction_) {
+    try {
+      end_transaction();
+    } catch (const platform_error& e) {
+      failure = e;
+    }
+  }
+  if (mark_set_) {
+    try {
+      store().write_mark(false);
+      mark_set_ = false;
+    } catch (const platform_error& e) {
+      if (!failure) failure = e;
+    }
+  }
+  abandon();
+  if (failure) throw *failure;
+}
+
+void Station::abandon() {
+  cursors_.clear();
+  transaction_.reset();
+  back_end_.reset();
+}
+
+void Station::begin_transaction(access_mode mode) {
+  if (transaction_) throw platform_error(kDbTransactionOpen);
+  if (mode == access_mode::readwrite && opening_.access == access_mode::read) {
+    throw platform_error(kDbReadOnly);
+  }
+  lock().take(opening_.transaction_lock(mode));
+  try {
+    store().ready();
+    if (mode == access_mode::readwrite) {
+      if (!mark_set_) {
+        store().write_mark(true);
+        mark_set_ = true;
+      }
+      store().begin_update();
+    } else {
+      store().begin_read();
+    }
+  } catch (...) {
+    store().rollback();
+    if (opening_.shared) clear_mark_quietly();
+    lock().release();
+    throw;
+  }
+  transaction_ = mode;
+}
+
+void Station::end_transaction() {
+  if (!transaction_) throw platform_error(kDbNoTransaction);
+  access_mode mode = *transaction_;
+  transaction_.reset();
+  bool clears_mark = mode == access_mode::readwrite && mark_set_ && !mark_until_close_;
+  try {
+    store().commit(clears_mark);
+    if (clears_mark) mark_set_ = false;
+  } catch (...) {
+    // Nothing of a failed change is stored, and no station waits on a lock
+    // held for it.
+    store().rollback();
+    if (clears_mark) clear_mark_quietly();
+    lock().release();
+    throw;
+  }
+  lock().release();
+}
+
+void Station::cancel_transaction() {
+  if (!transaction_) throw platform_error(kDbNoTransaction);
+  access_mode mode = *transaction_;
+  transaction_.reset();
+  store().rollback();
+  if (mode == access_mode::readwrite) clear_mark_quietly();
+  lock().release();
+}
+
+// Called under the transaction's lock, after its rollback.
+void Station::clear_mark_quietly() noexcept {
+  if (!mark_set_ || mark_until_close_) return;
+  try {
+    store().write_mark(false);
+    mark_set_ = false;
+  } catch (const platform_error&) {
+    // A shared database's mark belongs to the transaction that failed.
+    if (opening_.shared) mark_set_ = false;
+  }
+}
+
+void Station::before_change() {
+  if (opening_.access == access_mode::read) throw platform_error(kDbReadOnly);
+  if (transaction_) {
+    if (*transaction_ != access_mode::readwrite) throw platform_error(kDbChangeOutsideUpdate);
+    return;
+  }
+  if (opening_.shared) throw platform_error(kDbChangeOutsideUpdate);
+  if (!mark_set_) {
+    store().write_mark(true);
+    mark_set_ = true;
+  }
+  mark_until_close_ = true;
+}
+
+Station::Cursor& Station::cursor(index_id index) {
+  auto it = cursors_.find(index);
+  if (it == cursors_.end()) throw platform_error(kDbInvalidIndex, std::to_string(index));
+  return it->second;
+}
+
+index_id Station::open_index(const std::string& name) {
+  store().ready();
+  std::optional<int64_t> row = store().find_index(name);
+  if (!row) throw platform_error(kDbNoSuchIndex, name);
+  index_id id = 1;
+  while (cursors_.count(id) != 0) ++id;
+  cursors_[id] = Cursor{*row, std::nullopt};
+  return id;
+}
+
+void Station::close_index(index_id index) {
+  cursor(index);
+  cursors_.erase(index);
+}
+
+bool Station::first_key(index_id index) {
+  Cursor& c = cursor(index);
+  c.position = store().first_key(c.index);
+  return c.position.has_value();
+}
+
+bool Station::find_key(index_id index, const std::string& key) {
+  Cursor& c = cursor(index);
+  c.position = store().find_key(c.index, key);
+  return c.position.has_value();
+}
+
+bool Station::next_key(index_id index) {
+  Cursor& c = cursor(index);
+  if (!c.position) return false;
+  c.position = store().next_key(c.index, *c.position);
+  return c.position.has_value();
+}
+
+std::optional<KeyEntry> Station::current_key(index_id index) { return cursor(index).position; }
+
+int64_t Station::count_keys(index_id index) { return store().count_keys(cursor(index).index); }
+
+std::vector<KeyEntry> Station::keys_after(index_id index, const std::optional<KeyEntry>& after,
+                                          int64_t limit) {
+  return store().keys_after(cursor(index).index, after, limit);
+}
+
+void Station::create_index(const std::string& name) {
+  store().ready();
+  before_change();
+  store().create_index(name);
+}
+
+record_ref Station::add_record(const std::string& chain, const std::string& record_text) {
+  store().ready();
+  before_change();
+  return store().add_record(chain, record_text);
+}
+
+void Station::add_key(index_id index, const std::string& key, record_ref record) {
+  int64_t row = cursor(index).index;
+  before_change();
+  store().add_key(row, key, record);
+}
+
+std::optional<std::string> Station::get_record(record_ref record) {
+  store().ready();
+  return store().get_record(record);
+}
+
+std::optional<StoredRecord> Station::next_record(record_ref after) {
+  store().ready();
+  return store().next_record(after);
+}
+
+std::vector<StoredRecord> Station::records_after(record_ref after, int64_t limit) {
+  store().ready();
+  return store().records_after(after, limit);
+}
+
+std::vector<std::string> Station::index_names() {
+  store().ready();
+  return store().index_names();
+}
+
+std::vector<std::pair<std::string, int64_t>> Station::record_counts() {
+  store().ready();
+  return store().record_counts();
+}
+
+std::vector<std::string> Station::check() {
+  store().ready();
+  return store().check();
+}
+
+bool Station::update_mark_set() {
+  store().ready();
+  return store().mark();
+}
+
+}  // namespace platform

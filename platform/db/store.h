@@ -1,0 +1,99 @@
+#ifndef PLATFORM_DB_STORE_H_
+#define PLATFORM_DB_STORE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/db_types.h"
+
+namespace platform {
+
+// The id that marks a database as one of ours ("MBOX"): a file's SQLite
+// application id, a server mailbox's row of marks.
+inline constexpr int32_t kRecordDatabaseId = 0x4d424f58;
+
+// The update mark as stored: kUpdateMarkSet while a change is under way, 0
+// otherwise.
+inline constexpr int kUpdateMarkSet = 1;
+
+// The tables of one open record database as a back end keeps them: records
+// in chains, named indexes, their keys, and the update mark. A store knows
+// nothing of the rule of transactions, locks and the mark (station.h): it
+// reads and changes what it is told, when it is told.
+//
+// The contract every back end keeps:
+// - Texts are bytes, kept and compared as they are: keys in byte order,
+//   then by record.
+// - ready() makes the store fit for use and is cheap once done. A store may
+//   put it off until the first transaction (a shared file reads its
+//   settings only under a lock; a shared server mailbox connects when it is
+//   first used), so every call may raise what ready raises: 1340 when
+//   tables are missing, a server's 7002 (no mailbox in the schema), 1326
+//   (not ours), 1350 to 1353 (the server). The station calls it before
+//   each operation that needs the database itself.
+// - begin_read and begin_update begin a transaction of the back end (a
+//   read sees one state of the database throughout); commit ends it. A
+//   failure inside a transaction leaves it to be rolled back: commit raises
+//   when the transaction cannot be stored whole (a server that gave it up
+//   raises the code of the statement that failed), and the station then
+//   calls rollback, which never raises and may be called without a
+//   transaction.
+// - write_mark is called outside a transaction only: it writes the mark in
+//   a change of its own, on disk when the call returns. commit(true)
+//   clears the mark in the very commit that stores the transaction.
+// - Changes outside a transaction (a database opened alone) are each
+//   whole or not at all.
+// - create_index raises 1323 for a name taken; add_key raises 1324 for a
+//   record not stored and changes nothing for a key already there; neither
+//   fails the transaction it is part of.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual void ready() = 0;
+
+  virtual bool mark() = 0;
+  virtual void write_mark(bool set) = 0;
+
+  virtual void begin_read() = 0;
+  virtual void begin_update() = 0;
+  virtual void commit(bool clear_mark) = 0;
+  virtual void rollback() noexcept = 0;
+
+  // The row of the index named `name`, if there is one.
+  virtual std::optional<int64_t> find_index(std::string_view name) = 0;
+  virtual void create_index(std::string_view name) = 0;
+  // Index names in the order they were created.
+  virtual std::vector<std::string> index_names() = 0;
+
+  virtual int64_t count_keys(int64_t index) = 0;
+  virtual void add_key(int64_t index, std::string_view key, record_ref record) = 0;
+  virtual std::optional<KeyEntry> first_key(int64_t index) = 0;
+  // The first key equal to `key`.
+  virtual std::optional<KeyEntry> find_key(int64_t index, std::string_view key) = 0;
+  virtual std::optional<KeyEntry> next_key(int64_t index, const KeyEntry& after) = 0;
+  // Up to `limit` keys after `after` (from the first when nothing is given).
+  virtual std::vector<KeyEntry> keys_after(int64_t index, const std::optional<KeyEntry>& after,
+                                           int64_t limit) = 0;
+
+  virtual record_ref add_record(std::string_view chain, std::string_view record_text) = 0;
+  virtual std::optional<std::string> get_record(record_ref record) = 0;
+  // The first record stored after `after`, in the order they were added.
+  virtual std::optional<StoredRecord> next_record(record_ref after) = 0;
+  // Up to `limit` records after `after`, in the order they were added.
+  virtual std::vector<StoredRecord> records_after(record_ref after, int64_t limit) = 0;
+  // Each chain with its record count, in name order.
+  virtual std::vector<std::pair<std::string, int64_t>> record_counts() = 0;
+
+  // The back end's own integrity check and ours (every key refers to a
+  // stored record of an existing index): one line per problem found.
+  virtual std::vector<std::string> check() = 0;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_DB_STORE_H_
