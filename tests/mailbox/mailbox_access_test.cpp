@@ -14,10 +14,10 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/db/record_database.h"
 #include "platform/platform.h"
 #include "platform/testing/scripted_console.h"
+#include "platform/testing/stand_in_storage_env.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/support/temp_dir.h"
 

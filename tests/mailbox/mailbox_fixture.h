@@ -10,11 +10,11 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
-#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/db/record_database.h"
 #include "platform/records/record_text.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/scripted_console.h"
+#include "platform/testing/stand_in_storage_env.h"
 
 namespace mailbox {
 

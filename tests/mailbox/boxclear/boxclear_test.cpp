@@ -15,11 +15,11 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error_codes.h"
-#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/files/installed_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/testing/scripted_console.h"
+#include "platform/testing/stand_in_storage_env.h"
 #include "tests/mailbox/mailbox_fixture.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"

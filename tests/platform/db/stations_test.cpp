@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
-#include "platform/db/file/stand_in_storage_env.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server/server_locks.h"
+#include "platform/testing/stand_in_storage_env.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"

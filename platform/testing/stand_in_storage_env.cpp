@@ -1,4 +1,4 @@
-#include "platform/db/file/stand_in_storage_env.h"
+#include "platform/testing/stand_in_storage_env.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_
-#define PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_
+#ifndef PLATFORM_TESTING_STAND_IN_STORAGE_ENV_H_
+#define PLATFORM_TESTING_STAND_IN_STORAGE_ENV_H_
 
 #include <memory>
 #include <string>
@@ -48,4 +48,4 @@ class StandInStorageEnv : public StorageEnv {
 
 }  // namespace platform
 
-#endif  // PLATFORM_DB_FILE_STAND_IN_STORAGE_ENV_H_
+#endif  // PLATFORM_TESTING_STAND_IN_STORAGE_ENV_H_
