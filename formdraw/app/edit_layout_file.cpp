@@ -1,16 +1,24 @@
 #include "formdraw/app/edit_layout_file.h"
 
 #include "formdraw/app/file_error.h"
+#include "formdraw/files/layout_writer.h"
 #include "formdraw/kit/file_name_dialog.h"
 #include "platform/base/error.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/open_file.h"
 #include "platform/files/pc_names.h"
+#include "platform/files/text_check.h"
 #include "platform/interactive/edit_text.h"
 #include "platform/text/strings.h"
 
 namespace formdraw {
 
 namespace {
+
+bool is_no_text(const platform::platform_error& e) {
+  return e.code() == platform::kNotTextFile || e.code() == platform::kUtf8TextFile;
+}
 
 struct StartText {
   std::string text;
@@ -21,8 +29,9 @@ struct StartText {
 // unreadable, so that the user can still write a new file.
 StartText read_start_text(const platform::FileName& name) {
   try {
-    return {platform::read_file_text(name), ""};
+    return {read_layout_text(name), ""};
   } catch (const platform::platform_error& e) {
+    if (is_no_text(e)) throw;
     if (e.code() == platform::kAmbiguousFileName) return {"", file_error_line(e, 60)};
     return {"", platform::file_exists(name) ? kUnreadableFileMessage : kNewFileMessage};
   }
@@ -41,10 +50,21 @@ std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_v
   return edited;
 }
 
+std::string read_layout_text(const platform::FileName& name) {
+  platform::OpenFile file = platform::OpenFile::open_read(name);
+  platform::check_text_file(file.descriptor(), file.name());
+  return platform::read_file_text(platform::FileName::on_disk(file.name()));
+}
+
 std::optional<std::string> write_layout_text(const platform::FileName& name,
                                              std::string_view text) {
   try {
-    platform::write_file_text(name, text);
+    const std::string target = platform::name_for_writing(name);
+    platform::FileReplacement replacement(platform::FileName::on_disk(target));
+    platform::write_text_lines(replacement.file(), text);
+    replacement.file().sync();
+    keep_layout_backup(target);
+    replacement.commit();
   } catch (const platform::platform_error& e) {
     return platform::concat(platform::concat(kFileErrorMessage, ": "), file_error_line(e, 60));
   }
@@ -56,7 +76,12 @@ bool edit_layout_file(platform::Platform& p, LineInputTables& tables) {
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
                     kLayoutExtension, platform::FileName(""));
   if (!first) return false;
-  StartText start = read_start_text(*first);
+  StartText start;
+  try {
+    start = read_start_text(*first);
+  } catch (const platform::platform_error& e) {
+    return show_file_error(p, e);
+  }
   // Offered again as the file it names on disk, so that accepting it writes
   // to exactly that file.
   const platform::FileName offered =

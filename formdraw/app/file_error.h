@@ -2,6 +2,7 @@
 #define FORMDRAW_APP_FILE_ERROR_H_
 
 #include <string>
+#include <string_view>
 
 #include "platform/base/error.h"
 #include "platform/platform.h"
@@ -24,6 +25,9 @@ std::string file_error_line(const platform::platform_error& error, int width);
 // in the current window, and waits for a key. Always false, the result of
 // the step that failed.
 bool show_file_error(platform::Platform& p, const platform::platform_error& error);
+
+// The same with `line` under the message.
+bool show_file_error_text(platform::Platform& p, std::string_view line);
 
 }  // namespace formdraw
 

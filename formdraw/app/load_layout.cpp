@@ -9,19 +9,23 @@
 #include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/open_file.h"
+#include "platform/files/text_check.h"
 
 namespace formdraw {
 
 Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
                              const LayoutProblem& problem) {
   const platform::FileName name = model.current_file_name();
-  std::string text = platform::read_file_text(name);
+  const std::string on_disk = read_layout_text(name);
+  std::string text = on_disk;
   std::string message = problem.message;
   const size_t offset = static_cast<size_t>(problem.cursor);
   for (;;) {
     std::optional<std::string> edited =
         edit_layout_text(p, text, model.current_file(), message, offset);
     if (!edited) return Correction::stop;
+    // Nothing to write when the text is the file's: the load is tried again.
+    if (*edited == on_disk) return Correction::retry;
     std::optional<std::string> failure = write_layout_text(name, *edited);
     if (!failure) return Correction::retry;
     // The file is as it was: back to the edited text, so the work is not lost.
@@ -41,6 +45,7 @@ bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tab
   std::optional<platform::OpenFile> file;
   try {
     file = platform::OpenFile::open_read(*name);
+    platform::check_text_file(file->descriptor(), file->name());
   } catch (const platform::platform_error& e) {
     return show_file_error(p, e);
   }

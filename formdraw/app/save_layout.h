@@ -16,13 +16,15 @@ namespace formdraw {
 bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables);
 
 // Saves the layout under `name`: the layout, and dd.dat in the current
-// directory, are written; an existing file is kept as its ".bak" (replacing
-// the old backup) just before the new one takes its place. The file is
-// replaced in one step, so whatever happens it holds either the old layout
-// or the new one, whole; a save that fails leaves it and its backup as they
-// were. The backup is the file's name with ".bak" exactly. Any failure writes
+// directory, are written (write_layout_files); an existing file is kept as
+// its backup (keep_layout_backup, replacing the old backup) just before the
+// new one takes its place. The file is replaced in one step, so whatever
+// happens it holds either the old layout or the new one, whole; a save that
+// fails leaves it, its backup and dd.dat as they were. Any failure writes
 // ">> File error" and the file and reason in the current window
-// (file_error.h) and waits for a key. False on failure.
+// (file_error.h) and waits for a key; when only dd.dat could not be put in
+// place after the layout file, the line says that dd.dat was not updated.
+// False on failure (the layout file not saved).
 bool save_layout(platform::Platform& p, LayoutModel& model, const platform::FileName& name);
 
 }  // namespace formdraw

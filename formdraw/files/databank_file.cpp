@@ -1,13 +1,11 @@
 #include "formdraw/files/databank_file.h"
 
-#include "platform/files/table_file.h"
-
 namespace formdraw {
 
-void write_databank_file(const LayoutModel& model, std::string_view name) {
-  platform::save_table_file(name, [&model](platform::TableFileWriter& out) {
-    model.for_each_record([&out](const platform::Record& record) { out.put(record); });
-  });
+DatabankFile::DatabankFile(const LayoutModel& model, mode_t mode, std::string_view name)
+    : writer_(name, platform::ReplaceOptions{false, mode}) {
+  model.for_each_record([this](const platform::Record& record) { writer_.put(record); });
+  writer_.sync();
 }
 
 }  // namespace formdraw

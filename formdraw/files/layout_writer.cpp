@@ -1,11 +1,14 @@
 #include "formdraw/files/layout_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "formdraw/files/databank_file.h"
 #include "formdraw/model/layout_tables.h"
 #include "platform/base/error.h"
+#include "platform/files/file_backup.h"
+#include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"
 
 namespace formdraw {
@@ -81,24 +84,47 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
 std::string backup_name(std::string_view name) {
   size_t last_sep = name.find_last_of("\\/");
   size_t start = last_sep == std::string_view::npos ? 0 : last_sep + 1;
-  for (size_t i = start; i < name.size(); ++i) {
-    if (name[i] != '.') continue;
-    if (i + 1 < name.size() && name[i + 1] == '.') {
-      ++i;  // ".." is no extension
-      continue;
-    }
-    if (i == start) continue;  // nor is a leading "."
-    return std::string(name.substr(0, i)) + ".bak";
+  size_t dot = name.find_last_of('.');
+  // A leading "." and one of a ".." pair start no extension.
+  if (dot == std::string_view::npos || dot < start + 1 || name[dot - 1] == '.') {
+    return std::string(name) + ".bak";
   }
-  return std::string(name) + ".bak";
+  return std::string(name.substr(0, dot)) + ".bak";
+}
+
+void keep_layout_backup(const std::string& target) {
+  if (!platform::file_exists(platform::FileName::on_disk(target))) return;
+  const std::string backup = backup_name(target);
+  if (backup == target) return;  // FORM.bak would be its own backup
+  try {
+    platform::delete_file(platform::FileName::on_disk(backup));
+  } catch (const platform::platform_error& e) {
+    if (e.code() != platform::kDosFileNotFound) return;
+  }
+  // Unlike a rename, this leaves the file in place until the new one
+  // replaces it, so the name never stands empty.
+  platform::backup_file(platform::FileName::on_disk(target), platform::FileName::on_disk(backup));
+}
+
+void write_layout_files(LayoutModel& model, const platform::FileName& name,
+                        const std::function<void()>& before_commit) {
+  platform::FileReplacement layout(name);
+  std::optional<DatabankFile> databank;
+  write_layout(model, layout.file(),
+               [&databank, &layout](LayoutModel& m) { databank.emplace(m, layout.mode()); });
+  layout.file().sync();
+  if (before_commit) before_commit();
+  layout.commit();
+  try {
+    databank->commit();
+  } catch (const platform::platform_error& e) {
+    throw DatabankNotUpdated(e.code(), e.detail(), e.system_error());
+  }
 }
 
 bool write_layout_file(LayoutModel& model, std::string_view name) {
   try {
-    platform::FileReplacement replacement(name);
-    write_layout(model, replacement.file(),
-                 [](LayoutModel& m) { write_databank_file(m, kDatabankFileName); });
-    replacement.commit();
+    write_layout_files(model, platform::FileName(name), {});
   } catch (const platform::platform_error&) {
     return false;
   }

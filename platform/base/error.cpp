@@ -28,8 +28,11 @@ std::string make_message(int code, const std::string& detail) {
 
 }  // namespace
 
-platform_error::platform_error(int code, std::string detail)
-    : code_(code), detail_(std::move(detail)), message_(make_message(code_, detail_)) {}
+platform_error::platform_error(int code, std::string detail, int system_error)
+    : code_(code),
+      detail_(std::move(detail)),
+      system_error_(system_error),
+      message_(make_message(code_, detail_)) {}
 
 std::string error_text(int code) {
   auto it = error_texts().find(code);

@@ -12,15 +12,18 @@ namespace platform {
 // never this exception.
 class platform_error : public std::exception {
  public:
-  explicit platform_error(int code, std::string detail = "");
+  // `system_error`: the errno value behind a file error, 0 when none.
+  explicit platform_error(int code, std::string detail = "", int system_error = 0);
 
   int code() const { return code_; }
   const std::string& detail() const { return detail_; }
+  int system_error() const { return system_error_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   int code_;
   std::string detail_;
+  int system_error_;
   std::string message_;
 };
 

@@ -17,11 +17,15 @@
 
 // Files: a line of a table file (load_table_file) that is not a record; a
 // name that several files match without regard to letter case, none of them
-// exactly (files/pc_names.h); and 7000 plus a DOS error number for a failed
+// exactly (files/pc_names.h); a file to be edited as text that is none, with
+// a NUL byte before its first Ctrl+Z or a UTF-8 byte-order mark at its start
+// (files/text_check.h); and 7000 plus a DOS error number for a failed
 // file operation (files/dos_errors.h).
 #define PLATFORM_FILE_ERRORS(CODE)                                        \
   CODE(kTableFileSyntax, 1130, "line of a table file is not a record")    \
   CODE(kAmbiguousFileName, 1140, "several files match the name")          \
+  CODE(kNotTextFile, 1141, "not a text file")                             \
+  CODE(kUtf8TextFile, 1142, "a UTF-8 file")                               \
   CODE(kDosInvalidFunction, 7001, "invalid function (no file locking)")   \
   CODE(kDosFileNotFound, 7002, "file not found")                          \
   CODE(kDosPathNotFound, 7003, "path not found")                          \

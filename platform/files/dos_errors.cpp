@@ -76,7 +76,7 @@ int file_error_code(int errno_value) {
 void raise_file_error(int errno_value, std::string_view name) {
   int code = file_error_code(errno_value);
   if (code == kDosFileNotFound && !parent_exists(name)) code = kDosPathNotFound;
-  throw platform_error(code, std::string(name));
+  throw platform_error(code, std::string(name), errno_value);
 }
 
 }  // namespace platform

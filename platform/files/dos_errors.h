@@ -11,7 +11,8 @@ namespace platform {
 // code.
 int file_error_code(int errno_value);
 
-// Raises platform_error(file_error_code(errno_value)), naming the file.
+// Raises platform_error(file_error_code(errno_value)), naming the file and
+// keeping errno_value as its system_error.
 // A missing file (ENOENT) whose directory is missing too is "path not found"
 // (kDosPathNotFound) rather than "file not found", as on the PC.
 [[noreturn]] void raise_file_error(int errno_value, std::string_view name);

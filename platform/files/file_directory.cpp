@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "platform/files/dos_errors.h"
+
 namespace platform {
 
 std::string directory_of(const std::string& path) {
@@ -14,8 +18,10 @@ std::string directory_of(const std::string& path) {
 void sync_directory(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  const int error = errno;
   ::close(fd);
+  if (!synced) raise_file_error(error, dir);
 }
 
 }  // namespace platform

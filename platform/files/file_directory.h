@@ -10,8 +10,9 @@ namespace platform {
 std::string directory_of(const std::string& path);
 
 // Makes the entries of a directory durable, so that a file renamed into it
-// stays after a crash. Does nothing when the directory cannot be opened:
-// nothing more can be done for durability then.
+// stays after a crash. Does nothing when the directory cannot be opened or
+// its file system cannot sync directories: nothing more can be done for
+// durability then. Raises platform_error when the sync itself fails.
 void sync_directory(const std::string& dir);
 
 }  // namespace platform

@@ -102,19 +102,23 @@ std::string read_file_text(const FileName& name) {
   return text;
 }
 
-void write_file_text(const FileName& name, std::string_view text) {
-  FileReplacement replacement(name);
+void write_text_lines(OpenFile& out, std::string_view text) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t lf = text.find('\n', start);
     if (lf == std::string_view::npos) {
-      replacement.file().write_text(text.substr(start));
+      out.write_text(text.substr(start));
       break;
     }
-    replacement.file().write_text(text.substr(start, lf - start));
-    replacement.file().new_line();
+    out.write_text(text.substr(start, lf - start));
+    out.new_line();
     start = lf + 1;
   }
+}
+
+void write_file_text(const FileName& name, std::string_view text) {
+  FileReplacement replacement(name);
+  write_text_lines(replacement.file(), text);
   replacement.commit();
 }
 

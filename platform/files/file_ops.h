@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/files/file_name.h"
+#include "platform/files/open_file.h"
 
 // Whole-file operations on file names (file_name.h; a name finds its file by
 // pc_names.h's rule, and reading refuses an ambiguous one with
@@ -29,6 +30,9 @@ std::string read_file_text(const FileName& name);
 // Replaces the file's contents with the text, each LF written as CR LF;
 // crash-safe (file_replacement.h).
 void write_file_text(const FileName& name, std::string_view text);
+
+// Writes the text to `out`, each LF as CR LF.
+void write_text_lines(OpenFile& out, std::string_view text);
 
 // The full name of the first file `name` in the ";"-separated directories
 // (code-page-437 text).

@@ -23,23 +23,37 @@ std::string base_of(const std::string& path) {
 }
 
 // Where the data goes: the file a symbolic link names, else the name itself.
-std::string real_target(const FileName& name) {
+std::string real_target(const FileName& name, bool follow_link) {
   std::string path = name_for_writing(name);
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (follow_link && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+    // A loop of links names no file to replace.
+    if (errno == ELOOP) raise_file_error(ELOOP, path);
   }
   return path;
 }
 
+// The longest name the directory takes.
+size_t name_limit(const std::string& dir) {
+  const long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
 int create_temp(const std::string& target, std::string* temp) {
   static std::mt19937_64 random{std::random_device{}()};
-  std::string dir = directory_of(target);
-  std::string base = base_of(target);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) raise_file_error(EISDIR, target);
+  const std::string dir = directory_of(target);
+  const std::string base = base_of(target);
+  const size_t limit = name_limit(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = dir + "/." + base + "." + std::to_string(getpid()) + "." +
-            std::to_string(random() % 1000000) + ".tmp";
+    const std::string tail =
+        "." + std::to_string(getpid()) + "." + std::to_string(random() % 1000000) + ".tmp";
+    // "." + base + tail, with as much of the base as the limit leaves.
+    const size_t room = limit > tail.size() + 1 ? limit - tail.size() - 1 : 0;
+    *temp = dir + "/." + base.substr(0, room) + tail;
     int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) raise_file_error(errno, target);
@@ -49,11 +63,21 @@ int create_temp(const std::string& target, std::string* temp) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(const FileName& name)
-    : target_(real_target(name)),
+FileReplacement::FileReplacement(const FileName& name, const ReplaceOptions& options)
+    : target_(real_target(name, options.follow_link)),
       file_(OpenFile::adopt(create_temp(target_, &temp_), target_, true)) {
-  struct stat st;
-  if (stat(target_.c_str(), &st) == 0) ::fchmod(file_.descriptor(), st.st_mode & 07777);
+  try {
+    struct stat st;
+    std::optional<mode_t> mode = options.mode;
+    if (!mode && lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (mode && ::fchmod(file_.descriptor(), *mode) != 0) raise_file_error(errno, target_);
+    if (::fstat(file_.descriptor(), &st) != 0) raise_file_error(errno, target_);
+    mode_ = st.st_mode & 07777;
+  } catch (...) {
+    file_ = OpenFile::adopt(-1, "", false);
+    ::unlink(temp_.c_str());
+    throw;
+  }
 }
 
 FileReplacement::~FileReplacement() {

@@ -24,9 +24,13 @@ std::vector<Record> load_table_file(const FileName& name, const Vocabulary& voca
 // (file_replacement.h): until commit() the old file stays as it was.
 class TableFileWriter {
  public:
-  explicit TableFileWriter(const FileName& name) : replacement_(name) {}
+  explicit TableFileWriter(const FileName& name, const ReplaceOptions& options = {})
+      : replacement_(name, options) {}
 
   void put(const Record& record);
+  // Makes what was put durable under the temporary name, so that commit()
+  // has nothing left to write.
+  void sync() { replacement_.file().sync(); }
   void commit() { replacement_.commit(); }
 
  private:

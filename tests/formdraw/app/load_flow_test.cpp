@@ -254,7 +254,9 @@ TEST_F(LoadFlowTest, EditUnderTheSameNameReplacesTheFile) {
   dir.write("A.SCR", kPos);
   run(kEdit + "a\rwindowsize(5,5)\r{F10}{Enter}" + kLeave);
   EXPECT_EQ(dir.read("A.SCR"), "windowsize(5,5)\r\n" + kPos);
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"A.SCR"});  // no backup
+  // As Save writes: the old file is kept as its backup.
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.SCR", "A.bak"}));
+  EXPECT_EQ(dir.read("A.bak"), kPos);
 }
 
 TEST_F(LoadFlowTest, EditGivenUpAtAnyStepWritesNothing) {

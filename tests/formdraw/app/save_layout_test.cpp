@@ -172,18 +172,17 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
   SmallFileSystem disk(dir / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
 
-  // The layout on the full disk, or dd.dat (written in the current directory,
-  // before the rest of the layout: when the layout fails, dd.dat is new).
+  // The layout on the full disk, or dd.dat (written in the current
+  // directory): either way neither file is replaced, so the two still agree.
   struct Case {
     const char* name;
     std::string layout_dir;
     std::string current_dir;
-    bool dd_rewritten;
     std::string why;  // the message's second line
   };
   const Case cases[] = {
-      {"the layout file", dir / "disk", dir / "work", true, dir / "disk/form.scr: disk full"},
-      {"dd.dat", dir / "work", dir / "disk", false, "dd.dat: disk full"},
+      {"the layout file", dir / "disk", dir / "work", dir / "disk/form.scr: disk full"},
+      {"dd.dat", dir / "work", dir / "disk", "dd.dat: disk full"},
   };
   for (const Case& c : cases) {
     const std::string old_layout = "txtfield(0,0,3,\"old\")\r\nwindowsize(20,77)\r\n";
@@ -210,13 +209,7 @@ TEST(SaveLayoutFullDiskTest, AFullFileSystemIsAFileErrorAndTheOldFileStaysWhole)
     EXPECT_EQ(read(c.layout_dir + "/form.scr"), old_layout) << c.name;
     // The backup is made only once the new version is whole: it is as it was.
     EXPECT_EQ(read(c.layout_dir + "/form.bak"), "older") << c.name;
-    const std::string dd = read(c.current_dir + "/dd.dat");
-    if (c.dd_rewritten) {
-      EXPECT_EQ(dd.substr(0, 29), "txtfield(0,0,10,\"0123456789\")") << c.name;
-      EXPECT_EQ(dd.substr(dd.size() - 9), "insmode\r\n") << c.name;
-    } else {
-      EXPECT_EQ(dd, "old dd") << c.name;
-    }
+    EXPECT_EQ(read(c.current_dir + "/dd.dat"), "old dd") << c.name;
     EXPECT_EQ(model.txtfield.size(), 5000u) << c.name;
     // Nothing half-written is left on the disk.
     std::vector<std::string> names;

@@ -252,7 +252,10 @@ TEST(LayoutWriterTest, BackupNames) {
       {"C:\\LAY.V2\\FORM", "C:\\LAY.V2\\FORM.bak"},
       {"C:\\LAY.V2\\FORM.SCR", "C:\\LAY.V2\\FORM.bak"},
       {"/home/ann/lay.v2/form.scr", "/home/ann/lay.v2/form.bak"},
-      {"FORM.A.B", "FORM.bak"},
+      {"FORM.A.B", "FORM.A.bak"},
+      {"my.form.scr", "my.form.bak"},  // not my.scr's backup my.bak
+      {"FORM.", "FORM.bak"},
+      {"A..B.SCR", "A..B.bak"},
       {"A..B", "A..B.bak"},
       {".\\FORM", ".\\FORM.bak"},
       {"/home/ann/.form", "/home/ann/.form.bak"},
