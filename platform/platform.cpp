@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/base/error.h"
+#include "platform/input/bios_key.h"
 
 namespace platform {
 
@@ -91,14 +92,25 @@ void Platform::set_field_attr(int row, int col, int length, int attr) {
   current().set_field_attr(row, col, length, attr);
 }
 
-int Platform::read_char() {
+int Platform::read_char(Pastes pastes) {
   if (!unread_.empty()) {
     uint8_t c = unread_.back();
     unread_.pop_back();
     return c;
   }
-  if (!console_.byte_waiting()) flush();
-  return console_.read_byte();
+  while (true) {
+    if (!console_.byte_waiting()) flush();
+    const uint8_t c = console_.read_byte();
+    if (c != 0) return c;
+    // An extended key: its scan code is read next, unless it is a paste's mark.
+    const uint8_t scan = console_.read_byte();
+    if (scan != kScanPaste) {
+      unread_.push_back(scan);
+      return 0;
+    }
+    pasted_ = console_.take_paste();
+    if (pastes == Pastes::kTake) return kPasted;
+  }
 }
 
 bool Platform::key_waiting() { return !unread_.empty() || console_.byte_waiting(); }

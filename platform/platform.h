@@ -86,7 +86,14 @@ class Platform {
   void set_field_attr(int row, int col, int length, int attr);
 
   // ---- Keyboard: characters, and for an extended key 0 then its scan code.
-  int read_char();
+  // Text pasted into the terminal is no key: read_char drops a paste whole,
+  // unless asked to take pastes, when a paste gives kPasted and its text
+  // (code page 437, '\n' between lines, tabs kept) is in pasted_text().
+  enum class Pastes { kDrop, kTake };
+  static constexpr int kPasted = 256;
+  int read_char(Pastes pastes = Pastes::kDrop);
+  const std::string& pasted_text() const { return pasted_; }
+  // True while a key, or a paste, waits.
   bool key_waiting();
   // The character pushed last is read first.
   void unread_char(uint8_t c);
@@ -119,6 +126,7 @@ class Platform {
   int cursor_end_ = 7;
   bool key_help_line_ = true;
   std::vector<uint8_t> unread_;  // a stack: back is read first
+  std::string pasted_;
 };
 
 }  // namespace platform

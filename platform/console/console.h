@@ -2,6 +2,7 @@
 #define PLATFORM_CONSOLE_CONSOLE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/screen/screen.h"
@@ -32,6 +33,9 @@ class Console {
   // scan code of an extended key.
   virtual bool byte_waiting() = 0;  // never blocks
   virtual uint8_t read_byte() = 0;  // blocks until a byte is there
+  // A paste comes as the extended key kScanPaste (platform/input/bios_key.h);
+  // this gives its text, the pastes in the order of their marks.
+  virtual std::string take_paste() { return ""; }
 
   // The mouse driver. mouse_reset tells whether a mouse reports events;
   // mouse_read may wait a short while when nothing has changed, so that a

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/console/paste_mode.h"
 #include "platform/console/terminal_guard.h"
 #include "platform/console/terminfo.h"
 
@@ -58,7 +59,7 @@ std::unique_ptr<LineConsole> LineConsole::open(int in_fd, int out_fd,
     return nullptr;
   }
   std::unique_ptr<LineConsole> console(
-      new LineConsole(in_fd, out_fd, settings, terminfo::backspace_byte()));
+      new LineConsole(in_fd, out_fd, settings, terminfo::backspace_byte(in_fd)));
   terminfo::add_keys(&console->input_.decoder());
   return console;
 }
@@ -79,6 +80,7 @@ LineConsole::~LineConsole() { close(); }
 void LineConsole::close() {
   if (closed_) return;
   closed_ = true;
+  leave_full_screen();
   screen_.reset();
   terminal_guard::disarm();
 }
@@ -103,12 +105,15 @@ void LineConsole::present(const Screen& screen) {
     screen_failed_ = screen_ == nullptr;
   }
   if (screen_ == nullptr) return;
+  const bool was_full_screen = full_screen();
   screen_->draw(screen);
-  terminal_guard::set_restore_sequence(screen_->leave_sequence());
+  if (!was_full_screen && full_screen()) screen_->send(kPasteModeOn);
+  terminal_guard::set_restore_sequence(std::string(kPasteModeOff) + screen_->leave_sequence());
 }
 
 void LineConsole::leave_full_screen() {
   if (!full_screen()) return;
+  screen_->send(kPasteModeOff);
   screen_->suspend();
   terminal_guard::set_restore_sequence("");
 }
@@ -131,10 +136,7 @@ void LineConsole::final_message(std::string_view text) {
 void LineConsole::handle(TerminalInput::Event event) {
   if (event == TerminalInput::Event::kHangup) terminal_guard::hang_up();
   if (event == TerminalInput::Event::kResize && full_screen()) screen_->resized();
-  if (full_screen() && screen_->too_small()) {
-    KeyDecoder& d = input_.decoder();
-    while (d.byte_ready()) d.pop_byte();
-  }
+  if (full_screen() && screen_->too_small()) input_.decoder().discard_decoded();
 }
 
 TerminalInput::Event LineConsole::wait_for_key(int timeout_ms) {
@@ -154,6 +156,8 @@ bool LineConsole::byte_waiting() {
   }
   return input_.decoder().byte_ready();
 }
+
+std::string LineConsole::take_paste() { return input_.decoder().pop_paste(); }
 
 uint8_t LineConsole::read_byte() {
   while (!input_.decoder().byte_ready()) handle(wait_for_key(-1));

@@ -30,6 +30,7 @@ class LineConsole : public Console {
   void present(const Screen& screen) override;
   bool byte_waiting() override;
   uint8_t read_byte() override;
+  std::string take_paste() override;
   bool mouse_reset() override { return false; }
   MouseState mouse_read() override;
   void mouse_move(int, int) override {}

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/console/paste_mode.h"
 #include "platform/console/terminal_guard.h"
 #include "platform/console/terminfo.h"
 
@@ -51,7 +52,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalScreen> screen, int in_
       settings_(settings),
       charset_(screen_->charset()),
       mouse_(mouse),
-      input_(in_fd, terminfo::backspace_byte(),
+      input_(in_fd, terminfo::backspace_byte(in_fd),
              std::chrono::milliseconds(settings.escape_delay_ms)) {
   terminfo::add_keys(&input_.decoder());
   const char* term = std::getenv("TERM");
@@ -61,7 +62,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalScreen> screen, int in_
     input_.decoder().set_eight_bit_input(screen_->charset().input_bytes());
   }
   screen_->resume();
-  std::string leave = screen_->leave_sequence();
+  std::string leave = std::string(kPasteModeOff) + screen_->leave_sequence();
+  screen_->send(kPasteModeOn);
   if (mouse_) {
     screen_->send(kMouseOn);
     leave = std::string(kMouseOff) + leave;
@@ -75,6 +77,7 @@ void TerminalConsole::close() {
   if (closed_) return;
   closed_ = true;
   if (mouse_) screen_->send(kMouseOff);
+  screen_->send(kPasteModeOff);
   screen_.reset();  // ends full-screen mode and gives the shell's modes back
   terminal_guard::disarm();
   if (!after_.empty()) write_all(out_fd_, after_);
@@ -104,9 +107,7 @@ void TerminalConsole::handle(TerminalInput::Event event) {
 // a screen the user cannot see.
 void TerminalConsole::discard_input_while_too_small() {
   if (!screen_->too_small()) return;
-  KeyDecoder& d = input_.decoder();
-  while (d.byte_ready()) d.pop_byte();
-  while (d.mouse_ready()) d.pop_mouse();
+  input_.decoder().discard_decoded();
 }
 
 bool TerminalConsole::byte_waiting() {
@@ -114,6 +115,8 @@ bool TerminalConsole::byte_waiting() {
   polling_ = !input_.decoder().byte_ready();
   return !polling_;
 }
+
+std::string TerminalConsole::take_paste() { return input_.decoder().pop_paste(); }
 
 uint8_t TerminalConsole::read_byte() {
   while (!input_.decoder().byte_ready()) handle(input_.wait(-1));

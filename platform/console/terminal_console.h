@@ -33,6 +33,7 @@ class TerminalConsole : public Console {
   void present(const Screen& screen) override;
   bool byte_waiting() override;
   uint8_t read_byte() override;
+  std::string take_paste() override;
   bool mouse_reset() override;
   MouseState mouse_read() override;
   void mouse_move(int x, int y) override;

@@ -16,8 +16,12 @@ using std::chrono::milliseconds;
 TerminalInput::TerminalInput(int fd, uint8_t backspace, milliseconds escape_delay, Now now)
     : fd_(fd), decoder_(backspace), escape_delay_(escape_delay), now_(std::move(now)) {}
 
+milliseconds TerminalInput::delay() const {
+  return decoder_.in_paste() ? std::max(escape_delay_, kPasteSilence) : escape_delay_;
+}
+
 bool TerminalInput::expire_if_due() {
-  if (!decoder_.waiting() || now_() - last_byte_ < escape_delay_) return false;
+  if (!decoder_.waiting() || now_() - last_byte_ < delay()) return false;
   decoder_.expire();
   return true;
 }
@@ -41,7 +45,7 @@ TerminalInput::Event TerminalInput::wait(int timeout_ms) {
     if (expire_if_due()) return Event::kInput;
     Clock::time_point now = now_();
     Clock::time_point until = deadline;
-    if (decoder_.waiting()) until = std::min(until, last_byte_ + escape_delay_);
+    if (decoder_.waiting()) until = std::min(until, last_byte_ + delay());
     int wait_ms = -1;
     if (until != Clock::time_point::max()) {
       auto left = duration_cast<milliseconds>(until - now).count() + (until > now ? 1 : 0);

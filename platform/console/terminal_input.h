@@ -14,11 +14,16 @@ namespace platform {
 // sequence that arrives in pieces (as over ssh) decodes whole as long as each
 // piece follows the last within the delay, and a lone Esc counts once the
 // delay has passed without more. The delay is measured on a clock of the
-// caller's choice, so tests can give the gaps between pieces as times.
+// caller's choice, so tests can give the gaps between pieces as times. A
+// paste whose end mark is late is waited for longer (kPasteSilence), since a
+// long paste over a slow link comes in pieces; only a terminal that never
+// sends the end has its paste taken as it stands after that.
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
   using Now = std::function<Clock::time_point()>;
+
+  static constexpr std::chrono::milliseconds kPasteSilence{2000};
 
   enum class Event { kInput, kResize, kTimeout, kHangup };
 
@@ -38,6 +43,7 @@ class TerminalInput {
  private:
   Event take();  // reads what is there (the descriptor is ready)
   bool expire_if_due();
+  std::chrono::milliseconds delay() const;  // what counts as the end of a sequence
 
   int fd_;
   KeyDecoder decoder_;

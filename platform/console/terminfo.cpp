@@ -5,6 +5,8 @@
 #include <term.h>
 #include <termcap.h>
 
+#include <termios.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -66,7 +68,11 @@ int number_cap(const char* name) {
   return n < 0 ? -1 : n;
 }
 
-uint8_t backspace_byte() { return string_cap("kbs") == "\b" ? 0x08 : 0x7f; }
+uint8_t backspace_byte(int fd) {
+  struct termios modes;
+  const uint8_t erase = tcgetattr(fd, &modes) == 0 ? modes.c_cc[VERASE] : 0;
+  return platform::backspace_byte(erase, string_cap("kbs"));
+}
 
 void add_keys(KeyDecoder* decoder) {
   for (const TerminfoKey& key : terminfo_keys()) {

@@ -25,9 +25,9 @@ std::string format_cap(const char* name, int p1, int p2 = 0);
 bool flag_cap(const char* name);
 int number_cap(const char* name);  // -1 when absent
 
-// The byte the terminal's Backspace key sends: the one kbs names, 127 when it
-// names neither 8 nor 127.
-uint8_t backspace_byte();
+// The byte the Backspace key of the terminal on fd sends: the tty's erase
+// character, or where that says nothing, kbs (terminfo_keys.h).
+uint8_t backspace_byte(int fd);
 
 // Adds the terminal's own key sequences to the decoder, where the built-in
 // table does not already read them.

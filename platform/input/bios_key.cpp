@@ -1,6 +1,7 @@
 #include "platform/input/bios_key.h"
 
 #include <array>
+#include <utility>
 
 namespace platform {
 
@@ -77,6 +78,17 @@ BiosKey bios_key(TermKey key, int modifiers) {
     return row.plain;
   }
   return kNone;
+}
+
+std::optional<BiosKey> with_alt(BiosKey key) {
+  for (const KeyRow& row : kKeyRows) {
+    const std::array<std::pair<BiosKey, int>, 4> columns = {
+        {{row.plain, 0}, {row.shift, kShift}, {row.ctrl, kCtrl}, {row.alt, kAlt}}};
+    for (const auto& [column, modifiers] : columns) {
+      if (column != kNone && column == key) return bios_key(row.key, modifiers | kAlt);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<BiosKey> alt_key(char c) {

@@ -33,6 +33,9 @@ inline constexpr uint8_t kScanShiftHome = 180;
 inline constexpr uint8_t kScanShiftEnd = 181;
 inline constexpr uint8_t kScanShiftPgUp = 182;
 inline constexpr uint8_t kScanShiftPgDn = 183;
+// Not a key: the mark of a paste in the keyboard stream (bracketed paste). The
+// pasted text travels beside the stream, one text for each mark.
+inline constexpr uint8_t kScanPaste = 184;
 
 // The keys that reach us as escape sequences, whatever the terminal spells
 // them as.
@@ -73,6 +76,10 @@ TermKey function_key(int n);
 // What the PC gives for the key with those modifiers held. Ctrl wins over Alt,
 // Alt over Shift; a combination the PC has no code for gives the plain key.
 BiosKey bios_key(TermKey key, int modifiers);
+
+// The key with Alt held as well (Ctrl still wins over Alt); nothing when the
+// key is not one of the keys above.
+std::optional<BiosKey> with_alt(BiosKey key);
 
 // Alt held with a key of the US layout, named by the ASCII character it types
 // (either case for letters): the extended key the PC gives, if it gives one.

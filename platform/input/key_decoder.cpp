@@ -147,6 +147,41 @@ int modifier_bits(int m) { return m >= 2 ? (m - 1) & (kShift | kAlt | kCtrl) : 0
 
 bool is_continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
+// One UTF-8 character at the start of s (whose first byte is 0x80 or more):
+// the bytes it takes and its code point, none for a broken sequence (which
+// takes the bytes up to the one that broke it). Length 0: s ends inside it.
+struct Utf8Char {
+  size_t length;
+  std::optional<char32_t> code;
+};
+
+Utf8Char read_utf8(std::string_view s) {
+  const uint8_t lead = static_cast<uint8_t>(s[0]);
+  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (lead >= 0xF5) length = 0;
+  if (length == 0) return {1, std::nullopt};
+  char32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return {0, std::nullopt};
+    const uint8_t b = static_cast<uint8_t>(s[i]);
+    if (!is_continuation(b)) return {i, std::nullopt};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {length, cp};
+}
+
+// The byte a code point types. Glyphs of the control codes (a pasted smiling
+// face, say) would come out as control keys: only the code page's upper half
+// is typed this way.
+std::optional<uint8_t> typed_byte(char32_t code) {
+  std::optional<uint8_t> byte = cp437_from_unicode(code);
+  if (byte && *byte >= 0x80) return byte;
+  return std::nullopt;
+}
+
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr int kPasteStartNumber = 200;
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(uint8_t backspace) : backspace_(backspace) {
@@ -167,8 +202,10 @@ void KeyDecoder::set_eight_bit_input(const std::array<uint8_t, 128>& table) {
 bool KeyDecoder::knows(std::string_view sequence) const {
   KeyDecoder probe(*this);
   probe.pending_.clear();
-  probe.bytes_.clear();
-  probe.mouse_.clear();
+  probe.esc_prefix_ = false;
+  probe.in_paste_ = false;
+  probe.paste_raw_.clear();
+  probe.discard_decoded();
   probe.feed(sequence);
   probe.expire();
   return probe.byte_ready() || probe.mouse_ready();
@@ -193,13 +230,41 @@ MouseReport KeyDecoder::pop_mouse() {
   return m;
 }
 
+std::string KeyDecoder::pop_paste() {
+  if (pastes_.empty()) return "";
+  std::string text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return text;
+}
+
+void KeyDecoder::discard_decoded() {
+  bytes_.clear();
+  mouse_.clear();
+  pastes_.clear();
+}
+
 void KeyDecoder::emit(BiosKey key) {
+  if (esc_prefix_) {
+    // The Esc before the sequence: Alt with the key, where it is one of the
+    // keys Alt goes with; else the Esc it was.
+    esc_prefix_ = false;
+    if (std::optional<BiosKey> alt = with_alt(key)) {
+      key = *alt;
+    } else {
+      bytes_.push_back(static_cast<uint8_t>(kEsc));
+    }
+  }
   bytes_.push_back(key.ch);
   if (key.is_extended()) bytes_.push_back(key.scan);
 }
 
 void KeyDecoder::process(bool expired) {
   while (!pending_.empty()) {
+    if (in_paste_) {
+      if (decode_paste(expired) == Match::kIncomplete) return;
+      continue;
+    }
+    const bool had_prefix = esc_prefix_;
     uint8_t b = static_cast<uint8_t>(pending_[0]);
     Match m;
     if (b == static_cast<uint8_t>(kEsc)) {
@@ -214,7 +279,69 @@ void KeyDecoder::process(bool expired) {
       m = decode_utf8(expired);
     }
     if (m == Match::kIncomplete) return;
+    if (had_prefix && esc_prefix_) {
+      // The sequence after the Esc gave no key (a mouse report, say).
+      esc_prefix_ = false;
+      bytes_.push_back(static_cast<uint8_t>(kEsc));
+    }
   }
+  if (in_paste_ && expired) finish_paste();  // its end never came
+}
+
+// Inside a paste everything up to its end mark is text.
+KeyDecoder::Match KeyDecoder::decode_paste(bool expired) {
+  const size_t end = pending_.find(kPasteEnd);
+  if (end != std::string::npos) {
+    paste_raw_.append(pending_, 0, end);
+    consume(end + kPasteEnd.size());
+    finish_paste();
+    return Match::kDone;
+  }
+  // The last bytes may be the start of the end mark.
+  size_t keep = 0;
+  for (size_t k = std::min(pending_.size(), kPasteEnd.size() - 1); k > 0 && !expired; --k) {
+    if (kPasteEnd.starts_with(std::string_view(pending_).substr(pending_.size() - k))) {
+      keep = k;
+      break;
+    }
+  }
+  paste_raw_.append(pending_, 0, pending_.size() - keep);
+  consume(pending_.size() - keep);
+  if (!expired) return Match::kIncomplete;
+  finish_paste();
+  return Match::kDone;
+}
+
+void KeyDecoder::finish_paste() {
+  in_paste_ = false;
+  std::string text;
+  const std::string_view raw = paste_raw_;
+  size_t i = 0;
+  while (i < raw.size()) {
+    const uint8_t b = static_cast<uint8_t>(raw[i]);
+    if (b == '\r' || b == '\n') {  // CR, LF and CR LF alike end a line
+      text += '\n';
+      i += b == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
+    } else if (b == '\t' || (b >= 0x20 && b < 0x7f)) {
+      text += static_cast<char>(b);
+      ++i;
+    } else if (b < 0x80) {
+      ++i;  // a control character
+    } else if (eight_bit_) {
+      if (eight_bit_table_[b - 0x80] != 0) text += static_cast<char>(eight_bit_table_[b - 0x80]);
+      ++i;
+    } else {
+      const Utf8Char c = read_utf8(raw.substr(i));
+      if (c.length == 0) break;  // cut off at the end
+      if (c.code) {
+        if (std::optional<uint8_t> byte = typed_byte(*c.code)) text += static_cast<char>(*byte);
+      }
+      i += c.length;
+    }
+  }
+  paste_raw_.clear();
+  pastes_.push_back(std::move(text));
+  emit(BiosKey::extended(kScanPaste));
 }
 
 KeyDecoder::Match KeyDecoder::decode_plain(bool) {
@@ -233,32 +360,16 @@ KeyDecoder::Match KeyDecoder::decode_plain(bool) {
 }
 
 KeyDecoder::Match KeyDecoder::decode_utf8(bool expired) {
-  uint8_t lead = static_cast<uint8_t>(pending_[0]);
-  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (lead >= 0xF5) length = 0;
-  if (length == 0) {
-    consume(1);
+  const Utf8Char c = read_utf8(pending_);
+  if (c.length == 0) {
+    if (!expired) return Match::kIncomplete;
+    consume(pending_.size());
     return Match::kDone;
   }
-  char32_t cp = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= pending_.size()) {
-      if (!expired) return Match::kIncomplete;
-      consume(pending_.size());
-      return Match::kDone;
-    }
-    uint8_t b = static_cast<uint8_t>(pending_[i]);
-    if (!is_continuation(b)) {
-      consume(i);  // a broken sequence: drop it and go on with the byte that broke it
-      return Match::kDone;
-    }
-    cp = (cp << 6) | (b & 0x3F);
+  consume(c.length);  // a broken sequence goes; the byte that broke it is read next
+  if (c.code) {
+    if (std::optional<uint8_t> byte = typed_byte(*c.code)) emit(BiosKey::character(*byte));
   }
-  consume(length);
-  // Glyphs of the control codes (a pasted smiling face, say) would come out as
-  // control keys: only the code page's upper half is typed this way.
-  std::optional<uint8_t> byte = cp437_from_unicode(cp);
-  if (byte && *byte >= 0x80) emit(BiosKey::character(*byte));
   return Match::kDone;
 }
 
@@ -286,6 +397,18 @@ KeyDecoder::Match KeyDecoder::decode_escape(bool expired) {
     return Match::kDone;
   }
   char c = pending_[1];
+  if (c == kEsc && !esc_prefix_) {
+    // Esc and a whole key sequence: the key with Alt. Esc Esc alone is two.
+    if (pending_.size() == 2 && !expired) return Match::kIncomplete;
+    if (pending_.size() > 2 && starts_key_sequence(std::string_view(pending_).substr(1))) {
+      esc_prefix_ = true;
+      consume(1);
+      return Match::kDone;
+    }
+    emit(BiosKey::character(27));
+    consume(1);
+    return Match::kDone;
+  }
   if (c == '[') return decode_csi(expired);
   if (c == 'O') return decode_ss3(expired);
   // Esc and a key: the terminal's spelling of Alt with that key.
@@ -300,12 +423,24 @@ KeyDecoder::Match KeyDecoder::decode_escape(bool expired) {
   return Match::kDone;
 }
 
+bool KeyDecoder::starts_key_sequence(std::string_view bytes) const {
+  if (bytes[1] == '[' || bytes[1] == 'O') return true;
+  auto it = sequences_.lower_bound(bytes.substr(0, 2));
+  return it != sequences_.end() && it->first.starts_with(bytes.substr(0, 2));
+}
+
 KeyDecoder::Match KeyDecoder::decode_csi(bool expired) {
   const size_t n = pending_.size();
   size_t i = 2;
   while (i < n && pending_[i] >= 0x30 && pending_[i] <= 0x3F) ++i;
   const size_t params_end = i;
-  while (i < n && pending_[i] >= 0x20 && pending_[i] <= 0x2F) ++i;
+  // rxvt ends its Shift keys with '$' ("CSI 23$"), elsewhere a byte that
+  // comes before the final one; after a plain key number it is the end.
+  const bool rxvt_dollar =
+      i < n && pending_[i] == '$' && i > 2 &&
+      std::all_of(pending_.begin() + 2, pending_.begin() + static_cast<std::ptrdiff_t>(i),
+                  [](char d) { return d >= '0' && d <= '9'; });
+  while (!rxvt_dollar && i < n && pending_[i] >= 0x20 && pending_[i] <= 0x2F) ++i;
   if (i >= n) {
     if (!expired && n < kMaxSequence) return Match::kIncomplete;
     if (n == 2) {
@@ -315,7 +450,7 @@ KeyDecoder::Match KeyDecoder::decode_csi(bool expired) {
     return Match::kDone;
   }
   const char final = pending_[i];
-  if (final < 0x40 || final > 0x7E) {
+  if (!rxvt_dollar && (final < 0x40 || final > 0x7E)) {
     consume(i);  // broken off by a control byte, which is read on its own
     return Match::kDone;
   }
@@ -332,6 +467,8 @@ KeyDecoder::Match KeyDecoder::decode_csi(bool expired) {
     std::vector<int> p = parse_params(params);
     if (final == 'u') {
       decode_csi_u(params);
+    } else if (final == '~' && p.size() == 1 && p[0] == kPasteStartNumber) {
+      in_paste_ = true;
     } else if (final == '~' && p.size() >= 3 && p[0] == 27) {
       emit_code_point(static_cast<char32_t>(p[2]), modifier_bits(p[1]));  // modifyOtherKeys
     } else if (final == '~' || final == '$' || final == '^' || final == '@') {
@@ -476,8 +613,7 @@ void KeyDecoder::emit_code_point(char32_t code, int modifiers) {
     emit(BiosKey::character(static_cast<uint8_t>(c)));
     return;
   }
-  std::optional<uint8_t> byte = cp437_from_unicode(code);
-  if (byte && *byte >= 0x80) emit(BiosKey::character(*byte));
+  if (std::optional<uint8_t> byte = typed_byte(code)) emit(BiosKey::character(*byte));
 }
 
 KeyDecoder::Match KeyDecoder::decode_x10_mouse(size_t start, bool expired) {

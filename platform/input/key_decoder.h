@@ -30,7 +30,14 @@ struct MouseReport {
 // modifyOtherKeys form "CSI 27;mods;code ~" give the keys the plain bytes
 // would. Printable UTF-8 (or, on an 8-bit terminal, its character set) becomes
 // its code-page-437 byte; characters the code page lacks, and sequences that
-// mean nothing to us, are dropped.
+// mean nothing to us, are dropped. Esc followed at once by a whole key
+// sequence is that key with Alt (rxvt and PuTTY send Alt so).
+//
+// A bracketed paste (ESC [200~ ... ESC [201~) is text, not keys: it becomes
+// one mark in the keyboard stream (0, kScanPaste) and its text, in code page
+// 437 with '\n' for every line end, kept beside the stream for pop_paste().
+// Tabs stay; other control characters, and characters the code page lacks,
+// are dropped.
 //
 // The decoder keeps no clock: when it holds the start of a sequence (a lone
 // Esc, say) it says so through waiting(), and the caller calls expire() once
@@ -58,8 +65,10 @@ class KeyDecoder {
   bool knows(std::string_view sequence) const;
 
   void feed(std::string_view bytes);
-  // True while the bytes held may be the start of a longer sequence.
-  bool waiting() const { return !pending_.empty(); }
+  // True while the bytes held may be the start of a longer sequence, or a
+  // paste has begun and not ended.
+  bool waiting() const { return !pending_.empty() || esc_prefix_ || in_paste_; }
+  bool in_paste() const { return in_paste_; }
   // The escape delay passed: what is held is taken as it stands.
   void expire();
 
@@ -69,6 +78,11 @@ class KeyDecoder {
 
   bool mouse_ready() const { return !mouse_.empty(); }
   MouseReport pop_mouse();
+
+  // The text of the oldest paste whose mark is in the stream ("" if none).
+  std::string pop_paste();
+  // Forgets every key, mouse report and paste decoded and not yet taken.
+  void discard_decoded();
 
  private:
   enum class Match { kIncomplete, kDone };
@@ -82,6 +96,9 @@ class KeyDecoder {
   Match decode_csi(bool expired);
   Match decode_ss3(bool expired);
   Match decode_x10_mouse(size_t start, bool expired);
+  Match decode_paste(bool expired);
+  void finish_paste();
+  bool starts_key_sequence(std::string_view bytes) const;
   void decode_csi_u(std::string_view params);
   void emit_code_point(char32_t code, int modifiers);
   void decode_sgr_mouse(std::string_view params, bool release);
@@ -96,6 +113,10 @@ class KeyDecoder {
   std::array<uint8_t, 128> eight_bit_table_{};
   std::map<std::string, BiosKey, std::less<>> sequences_;
   std::string pending_;
+  bool esc_prefix_ = false;  // an Esc came before the sequence in pending_
+  bool in_paste_ = false;
+  std::string paste_raw_;  // the paste so far, as the terminal sent it
+  std::deque<std::string> pastes_;
   std::deque<uint8_t> bytes_;
   std::deque<MouseReport> mouse_;
   int buttons_ = 0;

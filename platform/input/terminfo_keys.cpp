@@ -78,6 +78,11 @@ std::vector<TerminfoKey> build() {
 
 }  // namespace
 
+uint8_t backspace_byte(uint8_t tty_erase, std::string_view kbs) {
+  if (tty_erase == 0x08 || tty_erase == 0x7f) return tty_erase;
+  return kbs == "\b" ? 0x08 : 0x7f;
+}
+
 const std::vector<TerminfoKey>& terminfo_keys() {
   static const std::vector<TerminfoKey> keys = build();
   return keys;

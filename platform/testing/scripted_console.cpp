@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/bios_key.h"
+
 namespace platform {
 
 ScriptExhausted::ScriptExhausted()
@@ -17,6 +19,18 @@ void ScriptedConsole::key(uint8_t scan_code) {
   ++presses_;
   queue_.push_back({false, 0, {}, presses_});
   queue_.push_back({false, scan_code, {}, presses_});
+}
+
+void ScriptedConsole::paste(std::string_view text) {
+  key(kScanPaste);
+  pastes_.emplace_back(text);
+}
+
+std::string ScriptedConsole::take_paste() {
+  if (pastes_.empty()) return "";
+  std::string text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return text;
 }
 
 void ScriptedConsole::mouse(int buttons, int x, int y) {

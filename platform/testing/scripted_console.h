@@ -38,6 +38,9 @@ class ScriptedConsole : public Console {
   void type(std::string_view bytes);
   void type_byte(uint8_t byte);
   void key(uint8_t scan_code);
+  // Text pasted into the terminal (code page 437, '\n' between lines), as the
+  // terminal back end gives it: one mark in the keyboard stream.
+  void paste(std::string_view text);
   void set_type_ahead(bool on) { type_ahead_ = on; }
   // A mouse state the driver reports from the next poll on; keys and mouse
   // states are taken in the order they were queued.
@@ -71,6 +74,7 @@ class ScriptedConsole : public Console {
   void present(const Screen& screen) override;
   bool byte_waiting() override;
   uint8_t read_byte() override;
+  std::string take_paste() override;
   bool mouse_reset() override;
   MouseState mouse_read() override;
   void mouse_move(int x, int y) override;
@@ -93,6 +97,7 @@ class ScriptedConsole : public Console {
   Screen screen_;
   int present_count_ = 0;
   std::deque<Input> queue_;
+  std::deque<std::string> pastes_;
   bool mouse_present_ = false;
   bool type_ahead_ = false;
   long presses_ = 0;

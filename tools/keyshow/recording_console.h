@@ -20,6 +20,7 @@ class RecordingConsole : public platform::Console {
   void present(const platform::Screen& screen) override { inner_.present(screen); }
   bool byte_waiting() override { return inner_.byte_waiting(); }
   uint8_t read_byte() override;
+  std::string take_paste() override { return inner_.take_paste(); }
   bool mouse_reset() override { return inner_.mouse_reset(); }
   platform::MouseState mouse_read() override { return inner_.mouse_read(); }
   void mouse_move(int x, int y) override { inner_.mouse_move(x, y); }

@@ -92,7 +92,7 @@ TEST_F(ReadKeyTest, KeyboardBytesMapToKeys) {
       {{0, 70}, k(KeyKind::otherspec)},
       {{0, 0}, k(KeyKind::otherspec)},
       {{0, 175}, k(KeyKind::otherspec)},
-      {{0, 184}, k(KeyKind::otherspec)},
+      {{0, 185}, k(KeyKind::otherspec)},
   };
   for (const KeyCase& c : cases) {
     for (int b : c.bytes) console.type_byte(static_cast<uint8_t>(b));

@@ -43,6 +43,44 @@ TEST_F(TerminalConsoleTest, KeysArriveAsPcBytes) {
   EXPECT_EQ(console->read_byte(), 27);
 }
 
+// The Backspace key by the tty's erase character, on the terminal types of
+// each family (an unknown one runs on vt100's entry, whose kbs is ^H); with
+// the erase character disabled, the entry's kbs decides.
+TEST_F(TerminalConsoleTest, BackspaceIsWhatTheTtyErasesWith) {
+  struct {
+    const char* term;
+    uint8_t erase;
+    std::vector<int> bytes;  // for DEL, then ^H
+  } cases[] = {
+      {"xterm-256color", 0x7f, {8, 127}}, {"no-such-terminal", 0x7f, {8, 127}},
+      {"linux", 0x7f, {8, 127}},          {"putty", 0x08, {127, 8}},
+      {"no-such-terminal", 0, {127, 8}},  {"xterm-256color", 0, {8, 127}},
+  };
+  for (const auto& c : cases) {
+    setenv("TERM", c.term, 1);
+    struct termios modes;
+    ASSERT_EQ(tcgetattr(terminal_, &modes), 0);
+    modes.c_cc[VERASE] = c.erase;
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &modes), 0);
+    auto console = open();
+    type("\x7f\x08");
+    EXPECT_EQ(read_bytes(*console, 2), c.bytes) << c.term << ", erase " << int{c.erase};
+    console->close();
+  }
+}
+
+TEST_F(TerminalConsoleTest, PastedTextIsMarkedAndBracketedPasteEndsWithTheScreen) {
+  size_t start = mark();
+  auto console = open();
+  EXPECT_TRUE(wait_for_output(start, "\x1b[?2004h"));
+  type("\x1b[200~two\r\nlines\x1b[201~x");
+  EXPECT_EQ(read_bytes(*console, 3), (std::vector<int>{0, 184, 'x'}));
+  EXPECT_EQ(console->take_paste(), "two\nlines");
+  size_t before = mark();
+  console->close();
+  EXPECT_TRUE(wait_for_output(before, "\x1b[?2004l"));
+}
+
 TEST_F(TerminalConsoleTest, PresentSendsOnlyWhatChanged) {
   auto console = open();
   Screen screen;

@@ -73,6 +73,18 @@ TEST(TerminalInput, ASequenceSplitWithinTheEscapeDelayDecodesWhole) {
       {"Esc and a letter after it are two keys", 100, {{0, "\x1b"}, {150, "x"}}, {27, 'x'}},
       {"a UTF-8 character split by 60 ms", 100, {{0, "\xc3"}, {60, "\xa4"}}, {0x84}},
       {"a mouse report split never types", 100, {{0, "\x1b[<0;1"}, {50, "0;5M"}}, {}},
+      {"Esc and a key sequence within the delay are Alt with the key",
+       100,
+       {{0, "\x1b"}, {40, "\x1b[A"}},
+       {0, 152}},
+      {"Esc and a key sequence after it are Esc and the key",
+       100,
+       {{0, "\x1b"}, {150, "\x1b[A"}},
+       {27, 0, 72}},
+      {"a paste arriving in pieces far apart is one paste",
+       25,
+       {{0, "\x1b[200~one "}, {500, "two"}, {1500, "\x1b[201~"}},
+       {0, 184}},
   };
   for (const Case& c : cases) {
     SplitInput input(c.delay_ms);

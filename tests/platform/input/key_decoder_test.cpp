@@ -19,8 +19,9 @@ std::vector<int> decode(std::string_view bytes, uint8_t backspace = 0x7f) {
   return out;
 }
 
-std::vector<int> decode_bytewise(std::string_view bytes) {
+std::vector<int> decode_bytewise(std::string_view bytes, bool putty = false) {
   KeyDecoder d;
+  d.set_ss3_arrows_are_ctrl(putty);
   for (char c : bytes) d.feed(std::string_view(&c, 1));
   d.expire();
   std::vector<int> out;
@@ -106,10 +107,27 @@ const std::vector<Case> kCases = {
     {"Alt+O after the delay", "\x1bO", {0, 24}},
     {"Esc before a non-ASCII character", "\x1b\xc3\xa4", {27, 0x84}},
     {"keypad in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {13, '0', '9', '+'}},
-    {"unknown CSI sequences vanish whole", "a\x1b[?1;2c\x1b[200~b\x1b[99Xc", {'a', 'b', 'c'}},
+    {"unknown CSI sequences vanish whole", "a\x1b[?1;2c\x1b[299~b\x1b[99Xc", {'a', 'b', 'c'}},
     {"focus reports vanish", "\x1b[I\x1b[O", {}},
     {"a control byte breaks off a sequence", "\x1b[1\r", {13}},
     {"keys run together", "\x1b[Ax\x1bOB\r", {0, 72, 'x', 0, 80, 13}},
+    // Esc and then a whole key sequence, as a program sends Alt with a key
+    // or a quick Esc before one: the key with Alt, as the PC gives it.
+    {"Esc + F1 and Esc + F10 are Alt+F1 and Alt+F10",
+     "\x1b\x1b[11~\x1b\x1bOP\x1b\x1b[21~",
+     {0, 104, 0, 104, 0, 113}},
+    {"Esc + an arrow, Esc + Home, Esc + Del",
+     "\x1b\x1b[A\x1b\x1b[H\x1b\x1b[3~",
+     {0, 152, 0, 151, 0, 163}},
+    {"Esc + Ctrl+Left stays Ctrl+Left, Esc + Shift+Up is Alt+Up",
+     "\x1b\x1b[1;5D\x1b\x1b[1;2A",
+     {0, 115, 0, 152}},
+    {"Esc + F1, Linux console", "\x1b\x1b[[A", {0, 104}},
+    {"Esc + Shift+Tab keeps Shift+Tab", "\x1b\x1b[Z", {0, 15}},
+    {"Esc Esc Esc", "\x1b\x1b\x1b", {27, 27, 27}},
+    {"Esc, then Alt+letter", "\x1b\x1bx", {27, 0, 45}},
+    {"Esc + a sequence of no key stays Esc", "\x1b\x1b[99X\x1b\x1b[<0;2;2M", {27, 27}},
+    {"Esc before a paste stays Esc", "\x1b\x1b[200~\x1b[201~", {27, 0, 184}},
 };
 
 TEST(KeyDecoder, TerminalSequencesGiveBiosBytes) {
@@ -121,6 +139,40 @@ TEST(KeyDecoder, TerminalSequencesGiveBiosBytes) {
 TEST(KeyDecoder, BytesArrivingOneByOneGiveTheSame) {
   for (const Case& c : kCases) {
     EXPECT_EQ(decode_bytewise(c.bytes), c.bios) << c.what;
+  }
+}
+
+// rxvt and urxvt: Shift keys end in '$', Ctrl keys in '^', Ctrl+Shift keys in
+// '@'; Shift+arrows are "CSI a".."CSI d", Ctrl+arrows "SS3 a".."SS3 d"; Alt is
+// Esc before the key's own sequence.
+const std::vector<Case> kRxvtCases = {
+    {"Shift+F11 and Shift+F12", "\x1b[23$\x1b[24$", {0, 135, 0, 136}},
+    {"Shift+Home, Shift+End, Shift+PgUp, Shift+PgDn",
+     "\x1b[7$\x1b[8$\x1b[5$\x1b[6$",
+     {0, 180, 0, 181, 0, 182, 0, 183}},
+    {"Shift+Ins and Shift+Del are the plain keys", "\x1b[2$\x1b[3$", {0, 82, 0, 83}},
+    {"Shift+F3 and Shift+F10", "\x1b[25~\x1b[34~", {0, 86, 0, 93}},
+    {"Ctrl+F1, Ctrl+F10, Ctrl+Home, Ctrl+PgDn",
+     "\x1b[11^\x1b[21^\x1b[7^\x1b[6^",
+     {0, 94, 0, 103, 0, 119, 0, 118}},
+    {"Ctrl+Shift+F3 counts as Ctrl", "\x1b[25@", {0, 96}},
+    {"Shift+arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", {0, 176, 0, 177, 0, 179, 0, 178}},
+    {"Ctrl+arrows", "\x1bOa\x1bOb\x1bOc\x1bOd", {0, 141, 0, 145, 0, 116, 0, 115}},
+    {"Alt+F1, Alt+F10, Alt+Shift+F3",
+     "\x1b\x1b[11~\x1b\x1b[21~\x1b\x1b[25~",
+     {0, 104, 0, 113, 0, 106}},
+    {"Alt+arrows and Alt+Shift+Up", "\x1b\x1b[A\x1b\x1b[D\x1b\x1b[a", {0, 152, 0, 155, 0, 152}},
+    {"Alt+Home and Alt+End", "\x1b\x1b[7~\x1b\x1b[8~", {0, 151, 0, 159}},
+    {"Alt+Ctrl+Left is Ctrl+Left", "\x1b\x1bOd", {0, 115}},
+    {"Alt+letter", "\x1bq", {0, 16}},
+    {"Esc Esc alone stays two Escs", "\x1b\x1b", {27, 27}},
+    {"a '$' sequence with no key vanishes", "\x1b[99$x", {'x'}},
+};
+
+TEST(KeyDecoder, RxvtKeys) {
+  for (const Case& c : kRxvtCases) {
+    EXPECT_EQ(decode(c.bytes), c.bios) << c.what;
+    EXPECT_EQ(decode_bytewise(c.bytes), c.bios) << c.what << ", byte by byte";
   }
 }
 
@@ -169,6 +221,11 @@ const std::vector<Case> kPuttyCases = {
     {"Shift+F1 and Shift+F2 arrive as F11 and F12", "\x1b[23~\x1b[24~", {0, 133, 0, 134}},
     {"Shift+F3 and Shift+F10", "\x1b[25~\x1b[34~", {0, 86, 0, 93}},
     {"the keypad in application mode", "\x1bOp\x1bOM", {'0', 13}},
+    {"Alt+F1, Alt+F12 and Alt+Up: Esc before the key",
+     "\x1b\x1b[11~\x1b\x1b[24~\x1b\x1b[A",
+     {0, 104, 0, 140, 0, 152}},
+    {"Alt+Ctrl+Right is Ctrl+Right", "\x1b\x1bOC", {0, 116}},
+    {"Esc Esc alone stays two Escs", "\x1b\x1b", {27, 27}},
 };
 
 TEST(KeyDecoder, PuttyArrowsInItsDefaultCursorMode) {
@@ -180,6 +237,7 @@ TEST(KeyDecoder, PuttyArrowsInItsDefaultCursorMode) {
     std::vector<int> out;
     while (d.byte_ready()) out.push_back(d.pop_byte());
     EXPECT_EQ(out, c.bios) << c.what;
+    EXPECT_EQ(decode_bytewise(c.bytes, /*putty=*/true), c.bios) << c.what << ", byte by byte";
   }
 }
 
@@ -248,11 +306,101 @@ TEST(KeyDecoder, TerminalOwnSequencesAddToTheTable) {
   d.add_sequence("\x1b[224z", BiosKey::extended(59));  // a Sun F1
   d.add_sequence("x", BiosKey::extended(60));          // not an escape sequence: ignored
   EXPECT_TRUE(d.knows("\x1b[224z"));
-  d.feed("\x1b[224zx");
+  d.feed("\x1b[224zx\x1b\x1b[224z");  // the last with Esc before it: Alt+F1
   d.expire();
   std::vector<int> out;
   while (d.byte_ready()) out.push_back(d.pop_byte());
-  EXPECT_EQ(out, (std::vector<int>{0, 59, 'x'}));
+  EXPECT_EQ(out, (std::vector<int>{0, 59, 'x', 0, 104}));
+}
+
+// Bracketed paste: what a paste gives, whole and byte by byte. The keyboard
+// stream holds one mark (0, 184) per paste; the texts wait beside it.
+struct PasteCase {
+  const char* what;
+  std::string bytes;
+  std::vector<int> bios;
+  std::vector<std::string> texts;
+};
+
+const std::vector<PasteCase> kPasteCases = {
+    {"a paste among keys", "a\x1b[200~Hello, you\x1b[201~b", {'a', 0, 184, 'b'}, {"Hello, you"}},
+    {"line ends of every kind become one",
+     "\x1b[200~one\rtwo\r\nthree\nfour\x1b[201~",
+     {0, 184},
+     {"one\ntwo\nthree\nfour"}},
+    {"UTF-8 to code page 437; what it lacks is dropped",
+     "\x1b[200~\xc3\xa4\xe2\x82\xac\xe2\x95\x94x\x1b[201~",
+     {0, 184},
+     {"\x84\xc9x"}},
+    {"tabs stay, control characters go",
+     "\x1b[200~a\tb\x01\x08\x7f\x1b\xc2\x9b" "c\x1b[201~",
+     {0, 184},
+     {"a\tbc"}},
+    {"glyphs of control codes are not typed", "\x1b[200~\xe2\x98\xba!\x1b[201~", {0, 184}, {"!"}},
+    {"key sequences inside are text, Esc dropped",
+     "\x1b[200~\x1b[A\x1b[201~\x1b[A",
+     {0, 184, 0, 72},
+     {"[A"}},
+    {"an empty paste", "\x1b[200~\x1b[201~", {0, 184}, {""}},
+    {"two pastes", "\x1b[200~Y\x1b[201~\r\x1b[200~N\x1b[201~", {0, 184, 13, 0, 184}, {"Y", "N"}},
+    {"a broken end mark is text", "\x1b[200~a\x1b[20b\x1b[201~", {0, 184}, {"a[20b"}},
+};
+
+TEST(KeyDecoder, APasteIsOneMarkAndItsText) {
+  for (const PasteCase& c : kPasteCases) {
+    for (bool bytewise : {false, true}) {
+      KeyDecoder d;
+      if (bytewise) {
+        for (char b : c.bytes) d.feed(std::string_view(&b, 1));
+      } else {
+        d.feed(c.bytes);
+      }
+      EXPECT_FALSE(d.waiting()) << c.what;
+      std::vector<int> out;
+      while (d.byte_ready()) out.push_back(d.pop_byte());
+      std::vector<std::string> texts;
+      for (size_t n = 0; n < c.texts.size(); ++n) texts.push_back(d.pop_paste());
+      EXPECT_EQ(out, c.bios) << c.what << (bytewise ? ", byte by byte" : "");
+      EXPECT_EQ(texts, c.texts) << c.what << (bytewise ? ", byte by byte" : "");
+      EXPECT_EQ(d.pop_paste(), "") << c.what;
+    }
+  }
+}
+
+TEST(KeyDecoder, APasteWaitsForItsEndAndATerminalThatNeverSendsItLosesNothing) {
+  KeyDecoder d;
+  d.feed("\x1b[200~first line\r\x1b[20");
+  EXPECT_TRUE(d.waiting());
+  EXPECT_TRUE(d.in_paste());
+  EXPECT_FALSE(d.byte_ready());
+  d.expire();
+  EXPECT_FALSE(d.in_paste());
+  std::vector<int> out;
+  while (d.byte_ready()) out.push_back(d.pop_byte());
+  EXPECT_EQ(out, (std::vector<int>{0, 184}));
+  EXPECT_EQ(d.pop_paste(), "first line\n[20");
+  d.feed("x");
+  ASSERT_TRUE(d.byte_ready());
+  EXPECT_EQ(d.pop_byte(), 'x');
+}
+
+TEST(KeyDecoder, AnEightBitTerminalPastesItsCharacterSet) {
+  std::array<uint8_t, 128> latin1{};
+  latin1[0xe9 - 0x80] = 0x82;  // é
+  KeyDecoder d;
+  d.set_eight_bit_input(latin1);
+  d.feed("\x1b[200~caf\xe9\xa4\x1b[201~");  // 0xa4 types nothing there
+  EXPECT_EQ(d.pop_paste(), "caf\x82");
+}
+
+TEST(KeyDecoder, DiscardingForgetsPastesWithTheirMarks) {
+  KeyDecoder d;
+  d.feed("a\x1b[200~old\x1b[201~");
+  d.discard_decoded();
+  EXPECT_FALSE(d.byte_ready());
+  d.feed("\x1b[200~new\x1b[201~");
+  EXPECT_EQ(d.bytes_ready(), 2u);
+  EXPECT_EQ(d.pop_paste(), "new");
 }
 
 std::vector<MouseReport> mouse(std::string_view bytes) {

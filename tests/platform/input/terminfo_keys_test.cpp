@@ -45,5 +45,21 @@ TEST(TerminfoKeys, NamesAreUniqueAndSurviveTheTable) {
   EXPECT_EQ(names.count("kf60"), 1u);
 }
 
+TEST(TerminfoKeys, BackspaceIsTheTtyEraseCharacterElseKbs) {
+  struct {
+    uint8_t erase;
+    const char* kbs;
+    uint8_t backspace;
+  } cases[] = {
+      {0x7f, "\x7f", 0x7f}, {0x7f, "\b", 0x7f},  // an unknown terminal on vt100's entry
+      {0x08, "\x7f", 0x08}, {0x08, "", 0x08},   {0, "\b", 0x08},
+      {0, "\x7f", 0x7f},    {0, "", 0x7f},      {'#', "\b", 0x08},  // an erase of neither
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(backspace_byte(c.erase, c.kbs), c.backspace)
+        << "erase " << int{c.erase} << ", kbs " << testing::PrintToString(c.kbs);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -231,5 +231,26 @@ TEST_F(WindowStackTest, UnreadCharactersComeBackLastPushedFirst) {
   EXPECT_FALSE(p.key_waiting());
 }
 
+TEST_F(WindowStackTest, APasteIsDroppedWholeUnlessTakenAndKeysAroundItStay) {
+  console.set_type_ahead(true);
+  console.type("a");
+  console.paste("Y\nmore");
+  console.key(72);
+  console.paste("second");
+  console.type("b");
+  EXPECT_EQ(p.read_char(), 'a');
+  EXPECT_TRUE(p.key_waiting());  // the paste waits
+  EXPECT_EQ(p.read_char(), 0);   // dropped: the Up after it comes
+  EXPECT_EQ(p.read_char(), 72);
+  EXPECT_EQ(p.read_char(Platform::Pastes::kTake), Platform::kPasted);
+  EXPECT_EQ(p.pasted_text(), "second");  // each mark gets its own text
+  EXPECT_EQ(p.read_char(Platform::Pastes::kTake), 'b');
+  EXPECT_FALSE(p.key_waiting());
+
+  console.key(59);
+  EXPECT_EQ(p.read_char(Platform::Pastes::kTake), 0);  // other extended keys as ever
+  EXPECT_EQ(p.read_char(Platform::Pastes::kTake), 59);
+}
+
 }  // namespace
 }  // namespace platform
