@@ -164,6 +164,23 @@ bool type_char(FormView& view, uint8_t c) {
   return true;
 }
 
+void paste_text(FormView& view, std::string_view text) {
+  const RowCol start = view.form_cursor();
+  int row = start.row;
+  bool refused = false;
+  bool line_refused = false;
+  for (char c : text) {
+    if (c == '\n') {
+      if (row == kLastFormPosition) break;
+      view.move_form_cursor(++row, start.col);
+      line_refused = false;
+    } else if (!line_refused && !type_char(view, c == '\t' ? ' ' : static_cast<uint8_t>(c))) {
+      line_refused = refused = true;
+    }
+  }
+  if (refused) view.platform().beep();
+}
+
 bool delete_char(FormView& view) {
   const RowCol at = view.form_cursor();
   std::optional<FoundText> found = first_text_in_row(

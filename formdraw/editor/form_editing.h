@@ -2,6 +2,7 @@
 #define FORMDRAW_EDITOR_FORM_EDITING_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "formdraw/editor/form_view.h"
 #include "formdraw/kit/key.h"
@@ -23,6 +24,13 @@ bool move_cursor_key(FormView& view, const Key& key);
 // the cursor moves one column right. Refused (false, nothing changed) when
 // a character of the piece would come to lie beyond the form's last column.
 bool type_char(FormView& view, uint8_t c);
+
+// A paste: its characters typed at the cursor as type_char types them, in
+// the current mode, a tab as a blank; each further line of it starts at the
+// paste's first column, one row further down. A character that would lie
+// beyond the form's last column is refused with the rest of its line, and a
+// beep.
+void paste_text(FormView& view, std::string_view text);
 
 // Del: removes the character under the cursor; false when no text is there.
 bool delete_char(FormView& view);

@@ -184,6 +184,9 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
     case KeyKind::char_:
       if (!type_char(view, key.ch())) view.platform().beep();
       break;
+    case KeyKind::paste:
+      paste_text(view, view.platform().pasted_text());
+      break;
     case KeyKind::del:
       delete_char(view);
       break;
@@ -224,7 +227,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   while (true) {
     refresh_position_line(p, model);
     view.repaint_view();
-    const Key key = read_key(p);
+    const Key key = read_key(p, platform::Platform::Pastes::kTake);
     if (key.is(KeyKind::esc) || key == Key::fkey(10)) break;
     handle_editor_key(view, key, hooks, *history);
   }

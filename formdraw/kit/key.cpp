@@ -6,15 +6,15 @@ namespace formdraw {
 
 namespace {
 
-constexpr std::array<const char*, 37> kNames = {
+constexpr std::array<const char*, 38> kNames = {
     "cr",        "esc",       "break",     "tab",       "btab",       "del",       "bdel",
     "ctrlbdel",  "ins",       "end",       "home",      "fkey",       "up",        "down",
     "left",      "right",     "ctrlleft",  "ctrlright", "ctrlend",    "ctrlhome",  "pgup",
     "pgdn",      "ctrlpgup",  "ctrlpgdn",  "char",      "otherspec",  "ctrlfkey",  "mouse",
     "ctrl",      "shiftup",   "shiftdown", "shiftleft", "shiftright", "shifthome", "shiftend",
-    "shiftpgup", "shiftpgdn",
+    "shiftpgup", "shiftpgdn", "paste",
 };
-static_assert(kNames.size() == static_cast<size_t>(KeyKind::shiftpgdn));
+static_assert(kNames.size() == static_cast<size_t>(KeyKind::paste));
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 namespace formdraw {
 
 // The key values every interactive part of formdraw reads, in their order:
-// the 29 of the PC keyboard and mouse, then Shift with the movement keys.
+// the 29 of the PC keyboard and mouse, then Shift with the movement keys, and
+// a paste (text pasted into the terminal; only where read_key is asked for
+// pastes).
 // `break` and `char` are C++ keywords, so those two carry a trailing "_".
 enum class KeyKind {
   cr = 1,
@@ -47,6 +49,7 @@ enum class KeyKind {
   shiftend,
   shiftpgup,
   shiftpgdn,
+  paste,
 };
 
 // The numbers fkey(n) carries: F1 to F10 give 1 to 10, Shift-F1 to

@@ -5,6 +5,7 @@
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/window_geometry.h"
 #include "formdraw/kit/window_numbers.h"
+#include "platform/interactive/key_press.h"
 
 namespace formdraw {
 
@@ -57,6 +58,25 @@ void apply_key(platform::Platform& p, LineInputTables& tables, const InputField&
         move_cursor_to(p, tables, start, field.width, c + 1);
       }
       break;
+    case KeyKind::paste: {
+      // Inserted at the cursor, in either mode; as the first key it replaces
+      // the offered text, as a typed character does.
+      const std::string line = platform::pasted_line(p.pasted_text());
+      int at = i;
+      int col = c;
+      if (!tables.lineinpflag) {
+        state = LineInpState{};
+        at = 0;
+        col = start;
+        tables.lineinpflag = true;
+      }
+      std::string text = std::move(state.text);
+      if (static_cast<int>(text.size()) < at) text.resize(static_cast<size_t>(at), ' ');
+      text.insert(static_cast<size_t>(at), line);
+      set_state(tables, std::move(text), state.first);
+      move_cursor_to(p, tables, start, field.width, col + static_cast<int>(line.size()));
+      break;
+    }
     case KeyKind::del:
       set_state(tables, *edit_string(key, i, state.text, tables.lineinpinsmode), state.first);
       break;
@@ -175,8 +195,8 @@ LineEdit edit_line(platform::Platform& p, LineInputTables& tables, int row, int 
     // Keys typed ahead are taken without drawing in between.
     if (!p.key_waiting()) draw_field(p, tables, field);
     const int c = p.get_cursor().col;
-    key = read_key(p);
-    if (!key.is_char()) tables.lineinpflag = true;
+    key = read_key(p, platform::Platform::Pastes::kTake);
+    if (!key.is_char() && !key.is(KeyKind::paste)) tables.lineinpflag = true;
     apply_key(p, tables, field, c, key);
   } while (!ends_input(key));
   // A kept window shows what was accepted, also after type-ahead.

@@ -183,7 +183,7 @@ bool push_back_key(platform::Platform& p, const Key& key) {
   return false;
 }
 
-Key read_key(platform::Platform& p) {
+Key read_key(platform::Platform& p, platform::Platform::Pastes pastes) {
   MouseSample start = read_mouse(p);
   bool mouse = true;
   if (start.b + start.x + start.y == 0) {
@@ -199,7 +199,9 @@ Key read_key(platform::Platform& p) {
       }
     }
   }
-  return key_from_char(p, static_cast<uint8_t>(p.read_char()));
+  const int c = p.read_char(pastes);
+  if (c == platform::Platform::kPasted) return Key::plain(KeyKind::paste);
+  return key_from_char(p, static_cast<uint8_t>(c));
 }
 
 }  // namespace formdraw

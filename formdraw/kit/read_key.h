@@ -12,8 +12,11 @@ namespace formdraw {
 // mouse (interrupt 0x33) is polled while no key waits: a button gives cr, esc
 // or fkey(10), a movement of more than 6 columns or 1.5 rows gives an arrow,
 // and resting at the top, bottom or left edge repeats up, down or left. Without
-// a mouse driver only the keyboard is read. Never fails.
-Key read_key(platform::Platform& p);
+// a mouse driver only the keyboard is read. Never fails. Text pasted into the
+// terminal is dropped whole, unless pastes are taken: then it gives the key
+// `paste`, its text in p.pasted_text().
+Key read_key(platform::Platform& p,
+             platform::Platform::Pastes pastes = platform::Platform::Pastes::kDrop);
 
 // The keyboard half of read_key: the key for a first character c already
 // read; for c = 0 it reads the scan code that follows.

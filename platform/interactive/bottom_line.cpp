@@ -44,7 +44,7 @@ bool ask_line(Platform& p, std::string_view prompt, std::string* answer) {
     p.write_field(0, 0, prompt_len, prompt);
     p.write_field(0, prompt_len, room + 1, shown);
     p.set_cursor(0, prompt_len + static_cast<int>(shown.size()));
-    KeyPress key = read_key_press(p);
+    KeyPress key = read_key_press(p, Platform::Pastes::kTake);
     if (key.is_char(kCharEnter)) {
       *answer = text;
       return true;
@@ -52,6 +52,9 @@ bool ask_line(Platform& p, std::string_view prompt, std::string* answer) {
     if (key.is_char(kCharEsc)) return false;
     if (key.is_char(kCharBackspace)) {
       if (!text.empty()) text.pop_back();
+    } else if (key.paste) {
+      if (offered) text.clear();
+      text += pasted_line(p.pasted_text());
     } else if (key.printable()) {
       if (offered) text.clear();
       text.push_back(static_cast<char>(key.code));

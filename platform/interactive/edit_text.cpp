@@ -95,7 +95,7 @@ bool edit_text(Platform& p, std::string_view text, std::string* edited, std::str
       draw_status(p, rows - 1, width, editor);
       editor.draw();
     }
-    KeyPress key = read_key_press(p);
+    KeyPress key = read_key_press(p, Platform::Pastes::kTake);
     if (key.is_scan(kScanF10)) {
       *edited = editor.lines().text();
       *result = 0;

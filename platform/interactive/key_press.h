@@ -2,6 +2,8 @@
 #define PLATFORM_INTERACTIVE_KEY_PRESS_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -35,18 +37,24 @@ constexpr uint8_t ctrl_letter(char letter) { return static_cast<uint8_t>(letter 
 
 // One key press as the keyboard gives it: a character, or an extended key
 // with its scan code.
+// Or a paste, where the reader takes pastes (its text in Platform::pasted_text).
 struct KeyPress {
   bool extended = false;
   uint8_t code = 0;  // the character, or the scan code of an extended key
+  bool paste = false;
 
-  bool is_char(uint8_t c) const { return !extended && code == c; }
-  bool is_scan(uint8_t scan) const { return extended && code == scan; }
+  bool is_char(uint8_t c) const { return !paste && !extended && code == c; }
+  bool is_scan(uint8_t scan) const { return !paste && extended && code == scan; }
   // A character that stands for itself in a text (not a control code).
-  bool printable() const { return !extended && code >= 32 && code != 127; }
+  bool printable() const { return !paste && !extended && code >= 32 && code != 127; }
 };
 
-// Waits for the next key press.
-KeyPress read_key_press(Platform& p);
+// Waits for the next key press; a paste is dropped whole unless taken.
+KeyPress read_key_press(Platform& p, Platform::Pastes pastes = Platform::Pastes::kDrop);
+
+// What a paste gives a one-line input: the text up to its first line end,
+// each tab a blank.
+std::string pasted_line(std::string_view paste);
 
 // Gives a key press back to the keyboard, so that the next read returns it.
 void unread_key_press(Platform& p, const KeyPress& key);

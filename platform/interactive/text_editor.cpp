@@ -38,6 +38,11 @@ TextEditor::TextEditor(Platform& p, std::string_view text, bool read_only, TextA
 void TextEditor::move_to_offset(size_t offset) { move_to(text_.position_of(offset)); }
 
 bool TextEditor::handle_key(const KeyPress& key) {
+  if (key.paste) {
+    if (read_only_) return false;
+    paste(p_.pasted_text());
+    return true;
+  }
   if (handle_move(key)) return true;
   if (key.is_char(ctrl_letter('F'))) {
     ask_find();
@@ -180,6 +185,24 @@ void TextEditor::type(std::string_view chars) {
   size_t remove = 0;
   if (!insert_) remove = std::min(chars.size(), text_.line(cursor_.line).size() - cursor_.col);
   change(cursor_, remove, chars);
+}
+
+void TextEditor::paste(std::string_view pasted) {
+  // Inserted as it stands, whatever the mode, in one change (one undo step);
+  // a tab becomes the blanks the Tab key would type there.
+  std::string text;
+  size_t col = cursor_.col;
+  for (char c : pasted) {
+    if (c == '\t') {
+      const size_t blanks = kTabWidth - col % kTabWidth;
+      text.append(blanks, ' ');
+      col += blanks;
+    } else {
+      text += c;
+      col = c == '\n' ? 0 : col + 1;
+    }
+  }
+  if (!text.empty()) change(cursor_, 0, text);
 }
 
 void TextEditor::delete_line() {

@@ -32,8 +32,8 @@ class TextEditor {
   // ends count as one); an offset past the end puts it at the end.
   void move_to_offset(size_t offset);
 
-  // Acts on one key press; false when the key means nothing here (F1, F10
-  // and Esc are the caller's).
+  // Acts on one key press or paste (inserted as text); false when the key
+  // means nothing here (F1, F10 and Esc are the caller's).
   bool handle_key(const KeyPress& key);
 
   // Shows the lines in view and puts the cursor on its cell; the area's
@@ -57,6 +57,7 @@ class TextEditor {
   TextPos word_left(TextPos at) const;
   void change(TextPos at, size_t remove_count, std::string_view insert);
   void type(std::string_view chars);
+  void paste(std::string_view pasted);
   void delete_line();
   void ask_find();
   void find_from(TextPos from);

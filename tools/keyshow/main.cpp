@@ -28,8 +28,11 @@ bool show_keys(platform::Platform& p, keyshow::RecordingConsole& recorder) {
   bool last_was_esc = false;
   for (;;) {
     recorder.take_bytes();
-    formdraw::Key key = formdraw::read_key(p);
+    formdraw::Key key = formdraw::read_key(p, platform::Platform::Pastes::kTake);
     std::string line = keyshow::key_line(recorder.take_bytes(), key);
+    if (key.is(formdraw::KeyKind::paste)) {
+      line += " of " + std::to_string(p.pasted_text().size()) + " characters";
+    }
     if (!first) p.new_line();
     first = false;
     p.write_field(23, 0, 80, line);
