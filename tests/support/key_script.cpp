@@ -33,7 +33,9 @@ const std::map<std::string, Press, std::less<>>& named_keys() {
 }
 
 void press(platform::ScriptedConsole& console, const Press& p) {
-  if (p.scan < 0) {
+  if (p.paste) {
+    console.paste(p.text);
+  } else if (p.scan < 0) {
     console.type_byte(p.byte);
   } else {
     console.key(static_cast<uint8_t>(p.scan));
@@ -52,6 +54,11 @@ std::vector<Press> parse_keys(std::string_view script) {
     size_t close = script.find('}', i + 2);
     if (close == std::string_view::npos) throw std::invalid_argument("unclosed key name");
     std::string_view name = script.substr(i + 1, close - i - 1);
+    if (name.starts_with("Paste:")) {
+      out.push_back({0, -1, true, std::string(name.substr(6))});
+      i = close;
+      continue;
+    }
     auto it = named_keys().find(name);
     if (it == named_keys().end()) {
       throw std::invalid_argument("unknown key name " + std::string(name));

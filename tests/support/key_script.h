@@ -15,13 +15,16 @@
 // {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
 // {^Left} {^Right} {^Home} {^End} {^PgUp} {^PgDn} {F1}..{F10}
 // {S-F1}..{S-F10} {^F1}..{^F10} {A-F1}..{A-F10}, {^A}..{^Z} for Ctrl with a letter, and {{}
-// and {}} for the braces themselves.
+// and {}} for the braces themselves. {Paste:TEXT} is TEXT pasted into the
+// terminal (code page 437, "\n" between lines; TEXT holds no '}').
 namespace test_support {
 
 // One key press as the BIOS gives it: a character, or 0 and a scan code.
 struct Press {
   uint8_t byte = 0;
   int scan = -1;  // -1: a plain character
+  bool paste = false;
+  std::string text = {};  // of a paste
 };
 
 // The presses of a script; throws std::invalid_argument on an unknown name.

@@ -94,6 +94,9 @@ TEST_P(KeyshowInTerminal, EveryKeyGivesItsLine) {
   std::vector<std::string> rows = s.lines();
   EXPECT_TRUE(rows[23].starts_with("27 = esc")) << rows[23];
   EXPECT_TRUE(rows[22].starts_with("56 = char(56)")) << rows[22];
+  // Pasted text is one paste, not keys.
+  s.paste("two\nlines");
+  EXPECT_TRUE(bottom_line_is(s, "0 184 = paste of 9 characters")) << s.line(24);
   EXPECT_TRUE(s.running());
   s.send_keys({"Escape"});
   ASSERT_TRUE(bottom_line_is(s, "27 = esc"));

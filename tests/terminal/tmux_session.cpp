@@ -241,6 +241,11 @@ void TmuxSession::send_text(std::string_view text) {
   tmux({"send-keys", "-t", "test", "-l", std::string(text)});
 }
 
+void TmuxSession::paste(std::string_view text) {
+  tmux({"set-buffer", "-b", "pasted", "--", std::string(text)});
+  tmux({"paste-buffer", "-p", "-d", "-b", "pasted", "-t", "test"});
+}
+
 void TmuxSession::send_bytes(std::string_view bytes) {
   std::vector<std::string> args = {"send-keys", "-t", "test", "-H"};
   for (size_t i = 0; i < bytes.size(); ++i) args.push_back(to_hex(bytes.substr(i, 1)));

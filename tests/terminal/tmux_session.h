@@ -59,6 +59,9 @@ class TmuxSession {
   // Text typed as it stands, and bytes sent to the program as they stand
   // (escape sequences, mouse reports).
   void send_text(std::string_view text);
+  // Text pasted as a person pastes it (paste-buffer -p): bracketed when the
+  // program asked for it, every line end sent as CR.
+  void paste(std::string_view text);
   void send_bytes(std::string_view bytes);
 
   // The screen: one string per row, UTF-8, padded with blanks to the width.

@@ -66,7 +66,9 @@ class EditorSession {
       if (next >= keys.size()) return;
       at_each_wait(c.screen());
       const test_support::Press& press = keys[next++];
-      if (press.scan < 0) {
+      if (press.paste) {
+        c.paste(press.text);
+      } else if (press.scan < 0) {
         c.type_byte(press.byte);
       } else {
         c.key(static_cast<uint8_t>(press.scan));

@@ -158,6 +158,49 @@ TEST(LayoutEditorTest, TypingMakesAndJoinsTextPieces) {
   });
 }
 
+TEST(LayoutEditorTest, PastedTextIsTypedLineUnderLine) {
+  const bool ins = true, ovr = false;
+  run_edit_cases({
+      {"each line starts at the paste's column, one row down",
+       {},
+       ins,
+       to(2, 4) + "{Paste:Name:\nCity:}",
+       {{2, 4, 5, "Name:"}, {3, 4, 5, "City:"}},
+       {3, 9}},
+      {"insert mode pushes the text on",
+       {{2, 4, 2, "ab"}},
+       ins,
+       to(2, 5) + "{Paste:XY}",
+       {{2, 4, 4, "aXYb"}},
+       {2, 7}},
+      {"overwrite mode replaces, on every row",
+       {{2, 4, 4, "abcd"}, {3, 4, 2, "ef"}},
+       ovr,
+       to(2, 5) + "{Paste:XY\nZ}",
+       {{2, 4, 4, "aXYd"}, {3, 4, 2, "eZ"}},
+       {3, 6}},
+      {"a tab is a blank", {}, ins, to(1, 0) + "{Paste:a\tb}", {{1, 0, 3, "a b"}}, {1, 3}},
+      {"an empty line is skipped",
+       {},
+       ins,
+       "{Paste:a\n\nb}",
+       {{0, 0, 1, "a"}, {2, 0, 1, "b"}},
+       {2, 1}},
+      {"a last line end leaves the cursor below the start",
+       {},
+       ins,
+       to(2, 4) + "{Paste:ab\n}",
+       {{2, 4, 2, "ab"}},
+       {3, 4}},
+      {"typed keys after it go on from the cursor",
+       {},
+       ins,
+       "{Paste:ab}c",
+       {{0, 0, 3, "abc"}},
+       {0, 3}},
+  });
+}
+
 TEST(LayoutEditorTest, DeleteAndBackspaceShortenPiecesAndBlankTheFreedCell) {
   const bool ins = true;
   run_edit_cases({

@@ -60,6 +60,8 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
       {"F8 above every row", to(0, 0), "{F8}"},
       {"Shift+F10, a smaller window", {}, "{S-F10}{Up}{Up}{Left}6{Enter}"},
       {"Ins", {}, "{Ins}"},
+      {"a paste of three lines", to(2, 3), "{Paste:ab\nc\td\nxyz}"},
+      {"a paste in overwrite mode", "{Ins}" + to(3, 1), "{Paste:12\n34}"},
   };
   for (const UndoCase& c : cases) {
     SCOPED_TRACE(c.name);

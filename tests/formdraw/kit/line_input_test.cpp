@@ -112,6 +112,20 @@ TEST_F(LineInputTest, KeysEditTheText) {
       {"Home goes back to the start", "ABC", false, "{End}{Home}x{Enter}", "xBC"},
       {"keys without a meaning are ignored", "ABC", false, "{Tab}x{Enter}", "xBC"},
       {"the first key is a character after all", "", true, "ab{Enter}", "ab"},
+      // Pasted text: its first line is inserted at the cursor, in either
+      // mode; as the first key it replaces the offer, as typing does.
+      {"a paste first replaces the offer", "*.SCR", false, "{Paste:address.scr}{Enter}",
+       "address.scr"},
+      {"a paste is inserted, also in overwrite mode", "ABCD", false, "{Right}{Paste:12}{Enter}",
+       "A12BCD"},
+      {"the cursor ends behind the paste", "ABC", false, "{End}{Paste:xy}z{Enter}", "ABCxyz"},
+      {"only the first line, a tab as a blank", "AB", false, "{End}{Paste:1\t2\nnext line}{Enter}",
+       "AB1 2"},
+      {"a paste behind the end pads with blanks", "AB", true, "{End}{Right}{Paste:x}{Enter}",
+       "AB x"},
+      {"a paste longer than the field scrolls it", "", false,
+       "{Paste:abcdefghijklmnopqrstuvwxyz}!{Enter}", "abcdefghijklmnopqrstuvwxyz!"},
+      {"Esc after a paste cancels", "ABC", false, "{Paste:xyz}{Esc}", std::nullopt},
   };
   for (const Case& c : cases) {
     tables.lineinpinsmode = c.insert_mode;

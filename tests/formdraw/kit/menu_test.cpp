@@ -201,6 +201,7 @@ TEST_F(MenuTest, PopupKeys) {
       {"hot letter without a match", "x{Enter}", 2, 2},
       {"blank is no hot letter", " {Enter}", 0, 1},
       {"other keys change nothing", "{Tab}{F1}{Left}\x01{Down}{Enter}", 0, 2},
+      {"a paste is dropped whole, hot letters and all", "{Paste:l\nE\r}{Down}{Enter}", 0, 2},
       {"initial 2", "{Enter}", 2, 2},
       {"initial 4", "{Up}{Enter}", 4, 3},
       {"initial below range", "{Enter}", -3, 1},

@@ -35,8 +35,12 @@ TEST_F(MessageBoxTest, CoversItsRectangleWhileWaitingAndRestoresItAfterAnyKey) {
     bool mouse;
   };
   const Case cases[] = {
-      {"Enter", "{Enter}", false}, {"a letter", "x", false},     {"an extended key", "{F1}", false},
-      {"Esc", "{Esc}", false},     {"a mouse button", {}, true},
+      {"Enter", "{Enter}", false},
+      {"a letter", "x", false},
+      {"an extended key", "{F1}", false},
+      {"Esc", "{Esc}", false},
+      {"a mouse button", {}, true},
+      {"a key after a paste, which is no key", "{Paste:x}{Enter}", false},
   };
   for (const Case& c : cases) {
     Screen waiting;

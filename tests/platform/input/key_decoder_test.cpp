@@ -333,7 +333,8 @@ const std::vector<PasteCase> kPasteCases = {
      {0, 184},
      {"\x84\xc9x"}},
     {"tabs stay, control characters go",
-     "\x1b[200~a\tb\x01\x08\x7f\x1b\xc2\x9b" "c\x1b[201~",
+     "\x1b[200~a\tb\x01\x08\x7f\x1b\xc2\x9b"
+     "c\x1b[201~",
      {0, 184},
      {"a\tbc"}},
     {"glyphs of control codes are not typed", "\x1b[200~\xe2\x98\xba!\x1b[201~", {0, 184}, {"!"}},

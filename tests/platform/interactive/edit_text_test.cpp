@@ -131,6 +131,21 @@ TEST_F(EditTextTest, UndoAndRedoAcrossSeveralEdits) {
   expect_edits(cases);
 }
 
+TEST_F(EditTextTest, PastedTextIsInsertedAsTextInOneUndoStep) {
+  const KeyCase cases[] = {
+      {"inserted at the cursor, lines and all", "abc", 1, "{Paste:XY\nZ}", "aXY\nZbc"},
+      {"inserted in overwrite mode too", "abcd", 1, "{Ins}{Paste:XY}", "aXYbcd"},
+      {"not indented or typed: the cursor ends behind it", "abc", 0, "{Paste:  1\n2}X",
+       "  1\n2Xabc"},
+      {"a tab is the blanks to the next tab stop", "ab", 2, "{Paste:\tc\n\td}",
+       "ab      c\n        d"},
+      {"one undo step", "abc", 3, "x{Paste:one\ntwo\nthree}{^Z}", "abcx"},
+      {"redo brings it back whole", "abc", 0, "{Paste:1\n2}{^Z}{^R}", "1\n2abc"},
+      {"an empty paste changes nothing", "abc", 0, "{Paste:}{^Z}", "abc"},
+  };
+  expect_edits(cases);
+}
+
 TEST_F(EditTextTest, PageKeysMoveByAScreenfulOfLines) {
   // 22 text rows when the key-help line is on: rows 1 to 22 of the screen.
   std::string text;
@@ -215,6 +230,14 @@ TEST_F(EditTextTest, EscAfterAChangeAsksFirst) {
   EXPECT_FALSE(out.accepted);
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(out.edited, "abc");
+}
+
+TEST_F(EditTextTest, APastedYNeverAnswersTheQuestion) {
+  // The paste is dropped; the question waits for a key, and n goes back.
+  type_keys(console, "X{Esc}{Paste:Y}n{F10}");
+  Outcome out = run("abc", 0);
+  EXPECT_TRUE(out.accepted);
+  EXPECT_EQ(out.edited, "Xabc");
 }
 
 TEST_F(EditTextTest, EscQuestionAnsweredWithAnExtendedKeyGoesBack) {
