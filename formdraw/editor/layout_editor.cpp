@@ -13,6 +13,7 @@
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
 #include "platform/base/error.h"
+#include "platform/base/scope_exit.h"
 #include "platform/interactive/resize_window.h"
 #include "platform/scoped_window.h"
 
@@ -66,8 +67,9 @@ void blank_cells_of(FormView& view, const platform::TableChanges<T>& changes) {
 void show_step(FormView& view, const LayoutStep& step, RowCol cursor) {
   platform::Platform& p = view.platform();
   LayoutModel& model = view.model();
+  using M = LayoutModel;
   bool cleared = false;
-  if (!step.windowsize.empty() || !step.windowpos.empty()) {
+  if (!step.of(&M::windowsize).empty() || !step.of(&M::windowpos).empty()) {
     const WindowSize size = view.size();
     const RowCol* stored_pos = model.windowpos.first();
     const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
@@ -78,17 +80,19 @@ void show_step(FormView& view, const LayoutStep& step, RowCol cursor) {
     draw_position_line(p, model);
     cleared = true;
   }
-  if (!step.insmode.empty()) draw_mode_word(p, model);
+  if (!step.of(&M::insmode).empty()) draw_mode_word(p, model);
   view.move_form_cursor(cursor.row, cursor.col);
   if (cleared) return;
-  if (step.field.size() + step.txtfield.size() > kMostCellRuns) {
+  const platform::TableChanges<Field>& fields = step.of(&M::field);
+  const platform::TableChanges<TxtField>& texts = step.of(&M::txtfield);
+  if (fields.size() + texts.size() > kMostCellRuns) {
     const platform::Position at = p.get_cursor();
     p.clear_window();
     p.set_cursor(at.row, at.col);
     return;
   }
-  blank_cells_of(view, step.field);
-  blank_cells_of(view, step.txtfield);
+  blank_cells_of(view, fields);
+  blank_cells_of(view, texts);
 }
 
 void show_help(FormView& view, const EditorHooks& hooks) {
@@ -179,7 +183,9 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
     }
     return;
   }
-  StepRecording recording(history, view.model());
+  // What the key changes is one step, also when handling it ends by an error.
+  history.begin_step(view.model());
+  platform::ScopeExit end_step([&] { history.end_step(view.model()); });
   switch (key.kind) {
     case KeyKind::char_:
       if (!type_char(view, key.ch())) view.platform().beep();

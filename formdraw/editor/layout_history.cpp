@@ -1,6 +1,7 @@
 #include "formdraw/editor/layout_history.h"
 
 #include <string>
+#include <type_traits>
 
 namespace formdraw {
 
@@ -11,12 +12,16 @@ RowCol cursor_of(const LayoutModel& model) {
   return cursor == nullptr ? RowCol{} : *cursor;
 }
 
-void stop_logging(LayoutModel& model) {
-  model.field.record_changes(nullptr);
-  model.txtfield.record_changes(nullptr);
-  model.windowsize.record_changes(nullptr);
-  model.windowpos.record_changes(nullptr);
-  model.insmode.record_changes(nullptr);
+// The text pieces' changes are kept with their texts cut.
+template <typename T>
+constexpr bool kCutTexts = std::is_same_v<T, TxtField>;
+
+// Has the logged tables log their changes into `step`, or (`on` false) no
+// longer.
+void log_changes(LayoutModel& model, LayoutStep& step, bool on) {
+  for_each_logged_table(step.changes, [&model, on](const auto& table, auto& changes) {
+    (model.*table.member).record_changes(on ? &changes : nullptr);
+  });
 }
 
 size_t extra_bytes(const std::string& text) {
@@ -38,39 +43,50 @@ size_t bytes_of(const platform::TableChanges<T>& changes) {
 }
 
 size_t bytes_of(const LayoutStep& step) {
-  return sizeof(LayoutStep) + bytes_of(step.field) + bytes_of(step.txtfield) +
-         step.text_cuts.capacity() * sizeof(TextCut) + bytes_of(step.windowsize) +
-         bytes_of(step.windowpos) + bytes_of(step.insmode);
+  size_t bytes = sizeof(LayoutStep) + step.text_cuts.capacity() * sizeof(TextCut);
+  for_each_logged_table(step.changes,
+                        [&bytes](const auto&, const auto& changes) { bytes += bytes_of(changes); });
+  return bytes;
 }
 
 }  // namespace
+
+bool LayoutStep::empty() const {
+  bool empty = true;
+  for_each_logged_table(
+      changes, [&empty](const auto&, const auto& logged) { empty = empty && logged.empty(); });
+  return empty;
+}
 
 void LayoutHistory::begin_step(LayoutModel& model) {
   if (recording_) end_step(model);
   current_ = LayoutStep{};
   current_.cursor_before = cursor_of(model);
-  windowsize_before_ = model.windowsize.records();
-  windowpos_before_ = model.windowpos.records();
-  insmode_before_ = model.insmode.size();
-  model.field.record_changes(&current_.field);
-  model.txtfield.record_changes(&current_.txtfield);
-  model.windowsize.record_changes(&current_.windowsize);
-  model.windowpos.record_changes(&current_.windowpos);
-  model.insmode.record_changes(&current_.insmode);
+  for_each_logged_table(before_, [&model](const auto& table, auto& before) {
+    if (table.undo == Undo::single) before = (model.*table.member).records();
+  });
+  log_changes(model, current_, true);
   recording_ = true;
 }
 
 void LayoutHistory::end_step(LayoutModel& model) {
   if (!recording_) return;
   recording_ = false;
-  stop_logging(model);
+  log_changes(model, current_, false);
   // Shift+F10 that leaves the window as it was, say, replaces the records
   // with equal ones.
-  if (model.windowsize.records() == windowsize_before_) current_.windowsize.clear();
-  if (model.windowpos.records() == windowpos_before_) current_.windowpos.clear();
-  if (model.insmode.size() == insmode_before_) current_.insmode.clear();
+  for_each_logged_table(
+      before_, current_.changes, [&model](const auto& table, const auto& before, auto& changes) {
+        if (table.undo == Undo::single && (model.*table.member).records() == before) {
+          changes.clear();
+        }
+      });
   if (current_.empty()) return;
-  current_.text_cuts = cut_texts(current_.txtfield);
+  for_each_logged_table(current_.changes, [this](const auto& table, auto& changes) {
+    if constexpr (kCutTexts<typename std::remove_cvref_t<decltype(table)>::Shape>) {
+      current_.text_cuts = cut_texts(changes);
+    }
+  });
   current_.cursor_after = cursor_of(model);
   done_.push_back(std::move(current_));
   undone_.clear();
@@ -79,11 +95,14 @@ void LayoutHistory::end_step(LayoutModel& model) {
 const LayoutStep* LayoutHistory::undo(LayoutModel& model) {
   if (done_.empty()) return nullptr;
   LayoutStep& step = done_.back();
-  model.field.take_back(step.field);
-  take_back_cut(model.txtfield, step.txtfield, step.text_cuts);
-  model.windowsize.take_back(step.windowsize);
-  model.windowpos.take_back(step.windowpos);
-  model.insmode.take_back(step.insmode);
+  for_each_logged_table(step.changes, [&model, &step](const auto& table, const auto& changes) {
+    auto& records = model.*table.member;
+    if constexpr (kCutTexts<typename std::remove_cvref_t<decltype(table)>::Shape>) {
+      take_back_cut(records, changes, step.text_cuts);
+    } else {
+      records.take_back(changes);
+    }
+  });
   undone_.push_back(std::move(step));
   done_.pop_back();
   return &undone_.back();
@@ -92,11 +111,14 @@ const LayoutStep* LayoutHistory::undo(LayoutModel& model) {
 const LayoutStep* LayoutHistory::redo(LayoutModel& model) {
   if (undone_.empty()) return nullptr;
   LayoutStep& step = undone_.back();
-  model.field.make_again(step.field);
-  make_again_cut(model.txtfield, step.txtfield, step.text_cuts);
-  model.windowsize.make_again(step.windowsize);
-  model.windowpos.make_again(step.windowpos);
-  model.insmode.make_again(step.insmode);
+  for_each_logged_table(step.changes, [&model, &step](const auto& table, const auto& changes) {
+    auto& records = model.*table.member;
+    if constexpr (kCutTexts<typename std::remove_cvref_t<decltype(table)>::Shape>) {
+      make_again_cut(records, changes, step.text_cuts);
+    } else {
+      records.make_again(changes);
+    }
+  });
   done_.push_back(std::move(step));
   undone_.pop_back();
   return &done_.back();

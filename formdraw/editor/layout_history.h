@@ -2,40 +2,41 @@
 #define FORMDRAW_EDITOR_LAYOUT_HISTORY_H_
 
 #include <cstddef>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "formdraw/editor/text_cuts.h"
 #include "formdraw/model/layout_model.h"
+#include "formdraw/model/layout_tables.h"
 #include "platform/records/table_change.h"
 
 namespace formdraw {
 
-// What one user action of the layout editor changed in the tables its keys
-// change, and where the form cursor stood before and after it.
+// What one user action of the layout editor changed in the tables undo
+// logs (layout_tables.h), and where the form cursor stood before and after
+// it.
 struct LayoutStep {
-  platform::TableChanges<Field> field;
-  platform::TableChanges<TxtField> txtfield;  // with texts cut by text_cuts
+  // Per logged table, in the list's order; the text pieces' texts cut by
+  // text_cuts.
+  PerLoggedTable<platform::TableChanges> changes;
   std::vector<TextCut> text_cuts;
-  platform::TableChanges<WindowSize> windowsize;
-  platform::TableChanges<RowCol> windowpos;
-  platform::TableChanges<Flag> insmode;
   RowCol cursor_before;
   RowCol cursor_after;
 
-  bool empty() const {
-    return field.empty() && txtfield.empty() && windowsize.empty() && windowpos.empty() &&
-           insmode.empty();
-  }
+  // The changes of the logged table `member`.
+  template <typename T>
+  const platform::TableChanges<T>& of(platform::OrderedTable<T> LayoutModel::*member) const;
+  bool empty() const;
 };
 
 // The layout editor's undo and redo: every user action that changes the
-// layout's content (`field`, `txtfield`, `windowsize`, `windowpos`,
-// `insmode`) is one step. A step keeps only the records that came and went,
-// with their places in table order (of a text piece replaced by one at the
-// same cell, only the characters that differ), so its memory grows with the
-// size of the change, not of the layout or of the piece; taking it back puts
-// every record back at its old place, so the tables are record for record
-// what they were.
+// layout's content (the tables undo logs) is one step. A step keeps only the
+// records that came and went, with their places in table order (of a text
+// piece replaced by one at the same cell, only the characters that differ),
+// so its memory grows with the size of the change, not of the layout or of
+// the piece; taking it back puts every record back at its old place, so the
+// tables are record for record what they were.
 class LayoutHistory {
  public:
   // From begin_step to end_step, the model's changes to those tables are one
@@ -59,29 +60,28 @@ class LayoutHistory {
  private:
   std::vector<LayoutStep> done_;
   std::vector<LayoutStep> undone_;
-  // The step being recorded, and the small tables as they were at its start.
+  // The step being recorded, and the one-record tables as they were at its
+  // start.
   LayoutStep current_;
   bool recording_ = false;
-  std::vector<WindowSize> windowsize_before_;
-  std::vector<RowCol> windowpos_before_;
-  size_t insmode_before_ = 0;
+  template <typename T>
+  using Records = std::vector<T>;
+  PerLoggedTable<Records> before_;
 };
 
-// Records the changes of one user action as a step while it lives; also when
-// the action ends by an error.
-class StepRecording {
- public:
-  StepRecording(LayoutHistory& history, LayoutModel& model) : history_(history), model_(model) {
-    history_.begin_step(model_);
-  }
-  ~StepRecording() { history_.end_step(model_); }
-  StepRecording(const StepRecording&) = delete;
-  StepRecording& operator=(const StepRecording&) = delete;
-
- private:
-  LayoutHistory& history_;
-  LayoutModel& model_;
-};
+template <typename T>
+const platform::TableChanges<T>& LayoutStep::of(
+    platform::OrderedTable<T> LayoutModel::*member) const {
+  const platform::TableChanges<T>* found = nullptr;
+  for_each_logged_table(changes, [&](const auto& table, const auto& logged) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(logged)>,
+                                 platform::TableChanges<T>>) {
+      if (table.member == member) found = &logged;
+    }
+  });
+  if (found == nullptr) throw std::logic_error("undo does not log this table");
+  return *found;
+}
 
 }  // namespace formdraw
 

@@ -1,6 +1,7 @@
 #ifndef FORMDRAW_MODEL_LAYOUT_TABLES_H_
 #define FORMDRAW_MODEL_LAYOUT_TABLES_H_
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,11 +18,21 @@
 
 namespace formdraw {
 
+// What the layout editor's undo logs of a table.
+enum class Undo {
+  none,     // nothing: no key of the layout editor changes the table
+  records,  // every record that comes or goes
+  single,   // the same, of a table of one record at most; a step that leaves
+            // it as it began is no change of it
+};
+
 // One table of the layout model: its name in files, where the model keeps
-// it, its place in a layout file and its start contents.
-template <typename T>
+// it, its place in a layout file, its start contents and what undo logs of
+// it.
+template <typename T, Undo U = Undo::none>
 struct LayoutTable {
   using Shape = T;
+  static constexpr Undo undo = U;
   const char* name;
   platform::OrderedTable<T> LayoutModel::*member;
   // The table's section in a layout file (1 to 9, the writer's order); 0 for
@@ -38,12 +49,12 @@ inline constexpr int kLayoutFileSections = 9;
 inline const auto& layout_tables() {
   using M = LayoutModel;
   static const auto tables = std::tuple{
-      LayoutTable<Field>{"field", &M::field, 1},
+      LayoutTable<Field, Undo::records>{"field", &M::field, 1},
       LayoutTable<FieldAct>{"field_act", &M::field_act, 3},
-      LayoutTable<TxtField>{"txtfield", &M::txtfield, 2},
+      LayoutTable<TxtField, Undo::records>{"txtfield", &M::txtfield, 2},
       LayoutTable<FieldValue>{"value", &M::value, 4},
-      LayoutTable<WindowSize>{"windowsize", &M::windowsize, 5, {{20, 77}}},
-      LayoutTable<RowCol>{"windowpos", &M::windowpos, 6},
+      LayoutTable<WindowSize, Undo::single>{"windowsize", &M::windowsize, 5, {{20, 77}}},
+      LayoutTable<RowCol, Undo::single>{"windowpos", &M::windowpos, 6},
       LayoutTable<PasteBox>{"pastebox", &M::pastebox, 7},
       LayoutTable<OneText>{"separator", &M::separator, 8},
       LayoutTable<NotesFormat>{"notes_format", &M::notes_format, 9},
@@ -60,15 +71,85 @@ inline const auto& layout_tables() {
       LayoutTable<OneText>{"filename", &M::filename},
       LayoutTable<Flag>{"continue", &M::continue_flag},
       LayoutTable<LineCount>{"dblineno", &M::dblineno},
-      LayoutTable<Flag>{"insmode", &M::insmode, 0, {{}}},  // insert mode on
+      LayoutTable<Flag, Undo::single>{"insmode", &M::insmode, 0, {{}}},  // insert mode on
   };
   return tables;
 }
+
+using LayoutTableList = std::remove_cvref_t<decltype(layout_tables())>;
+inline constexpr size_t kLayoutTableCount = std::tuple_size_v<LayoutTableList>;
 
 // Calls visit(table) for each LayoutTable of the list, in its order.
 template <typename Visit>
 void for_each_layout_table(Visit&& visit) {
   std::apply([&visit](const auto&... table) { (visit(table), ...); }, layout_tables());
+}
+
+// ---- Something kept per table, such as a copy of its records: one
+// Of<shape> per table of the list, or per table undo logs, in its order.
+
+namespace per_table {
+
+template <template <typename> class Of, typename List>
+struct Each;
+template <template <typename> class Of, typename... Tables>
+struct Each<Of, std::tuple<Tables...>> {
+  using type = std::tuple<Of<typename Tables::Shape>...>;
+};
+
+template <size_t I>
+using TableAt = std::tuple_element_t<I, LayoutTableList>;
+
+// The places in the list of the tables undo logs.
+inline constexpr auto kLogged = []<size_t... I>(std::index_sequence<I...>) {
+  std::array<size_t, ((TableAt<I>::undo != Undo::none ? 1 : 0) + ... + 0)> places{};
+  size_t n = 0;
+  ((TableAt<I>::undo != Undo::none ? void(places[n++] = I) : void()), ...);
+  return places;
+}
+(std::make_index_sequence<kLayoutTableCount>{});
+
+template <template <typename> class Of, typename Logged>
+struct EachLogged;
+template <template <typename> class Of, size_t... K>
+struct EachLogged<Of, std::index_sequence<K...>> {
+  using type = std::tuple<Of<typename TableAt<kLogged[K]>::Shape>...>;
+};
+
+}  // namespace per_table
+
+template <template <typename> class Of>
+using PerLayoutTable = typename per_table::Each<Of, LayoutTableList>::type;
+template <template <typename> class Of>
+using PerLoggedTable =
+    typename per_table::EachLogged<Of, std::make_index_sequence<per_table::kLogged.size()>>::type;
+
+// Calls visit(table, kept) for each LayoutTable of the list and its element
+// of `kept`, a PerLayoutTable.
+template <typename Kept, typename Visit>
+void for_each_layout_table(Kept& kept, Visit&& visit) {
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (visit(std::get<I>(layout_tables()), std::get<I>(kept)), ...);
+  }
+  (std::make_index_sequence<kLayoutTableCount>{});
+}
+
+// The same for each table undo logs and its elements of `kept` and `more`,
+// PerLoggedTables.
+template <typename Kept, typename Visit>
+void for_each_logged_table(Kept& kept, Visit&& visit) {
+  [&]<size_t... K>(std::index_sequence<K...>) {
+    (visit(std::get<per_table::kLogged[K]>(layout_tables()), std::get<K>(kept)), ...);
+  }
+  (std::make_index_sequence<per_table::kLogged.size()>{});
+}
+template <typename Kept, typename More, typename Visit>
+void for_each_logged_table(Kept& kept, More& more, Visit&& visit) {
+  [&]<size_t... K>(std::index_sequence<K...>) {
+    (visit(std::get<per_table::kLogged[K]>(layout_tables()), std::get<K>(kept), std::get<K>(more)),
+     ...);
+  }
+  (std::make_index_sequence<per_table::kLogged.size()>{});
 }
 
 // ---- Record shapes as generic records, field by field as fields() lists

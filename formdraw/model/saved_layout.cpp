@@ -16,23 +16,17 @@ bool same(const platform::OrderedTable<T>& table, const std::vector<T>& saved) {
 }  // namespace
 
 void SavedLayout::take(const LayoutModel& model) {
-  field_ = model.field.records();
-  field_act_ = model.field_act.records();
-  txtfield_ = model.txtfield.records();
-  value_ = model.value.records();
-  windowsize_ = model.windowsize.records();
-  windowpos_ = model.windowpos.records();
-  pastebox_ = model.pastebox.records();
-  separator_ = model.separator.records();
-  notes_format_ = model.notes_format.records();
+  for_each_layout_table(saved_, [&model](const auto& table, auto& saved) {
+    if (table.file_section != 0) saved = (model.*table.member).records();
+  });
 }
 
 bool SavedLayout::changed(const LayoutModel& model) const {
-  return !same(model.field, field_) || !same(model.field_act, field_act_) ||
-         !same(model.txtfield, txtfield_) || !same(model.value, value_) ||
-         !same(model.windowsize, windowsize_) || !same(model.windowpos, windowpos_) ||
-         !same(model.pastebox, pastebox_) || !same(model.separator, separator_) ||
-         !same(model.notes_format, notes_format_);
+  bool changed = false;
+  for_each_layout_table(saved_, [&](const auto& table, const auto& saved) {
+    changed = changed || (table.file_section != 0 && !same(model.*table.member, saved));
+  });
+  return changed;
 }
 
 }  // namespace formdraw

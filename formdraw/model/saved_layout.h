@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "formdraw/model/layout_model.h"
+#include "formdraw/model/layout_tables.h"
 
 namespace formdraw {
 
-// The nine tables a layout file holds, as they were at the last save or
-// load. The layout has changed when one of them differs, record by record in
-// table order: work taken back to that point is no change.
+// The tables a layout file holds (those with a file section), as they were
+// at the last save or load. The layout has changed when one of them
+// differs, record by record in table order: work taken back to that point is
+// no change.
 class SavedLayout {
  public:
   explicit SavedLayout(const LayoutModel& model) { take(model); }
@@ -19,15 +21,10 @@ class SavedLayout {
   bool changed(const LayoutModel& model) const;
 
  private:
-  std::vector<Field> field_;
-  std::vector<FieldAct> field_act_;
-  std::vector<TxtField> txtfield_;
-  std::vector<FieldValue> value_;
-  std::vector<WindowSize> windowsize_;
-  std::vector<RowCol> windowpos_;
-  std::vector<PasteBox> pastebox_;
-  std::vector<OneText> separator_;
-  std::vector<NotesFormat> notes_format_;
+  template <typename T>
+  using Records = std::vector<T>;
+  // Empty for the tables of the program's own state.
+  PerLayoutTable<Records> saved_;
 };
 
 }  // namespace formdraw

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "formdraw/model/layout_tables.h"
+#include "formdraw/model/saved_layout.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
@@ -205,6 +207,19 @@ TEST(LayoutModelTest, RecordLinesFromTheShapesMatchTheGenericWriter) {
     });
   });
   EXPECT_EQ(tables, 18);
+}
+
+TEST(LayoutModelTest, TheSavedLayoutSeesEveryTableOfTheFileAndNoOther) {
+  for_each_layout_table([](const auto& table) {
+    using Shape = typename std::remove_cvref_t<decltype(table)>::Shape;
+    LayoutModel model;
+    SavedLayout saved(model);
+    auto& records = model.*table.member;
+    records.append(Shape{});
+    EXPECT_EQ(saved.changed(model), table.file_section != 0) << table.name;
+    records.remove(Shape{});
+    EXPECT_FALSE(saved.changed(model)) << table.name;
+  });
 }
 
 TEST(LayoutModelTest, AppendRecordRefusesRecordsOfTheWrongShape) {
