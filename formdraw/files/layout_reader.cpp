@@ -6,6 +6,7 @@
 
 #include "formdraw/files/layout_check.h"
 #include "platform/base/error.h"
+#include "platform/base/scope_exit.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
@@ -20,24 +21,13 @@ int take_line_number(LayoutModel& model) {
   return n;
 }
 
-// `continue` goes when the reading ends, however it ends (a read failure
-// raises platform_error through the loop).
-class RemoveContinueAtEnd {
- public:
-  explicit RemoveContinueAtEnd(LayoutModel& model) : model_(model) {}
-  ~RemoveContinueAtEnd() { model_.continue_flag.remove_all(); }
-  RemoveContinueAtEnd(const RemoveContinueAtEnd&) = delete;
-  RemoveContinueAtEnd& operator=(const RemoveContinueAtEnd&) = delete;
-
- private:
-  LayoutModel& model_;
-};
-
 }  // namespace
 
 void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
                        const CorrectAndRetry& correct_and_retry) {
-  RemoveContinueAtEnd remove_continue(model);
+  // `continue` goes when the reading ends, however it ends (a read failure
+  // raises platform_error through the loop).
+  platform::ScopeExit remove_continue([&model] { model.continue_flag.remove_all(); });
   const platform::Vocabulary& vocabulary = layout_vocabulary();
   LayoutCheck check(model);
   struct stat st;
@@ -91,12 +81,7 @@ void read_opened_layout(LayoutModel& model, platform::OpenFile& file,
   model.dblineno.remove_all();
   model.continue_flag.append({});
   model.dblineno.append({0});
-  try {
-    read_layout_lines(model, file, correct_and_retry);
-  } catch (...) {
-    model.continue_flag.remove_all();
-    throw;
-  }
+  read_layout_lines(model, file, correct_and_retry);
 }
 
 bool load_layout_file(LayoutModel& model, const platform::FileName& name,

@@ -7,6 +7,7 @@
 #include "formdraw/files/databank_file.h"
 #include "formdraw/model/layout_tables.h"
 #include "platform/base/error.h"
+#include "platform/base/scope_exit.h"
 #include "platform/files/file_backup.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"
@@ -51,19 +52,19 @@ void write_layout(LayoutModel& model, platform::OpenFile& out, const DatabankSte
   if (!sorted.empty()) model.tempminfield.remove_all();
   model.field.remove_all();
   size_t moved = 0;
-  try {
-    for (const Field& f : sorted) {
-      lines.put("field", f);
-      model.tempfield.append(f);
-      ++moved;
-    }
-    // 2.
-    databank(model);
-  } catch (...) {
+  // A failure on the way leaves every field in `field` again.
+  platform::ScopeExit put_back([&] {
     for (size_t i = moved; i < sorted.size(); ++i) model.tempfield.append(sorted[i]);
     move_tempfield_to_field(model);
-    throw;
+  });
+  for (const Field& f : sorted) {
+    lines.put("field", f);
+    model.tempfield.append(f);
+    ++moved;
   }
+  // 2.
+  databank(model);
+  put_back.release();
   // 3.
   move_tempfield_to_field(model);
 

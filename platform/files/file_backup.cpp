@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/base/scope_exit.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/file_directory.h"
 #include "platform/files/file_replacement.h"
@@ -61,22 +62,17 @@ void copy_file(const FileName& name, const FileName& copy) {
   const std::string to = name_for_writing(copy);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) raise_file_error(errno, from);
-  try {
-    FileReplacement replacement(to);
-    char buffer[64 * 1024];
-    while (true) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) raise_file_error(errno, from);
-      if (n == 0) break;
-      replacement.file().write_text(std::string_view(buffer, static_cast<size_t>(n)));
-    }
-    replacement.commit();
-  } catch (...) {
-    ::close(in);
-    throw;
+  ScopeExit close_input([in] { ::close(in); });
+  FileReplacement replacement(to);
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raise_file_error(errno, from);
+    if (n == 0) break;
+    replacement.file().write_text(std::string_view(buffer, static_cast<size_t>(n)));
   }
-  ::close(in);
+  replacement.commit();
 }
 
 void backup_file(const FileName& name, const FileName& backup) {

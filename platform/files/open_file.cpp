@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/base/scope_exit.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/pc_names.h"
 
@@ -89,12 +90,14 @@ void OpenFile::release() noexcept {
 
 void OpenFile::close_file() {
   if (fd_ < 0) return;
-  try {
+  {
+    // A flush that fails still closes the file, its output dropped.
+    ScopeExit close_anyway([this] {
+      out_.clear();
+      release();
+    });
     flush();
-  } catch (...) {
-    out_.clear();
-    release();
-    throw;
+    close_anyway.release();
   }
   int fd = std::exchange(fd_, -1);
   if (owned_ && ::close(fd) != 0) raise_file_error(errno, name_);

@@ -9,6 +9,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
+#include "platform/base/scope_exit.h"
 #include "platform/db/record_database.h"
 #include "platform/records/record_text.h"
 #include "tools/mbxtool/commands.h"
@@ -107,12 +108,9 @@ class Target {
     }
     db_.create_database(dba, file, platform::place::in_file);
     created_ = true;
-    try {
-      db_.begin_transaction(dba, access_mode::readwrite);
-    } catch (...) {
-      give_up();
-      throw;
-    }
+    platform::ScopeExit undo([this] { give_up(); });
+    db_.begin_transaction(dba, access_mode::readwrite);
+    undo.release();
   }
   ~Target() {
     if (!finished_) give_up();
