@@ -34,13 +34,9 @@ using platform::RecordDatabase;
 
 constexpr database_id dba = database_id::dba;
 
-struct Command {
-  const char* name;
-  const char* usage;
-  size_t min_args;  // after the command name, FILE included
-  size_t max_args;
-  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-};
+// What a command returns for arguments that do not fit its usage line (its
+// entry in kCommands).
+constexpr int kBadUsage = -1;
 
 int usage_error(std::ostream& err, const std::string& usage) {
   err << "mbxtool: usage: mbxtool " << usage << "\n";
@@ -75,7 +71,6 @@ std::optional<std::string> argument(const std::string& text, std::ostream& err) 
 }
 
 int create(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  const char* usage = "create FILE [--index NAME]... [--no-indexes]";
   std::vector<std::string> indexes;
   bool named = false;
   bool none = false;
@@ -88,10 +83,10 @@ int create(const std::vector<std::string>& args, std::ostream&, std::ostream& er
       indexes.push_back(*name);
       named = true;
     } else {
-      return usage_error(err, usage);
+      return kBadUsage;
     }
   }
-  if (named && none) return usage_error(err, usage);
+  if (named && none) return kBadUsage;
   if (!named && !none) {
     for (const auto& index : mailbox::kMailboxIndexes) indexes.push_back(index.name);
   }
@@ -119,7 +114,7 @@ int add(const std::vector<std::string>& args, std::ostream&, std::ostream& err) 
   std::vector<std::pair<std::string, std::string>> keys;
   for (size_t i = 2; i < args.size(); ++i) {
     size_t equals = args[i].find('=');
-    if (equals == std::string::npos) return usage_error(err, "add FILE RECORD [INDEX=KEY]...");
+    if (equals == std::string::npos) return kBadUsage;
     std::optional<std::string> index = argument(args[i].substr(0, equals), err);
     std::optional<std::string> key = argument(args[i].substr(equals + 1), err);
     if (!index || !key) return kError;
@@ -228,9 +223,9 @@ void write_prose(const MailboxInfo& info, std::ostream& out) {
   }
 }
 
-int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   const bool json = args.size() == 2;
-  if (json && args[1] != "--json") return usage_error(err, "info FILE [--json]");
+  if (json && args[1] != "--json") return kBadUsage;
   RecordDatabase db;
   Session session(&db, args[0], access_mode::read);
   MailboxInfo info = read_info(db);
@@ -297,14 +292,11 @@ int mark(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
   return kOk;
 }
 
-int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const char* usage = "hold FILE SECONDS [--read]";
-  if (args.size() == 3 && args[2] != "--read") return usage_error(err, usage);
+int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  if (args.size() == 3 && args[2] != "--read") return kBadUsage;
   char* end = nullptr;
   double seconds = std::strtod(args[1].c_str(), &end);
-  if (args[1].empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
-    return usage_error(err, usage);
-  }
+  if (args[1].empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) return kBadUsage;
   RecordDatabase db;
   Session session(&db, args[0], args.size() == 3 ? access_mode::read : access_mode::readwrite);
   out << "holding" << std::endl;  // drills wait for this line
@@ -413,6 +405,15 @@ int copy(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return kOk;
 }
 
+struct Command {
+  const char* name;
+  const char* usage;  // the usage line, after "mbxtool "
+  size_t min_args;    // after the command name, FILE included
+  size_t max_args;
+  // Returns the exit status, or kBadUsage.
+  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
 const Command kCommands[] = {
     {"create", "create FILE [--index NAME]... [--no-indexes]", 1, SIZE_MAX, create},
     {"add", "add FILE RECORD [INDEX=KEY]...", 2, SIZE_MAX, add},
@@ -428,8 +429,17 @@ const Command kCommands[] = {
 
 }  // namespace
 
+std::string commands_usage() {
+  std::string usage;
+  for (const Command& command : kCommands) {
+    if (!usage.empty()) usage += " | ";
+    usage += command.usage;
+  }
+  return usage;
+}
+
 int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return usage_error(err, kCommandsUsage);
+  if (args.empty()) return usage_error(err, commands_usage());
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -437,12 +447,13 @@ int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::os
       return usage_error(err, command.usage);
     }
     try {
-      return command.run(rest, out, err);
+      const int status = command.run(rest, out, err);
+      return status == kBadUsage ? usage_error(err, command.usage) : status;
     } catch (const platform::platform_error& e) {
       return database_error(err, rest[0], e.code());
     }
   }
-  return usage_error(err, kCommandsUsage);
+  return usage_error(err, commands_usage());
 }
 
 }  // namespace mbxtool

@@ -13,11 +13,9 @@ inline constexpr int kCheckFailed = 1;  // `check` found the mailbox unsound or 
 inline constexpr int kError = 2;        // a usage error, a file that cannot be opened at
                                         // all, or a database error of another command
 
-// The commands, one line ("mbxtool " before it makes the usage line).
-inline constexpr char kCommandsUsage[] =
-    "create FILE [--index NAME]... [--no-indexes] | add FILE RECORD [INDEX=KEY]... "
-    "| keys FILE INDEX | info FILE [--json] | check FILE | export FILE | import FILE | mark FILE "
-    "| hold FILE SECONDS [--read] | copy SRC DST";
+// The commands' usage lines as one line ("mbxtool " before it makes the
+// usage line of the program).
+std::string commands_usage();
 
 // Runs one mbxtool command line (without the program name): results on
 // `out`, one line on `err` for an error.

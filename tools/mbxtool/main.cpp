@@ -32,7 +32,7 @@ constexpr char kHelp[] =
     "errors.\n";
 
 int run(int argc, char** argv) {
-  const std::string usage = std::string("mbxtool ") + mbxtool::kCommandsUsage;
+  const std::string usage = "mbxtool " + mbxtool::commands_usage();
   platform::CommandLine line =
       platform::read_command_line(std::vector<std::string>(argv + 1, argv + argc),
                                   {"mbxtool", usage, kHelp, mbxtool::kError, SIZE_MAX});
