@@ -42,9 +42,9 @@ bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tab
   if (!name) return false;
   // Nothing changes before the file is open and the user agrees: a typo or
   // a second thought keeps the layout and the current file.
-  std::optional<platform::OpenFile> file;
+  platform::Result<platform::OpenFile> file = platform::OpenFile::open_read(*name);
+  if (!file) return show_file_error(p, file.error());
   try {
-    file = platform::OpenFile::open_read(*name);
     platform::check_text_file(file->descriptor(), file->name());
   } catch (const platform::platform_error& e) {
     return show_file_error(p, e);

@@ -59,7 +59,7 @@ void read_layout_lines(LayoutModel& model, platform::OpenFile& file,
         // Like every further pass, the new one starts by testing for the
         // end of the (corrected) file.
         file.close_file();
-        file = platform::OpenFile::open_read(model.current_file_name());
+        file = platform::OpenFile::open_read(model.current_file_name()).value();
         model.continue_flag.append({});
         model.dblineno.replace({0});
         model.clear_layout();
@@ -86,9 +86,13 @@ void read_opened_layout(LayoutModel& model, platform::OpenFile& file,
 
 bool load_layout_file(LayoutModel& model, const platform::FileName& name,
                       const CorrectAndRetry& correct_and_retry, std::string* failure) {
+  platform::Result<platform::OpenFile> file = platform::OpenFile::open_read(name);
+  if (!file) {
+    if (failure != nullptr) *failure = file.error().what();
+    return false;
+  }
   try {
-    platform::OpenFile file = platform::OpenFile::open_read(name);
-    read_opened_layout(model, file, correct_and_retry);
+    read_opened_layout(model, *file, correct_and_retry);
   } catch (const platform::platform_error& e) {
     if (failure != nullptr) *failure = e.what();
     return false;

@@ -73,10 +73,14 @@ int file_error_code(int errno_value) {
   }
 }
 
-void raise_file_error(int errno_value, std::string_view name) {
+platform_error file_error(int errno_value, std::string_view name) {
   int code = file_error_code(errno_value);
   if (code == kDosFileNotFound && !parent_exists(name)) code = kDosPathNotFound;
-  throw platform_error(code, std::string(name), errno_value);
+  return platform_error(code, std::string(name), errno_value);
+}
+
+void raise_file_error(int errno_value, std::string_view name) {
+  throw file_error(errno_value, name);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/base/error.h"
+
 namespace platform {
 
 // File services report failures as platform_error 7000 + a DOS error
@@ -11,10 +13,12 @@ namespace platform {
 // code.
 int file_error_code(int errno_value);
 
-// Raises platform_error(file_error_code(errno_value)), naming the file and
-// keeping errno_value as its system_error.
-// A missing file (ENOENT) whose directory is missing too is "path not found"
-// (kDosPathNotFound) rather than "file not found", as on the PC.
+// platform_error(file_error_code(errno_value)), naming the file and keeping
+// errno_value as its system_error. A missing file (ENOENT) whose directory
+// is missing too is "path not found" (kDosPathNotFound) rather than "file
+// not found", as on the PC.
+platform_error file_error(int errno_value, std::string_view name);
+// Raises that error.
 [[noreturn]] void raise_file_error(int errno_value, std::string_view name);
 
 }  // namespace platform

@@ -29,9 +29,12 @@ int open_named(const FileName& given, const std::string& path, int flags) {
 OpenFile::OpenFile(int fd, std::string name, bool owned)
     : fd_(fd), owned_(owned), name_(std::move(name)) {}
 
-OpenFile OpenFile::open_read(const FileName& name) {
-  std::string path = name_for_reading(name);
-  return OpenFile(open_named(name, path, O_RDONLY), path, true);
+Result<OpenFile> OpenFile::open_read(const FileName& name) {
+  Result<std::string> path = path_for_reading(name);
+  if (!path) return path.error();
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file_error(errno, path->empty() ? name.text() : *path);
+  return OpenFile(fd, std::move(*path), true);
 }
 
 OpenFile OpenFile::open_write(const FileName& name) {

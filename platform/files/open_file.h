@@ -5,20 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/files/file_name.h"
 
 namespace platform {
 
 // An open file: read line by line, or written with text and line ends.
 // Whoever holds it is its "current input" or "current output". Failures
-// raise platform_error 7000 + DOS error (dos_errors.h).
+// raise platform_error 7000 + DOS error (dos_errors.h), but for open_read's.
 //
 // Reading: a line ends at LF or CR LF; a Ctrl-Z byte (0x1A) ends the file,
 // as DOS text files end. Bytes are not re-encoded.
 class OpenFile {
  public:
-  // An existing file, for reading.
-  static OpenFile open_read(const FileName& name);
+  // An existing file, for reading, or why it cannot be opened (missing, in
+  // a missing folder, not to be read, an ambiguous name): an ordinary
+  // answer, given back.
+  static Result<OpenFile> open_read(const FileName& name);
   // Creates the file, or truncates an existing one, for writing.
   static OpenFile open_write(const FileName& name);
   // An existing file, for reading and writing from its start.

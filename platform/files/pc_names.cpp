@@ -162,11 +162,13 @@ std::optional<std::string> find_existing(const FileName& name) {
   return resolved.path;
 }
 
-std::string name_for_reading(const FileName& name) {
+Result<std::string> path_for_reading(const FileName& name) {
   ResolvedName resolved = resolve_name(name);
-  if (resolved.ambiguous) throw platform_error(kAmbiguousFileName, resolved.path);
-  return resolved.path;
+  if (resolved.ambiguous) return platform_error(kAmbiguousFileName, resolved.path);
+  return std::move(resolved.path);
 }
+
+std::string name_for_reading(const FileName& name) { return path_for_reading(name).value(); }
 
 std::string name_for_writing(const FileName& name) { return resolve_name(name).path; }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/files/file_name.h"
 
 // File names as the programs give them, on a POSIX file system. Both "\" and
@@ -38,9 +39,10 @@ ResolvedName resolve_name(const FileName& name);
 // missing or ambiguous.
 std::optional<std::string> find_existing(const FileName& name);
 
-// The path to open for reading: raises platform_error kAmbiguousFileName
+// The path to open for reading, or platform_error kAmbiguousFileName
 // (naming the path) when the name is ambiguous; a missing file is left for
-// the opening to report.
+// the opening to report. name_for_reading raises that error.
+Result<std::string> path_for_reading(const FileName& name);
 std::string name_for_reading(const FileName& name);
 
 // The path under which to create or replace a file: an existing file that

@@ -7,7 +7,7 @@
 namespace platform {
 
 std::vector<Record> load_table_file(const FileName& name, const Vocabulary& vocabulary) {
-  OpenFile file = OpenFile::open_read(name);
+  OpenFile file = OpenFile::open_read(name).value();
   std::vector<Record> records;
   std::string_view line;
   int line_number = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/base/error.h"
 #include "tests/platform/files/temp_dir.h"
 
@@ -53,7 +57,7 @@ TEST(OpenFileTest, ReadsLinesWithTheirStartPositions) {
   TempDir tmp;
   for (const Case& c : cases) {
     tmp.write("f", c.bytes);
-    OpenFile file = OpenFile::open_read(tmp / "f");
+    OpenFile file = OpenFile::open_read(tmp / "f").value();
     EXPECT_EQ(lines_of(file), c.lines) << c.bytes;
     EXPECT_TRUE(file.at_end_of_file());
     EXPECT_EQ(file.cr_lf_line_ends(), c.cr_lf) << c.bytes;
@@ -67,7 +71,7 @@ TEST(OpenFileTest, LinesLongerThanTheBufferAndManyLines) {
   std::string bytes = "short\r\n" + long_line + "\r\n";
   for (int i = 0; i < 30000; ++i) bytes += "line" + std::to_string(i) + "\n";
   tmp.write("f", bytes);
-  OpenFile file = OpenFile::open_read(tmp / "f");
+  OpenFile file = OpenFile::open_read(tmp / "f").value();
   std::vector<Line> lines = lines_of(file);
   ASSERT_EQ(lines.size(), 30002u);
   EXPECT_EQ(lines[1].text, long_line);
@@ -81,7 +85,7 @@ TEST(OpenFileTest, LinesLongerThanTheBufferAndManyLines) {
 TEST(OpenFileTest, AtEndOfFileLooksAheadWithoutTakingALine) {
   TempDir tmp;
   tmp.write("f", "a\r\n");
-  OpenFile file = OpenFile::open_read(tmp / "f");
+  OpenFile file = OpenFile::open_read(tmp / "f").value();
   EXPECT_FALSE(file.at_end_of_file());
   std::string line;
   ASSERT_TRUE(file.read_line(&line));
@@ -112,27 +116,40 @@ TEST(OpenFileTest, WritingCreatesOrTruncatesAndModifyKeepsTheRest) {
   EXPECT_TRUE(tmp.exists("New.Txt"));  // new files get the name as given
 }
 
-TEST(OpenFileTest, FailuresRaiseDosErrors) {
+TEST(OpenFileTest, FailuresToOpenAreAnsweredOrRaisedAsDosErrors) {
   TempDir tmp;
+  tmp.write("AB", "");
+  tmp.write("ab", "");
+  // Opening to read answers with the error; value() and the other opens
+  // raise it.
+  auto answered = [](const std::string& name) {
+    Result<OpenFile> file = OpenFile::open_read(name);
+    return file ? 0 : file.error().code();
+  };
+  auto raised = [](const std::function<void()>& open) {
+    try {
+      open();
+    } catch (const platform_error& e) {
+      return e.code();
+    }
+    return 0;
+  };
   struct Case {
-    std::function<void()> open;
-    int code;
+    int code;  // 0: opened
+    int expected;
   };
   const std::vector<Case> cases = {
-      {[&] { OpenFile::open_read(tmp / "missing"); }, 7002},
-      {[&] { OpenFile::open_read(tmp / "nodir/missing"); }, 7003},
-      {[&] { OpenFile::open_modify(tmp / "missing"); }, 7002},
-      {[&] { OpenFile::open_write(tmp / "nodir/new"); }, 7003},
-      {[&] { OpenFile::open_write(tmp.path()); }, 7005},
+      {answered(tmp / "missing"), 7002},
+      {answered(tmp / "nodir/missing"), 7003},
+      {answered(tmp / "Ab"), kAmbiguousFileName},
+      {answered(tmp / "AB"), 0},
+      {raised([&] { OpenFile::open_read(tmp / "missing").value(); }), 7002},
+      {raised([&] { OpenFile::open_modify(tmp / "missing"); }), 7002},
+      {raised([&] { OpenFile::open_write(tmp / "nodir/new"); }), 7003},
+      {raised([&] { OpenFile::open_write(tmp.path()); }), 7005},
   };
-  for (size_t i = 0; i < cases.size(); ++i) {
-    try {
-      cases[i].open();
-      ADD_FAILURE() << "case " << i << " opened";
-    } catch (const platform_error& e) {
-      EXPECT_EQ(e.code(), cases[i].code) << "case " << i;
-    }
-  }
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].code, cases[i].expected) << "case " << i;
 }
 
 }  // namespace
