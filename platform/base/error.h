@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// A broken rule of a platform operation. Ordinary failure is a false result,
-// never this exception.
+// A broken rule of a platform operation, or a failure of the system under
+// it, with its code (error_codes.h). An operation whose failure is one of
+// its ordinary answers returns it instead (result.h; docs/ARCHITECTURE.md,
+// "Failures").
 class platform_error : public std::exception {
  public:
   // `system_error`: the errno value behind a file error, 0 when none.
