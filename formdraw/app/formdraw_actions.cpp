@@ -7,6 +7,7 @@
 #include "formdraw/app/setup_dialogs.h"
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/kit/help_window.h"
+#include "platform/files/pc_names.h"
 #include "platform/interactive/bottom_line.h"
 
 namespace formdraw {
@@ -18,22 +19,47 @@ bool FormdrawActions::define_screen_layout(platform::Platform& p) {
   return layout_editor(p, model_, hooks, &history_);
 }
 
+std::string partial_save_question(std::string_view name) {
+  constexpr std::string_view kBefore = "Only part of ";
+  constexpr std::string_view kAfter = " was loaded. Replace it with this part? (Y/N)";
+  constexpr std::string_view kCut = "...";
+  constexpr size_t kRoom = 79 - kBefore.size() - kAfter.size();
+  std::string shown(name);
+  if (shown.size() > kRoom)
+    shown = std::string(kCut) + shown.substr(shown.size() - (kRoom - kCut.size()));
+  return std::string(kBefore) + shown + std::string(kAfter);
+}
+
 bool FormdrawActions::save_screen_layout(platform::Platform& p) {
-  if (!formdraw::save_screen_layout(p, model_, line_input_)) return false;
+  const auto may_save = [this, &p](const std::string& target) {
+    if (!partly_loaded_ || platform::file_identity(target) != partly_loaded_) return true;
+    return platform::ask_yes_no(
+        p, partial_save_question(platform::shown_name(platform::FileName::on_disk(target))));
+  };
+  if (!formdraw::save_screen_layout(p, model_, line_input_, may_save)) return false;
   saved_.take(model_);
+  partly_loaded_.reset();
   return true;
 }
 
 bool FormdrawActions::load_screen_layout(platform::Platform& p) {
   bool replacing = false;
-  const bool read = load_layout(p, model_, line_input_, [this, &p, &replacing] {
-    replacing = may_lose_changes(p, kLoadQuestion);
-    return replacing;
-  });
+  bool partly = false;
+  const bool read = load_layout(
+      p, model_, line_input_,
+      [this, &p, &replacing] {
+        replacing = may_lose_changes(p, kLoadQuestion);
+        return replacing;
+      },
+      &partly);
   // Whatever part of the file was read is now the layout, with no history.
   if (replacing) {
     history_.clear();
     saved_.take(model_);
+    partly_loaded_.reset();
+    if (partly)
+      partly_loaded_ =
+          platform::file_identity(platform::name_for_reading(model_.current_file_name()));
   }
   return read;
 }

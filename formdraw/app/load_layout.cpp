@@ -35,7 +35,7 @@ Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
 }
 
 bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
-                 const std::function<bool()>& may_replace) {
+                 const std::function<bool()>& may_replace, bool* partly) {
   std::optional<platform::FileName> name =
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
                     kLayoutExtension, platform::FileName(""));
@@ -51,8 +51,10 @@ bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tab
   }
   if (may_replace && !may_replace()) return false;
   try {
-    read_opened_layout(model, *file, [&p, &model](const LayoutProblem& problem) {
-      return correct_and_retry(p, model, problem);
+    read_opened_layout(model, *file, [&p, &model, partly](const LayoutProblem& problem) {
+      const Correction correction = correct_and_retry(p, model, problem);
+      if (partly != nullptr) *partly = correction == Correction::stop;
+      return correction;
     });
   } catch (const platform::platform_error& e) {
     return show_file_error(p, e);

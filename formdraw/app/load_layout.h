@@ -19,17 +19,18 @@ namespace formdraw {
 // was. A file that cannot be opened or read writes ">> File error" with the
 // file and the reason in the current window (file_error.h) and waits for a
 // key. True when the file was read (to its end, or up to a
-// correction the user gave up).
+// correction the user gave up: then *partly, when given, is set true).
 bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
-                 const std::function<bool()>& may_replace = {});
+                 const std::function<bool()>& may_replace = {}, bool* partly = nullptr);
 
 // The correction step of a load: the current file in the text editor with
 // the problem's message, the cursor at the start of the offending line. An
 // accepted text replaces the file (in one step: on failure the file stays as
 // it was and the editor opens again on the edited text with the reason), and
-// the load starts again from its first line: retry. Leaving the editor
-// without accepting ends the load: stop. Raises platform_error when the file
-// cannot be read.
+// the load starts again from its first line: retry; F10 on the text as the
+// file holds it writes nothing and retries too. Leaving the editor without
+// accepting ends the load: stop. Raises platform_error when the file cannot
+// be read, or is no text (read_layout_text).
 Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
                              const LayoutProblem& problem);
 

@@ -30,7 +30,8 @@ bool save_layout(platform::Platform& p, LayoutModel& model, const FileName& name
   return true;
 }
 
-bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables) {
+bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
+                        const std::function<bool(const std::string&)>& may_save) {
   std::optional<FileName> name =
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
                     kLayoutExtension, model.current_file_name());
@@ -41,6 +42,7 @@ bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTabl
   } catch (const platform::platform_error& e) {
     return show_file_error(p, e);
   }
+  if (may_save && !may_save(target)) return false;
   model.set_current_file_on_disk(target);
   return save_layout(p, model, FileName::on_disk(target));
 }

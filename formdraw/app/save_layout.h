@@ -1,6 +1,9 @@
 #ifndef FORMDRAW_APP_SAVE_LAYOUT_H_
 #define FORMDRAW_APP_SAVE_LAYOUT_H_
 
+#include <functional>
+#include <string>
+
 #include "formdraw/app/file_error.h"
 #include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
@@ -13,7 +16,10 @@ namespace formdraw {
 // it is spelt on disk; accepted as offered, it is that file), makes the file
 // it names the current file and saves the layout under it. False when the
 // question was left with Esc or the save failed (and said so).
-bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables);
+// `may_save`, when given, is asked with the path on disk about to be saved
+// to; false goes back to the menu with nothing written.
+bool save_screen_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
+                        const std::function<bool(const std::string&)>& may_save = {});
 
 // Saves the layout under `name`: the layout, and dd.dat in the current
 // directory, are written (write_layout_files); an existing file is kept as

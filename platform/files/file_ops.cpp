@@ -73,6 +73,13 @@ void rename_file(const FileName& old_name, const FileName& new_name) {
   }
 }
 
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<unsigned long long>(st.st_dev),
+                      static_cast<unsigned long long>(st.st_ino)};
+}
+
 std::string read_file_text(const FileName& name) {
   std::string path = name_for_reading(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

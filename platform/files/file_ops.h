@@ -17,6 +17,16 @@ namespace platform {
 // Whether a file (not a directory) of that name exists.
 bool file_exists(const FileName& name);
 
+// Which file a path on disk names, following symbolic links: the same file
+// under any of its names, and another file once a name is given to another.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Nothing when no file can be found there.
+std::optional<FileIdentity> file_identity(const std::string& path);
+
 // Deletes a file; a missing one raises 7002, a directory 7005.
 void delete_file(const FileName& name);
 

@@ -128,6 +128,58 @@ TEST_F(FileSafetyFlowTest, TheCorrectionEditorWritesOnlyAChangedTextAndKeepsTheO
                 {"L.SCR", kName + kLabel + "windowsize(20,77)\r\n" + kPos}, {"L.bak", file}}));
 }
 
+TEST_F(FileSafetyFlowTest, ASaveOfAPartlyLoadedLayoutToItsFileAsksFirst) {
+  const std::string file = kName + kLabel + kBadSize + kPos;
+  const std::string part = kName + "txtfield(2,0,5,\"Name:\")\r\n";
+  // The folder's path is too long for the line: the name is cut at its start.
+  const std::string question = "Only part of ...";
+  const std::string end = " was loaded. Replace it with this part? (Y/N)";
+  struct Case {
+    const char* name;
+    std::string save;  // after the load and its Esc
+    size_t asked_at;   // the press at which the question shows (0: none)
+    std::map<std::string, std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {"N keeps the file", kSave + "{Enter}n", 6, {{"L.SCR", file}}},
+      {"Y replaces it",
+       kSave + "{Enter}y",
+       6,
+       {{"L.SCR", part}, {"L.bak", file}, {"dd.dat", "(dd)"}}},
+      {"under another of its names",
+       kSave + "same.scr\rn",
+       14,
+       {{"L.SCR", file}, {"same.scr", file}}},
+      {"another file",
+       kSave + "other.scr\r",
+       0,
+       {{"L.SCR", file}, {"other.scr", part}, {"dd.dat", "(dd)"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : dir.names()) unlink((dir / name).c_str());
+    dir.write("L.SCR", file);
+    if (c.files.count("same.scr") != 0) {
+      ASSERT_EQ(link((dir / "L.SCR").c_str(), (dir / "same.scr").c_str()), 0);
+    }
+    run(kLoad + "l\r{Esc}" + c.save + kLeave);
+    if (c.asked_at != 0) {
+      const std::string line = at_press(c.asked_at).row_text(24);
+      EXPECT_EQ(line.substr(0, question.size()), question) << line;
+      const std::string name = c.files.count("same.scr") != 0 ? "/same.scr" : "/L.SCR";
+      EXPECT_NE(line.find(name + end), std::string::npos) << line;
+    }
+    auto files = files_of(dir);
+    if (files.count("dd.dat") != 0) files["dd.dat"] = "(dd)";
+    EXPECT_EQ(files, c.files);
+  }
+  // A full load ends the mark: its Save asks nothing.
+  for (const std::string& name : dir.names()) unlink((dir / name).c_str());
+  dir.write("L.SCR", file);
+  run(kLoad + "l\r{Esc}" + kLoad + "l\r{^Y}windowsize(20,77)\r{F10}" + kSave + "{Enter}" + kLeave);
+  EXPECT_EQ(dir.read("L.SCR"), kName + kLabel + "windowsize(20,77)\r\n" + kPos);
+}
+
 // A layout of one field, with the current folder's dd.dat as Save writes it.
 class SaveNamesFlowTest : public FormdrawFlowTest {
  protected:
