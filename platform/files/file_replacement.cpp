@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/base/scope_exit.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/file_directory.h"
 #include "platform/files/pc_names.h"
@@ -66,18 +67,18 @@ int create_temp(const std::string& target, std::string* temp) {
 FileReplacement::FileReplacement(const FileName& name, const ReplaceOptions& options)
     : target_(real_target(name, options.follow_link)),
       file_(OpenFile::adopt(create_temp(target_, &temp_), target_, true)) {
-  try {
-    struct stat st;
-    std::optional<mode_t> mode = options.mode;
-    if (!mode && lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
-    if (mode && ::fchmod(file_.descriptor(), *mode) != 0) raise_file_error(errno, target_);
-    if (::fstat(file_.descriptor(), &st) != 0) raise_file_error(errno, target_);
-    mode_ = st.st_mode & 07777;
-  } catch (...) {
+  // The destructor does not run for a constructor that fails.
+  ScopeExit remove_temp([this] {
     file_ = OpenFile::adopt(-1, "", false);
     ::unlink(temp_.c_str());
-    throw;
-  }
+  });
+  struct stat st;
+  std::optional<mode_t> mode = options.mode;
+  if (!mode && lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  if (mode && ::fchmod(file_.descriptor(), *mode) != 0) raise_file_error(errno, target_);
+  if (::fstat(file_.descriptor(), &st) != 0) raise_file_error(errno, target_);
+  mode_ = st.st_mode & 07777;
+  remove_temp.release();
 }
 
 FileReplacement::~FileReplacement() {
