@@ -53,7 +53,7 @@ std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_v
 std::string read_layout_text(const platform::FileName& name) {
   platform::OpenFile file = platform::OpenFile::open_read(name).value();
   platform::check_text_file(file.descriptor(), file.name());
-  return platform::read_file_text(platform::FileName::on_disk(file.name()));
+  return platform::read_file_text(platform::FileName::on_disk(file.name())).value();
 }
 
 std::optional<std::string> write_layout_text(const platform::FileName& name,

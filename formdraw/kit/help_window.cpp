@@ -27,11 +27,9 @@ constexpr int kMissingRow = 5;
 constexpr int kMissingCol = 25;
 
 std::optional<std::string> read_text(const std::string& path) {
-  try {
-    return platform::read_file_text(path);
-  } catch (const platform::platform_error&) {
-    return std::nullopt;
-  }
+  platform::Result<std::string> text = platform::read_file_text(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // The help file of the current folder, else the installed one; nothing when

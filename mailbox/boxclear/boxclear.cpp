@@ -143,9 +143,8 @@ std::optional<std::string> BoxClear::read_help(std::string_view name) {
   if (!program_dir_) return std::nullopt;
   // The program's own folder first, then the installed data folder.
   for (const std::string& dir : {*program_dir_, platform::installed_data_folder(*program_dir_)}) {
-    try {
-      return platform::read_file_text(dir + std::string(name));
-    } catch (const platform_error&) {
+    if (platform::Result<std::string> text = platform::read_file_text(dir + std::string(name))) {
+      return std::move(*text);
     }
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/base/error.h"
+#include "platform/base/scope_exit.h"
 #include "platform/files/dos_errors.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/name_charset.h"
@@ -80,24 +81,21 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
                       static_cast<unsigned long long>(st.st_ino)};
 }
 
-std::string read_file_text(const FileName& name) {
-  std::string path = name_for_reading(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) raise_file_error(errno, path);
+Result<std::string> read_file_text(const FileName& name) {
+  Result<std::string> path = path_for_reading(name);
+  if (!path) return path.error();
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file_error(errno, *path);
+  ScopeExit close_file([fd] { ::close(fd); });
   std::string raw;
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      raise_file_error(err, path);
-    }
+    if (n < 0) return file_error(errno, *path);
     if (n == 0) break;
     raw.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
   size_t ctrl_z = raw.find('\x1A');
   if (ctrl_z != std::string::npos) raw.resize(ctrl_z);
   std::string text;

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/files/file_name.h"
 #include "platform/files/open_file.h"
 
 // Whole-file operations on file names (file_name.h; a name finds its file by
 // pc_names.h's rule, and reading refuses an ambiguous one with
 // kAmbiguousFileName). Failures raise platform_error 7000 + DOS error
-// (dos_errors.h).
+// (dos_errors.h), but for read_file_text's.
 namespace platform {
 
 // Whether a file (not a directory) of that name exists.
@@ -35,7 +36,9 @@ void delete_file(const FileName& name);
 void rename_file(const FileName& old_name, const FileName& new_name);
 
 // The whole file as one text: each CR LF becomes LF, a Ctrl-Z byte ends it.
-std::string read_file_text(const FileName& name);
+// A file that cannot be read (missing, not to be read, an ambiguous name)
+// is an ordinary answer: the error is given back, not raised.
+Result<std::string> read_file_text(const FileName& name);
 
 // Replaces the file's contents with the text, each LF written as CR LF;
 // crash-safe (file_replacement.h).

@@ -26,10 +26,8 @@ constexpr char kEditorKeysWithHelp[] =
     "F1:Help F10:Accept Esc:Quit ^F:Find F3:Next ^G:Line ^Y:Del line ^Z:Undo ^R:Redo";
 
 void show_help_file(Platform& p, std::string_view name) {
-  std::string text;
-  try {
-    text = read_file_text(name);
-  } catch (const platform_error&) {
+  Result<std::string> text = read_file_text(name);
+  if (!text) {
     show_notice(p, concat(concat("Help file ", name), " cannot be read"));
     return;
   }
@@ -42,7 +40,7 @@ void show_help_file(Platform& p, std::string_view name) {
                           .col = 4,
                           .height = 20,
                           .width = 72});
-  view_text(p, text);
+  view_text(p, *text);
 }
 
 // The top line: the header and the file name, then the message highlighted so

@@ -98,12 +98,13 @@ Outcome load(formdraw::LayoutModel& model, const std::string& file, bool all,
       [&](const formdraw::LayoutProblem& problem) {
         std::optional<size_t> column;
         if (problem.message == formdraw::kSyntaxErrorMessage) {
-          try {
-            if (!text) text = platform::read_file_text(name);
-            column = syntax_error_column(*text, problem);
-          } catch (const platform::platform_error&) {
-            // The line is reported without its column.
+          if (!text) {
+            // Unreadable, the line is reported without its column.
+            if (platform::Result<std::string> read = platform::read_file_text(name)) {
+              text = std::move(*read);
+            }
           }
+          if (text) column = syntax_error_column(*text, problem);
         }
         report << problem_line(file, problem, column) << "\n";
         problems = true;

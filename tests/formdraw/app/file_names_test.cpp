@@ -167,7 +167,7 @@ TEST_F(FileNamesTest, OpeningAndCreating) {
     for (const auto& [path, bytes] : c.files) dir.write(path, bytes);
     InDirectory in(dir.path());
     try {
-      const std::string text = platform::read_file_text(FileName(c.typed));
+      const std::string text = platform::read_file_text(FileName(c.typed)).value();
       ASSERT_TRUE(c.opened);
       std::string expected = c.files.at(*c.opened);
       expected.erase(expected.size() - 2, 1);  // the CR of the line end

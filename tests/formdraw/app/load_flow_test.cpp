@@ -286,7 +286,7 @@ TEST_F(LoadFlowTest, EditOfAMissingFileStartsOnAnEmptyText) {
   EXPECT_NE(at_press(5).row_text(kTitleRow).find("New file"), std::string::npos);
   EXPECT_EQ(at_press(5).row_text(kFirstTextRow).substr(0, 5), std::string(5, ' '));
   // Written under the name offered, which matches new.SCR up to letter case.
-  EXPECT_EQ(platform::read_file_text("new.SCR"), "windowsize(3,3)");
+  EXPECT_EQ(platform::read_file_text("new.SCR").value(), "windowsize(3,3)");
   EXPECT_EQ(dir.names().size(), 1u);
 }
 

@@ -262,7 +262,7 @@ TEST(LayoutReaderTest, AnAcceptedCorrectionReadsTheFileAgainFromItsFirstLine) {
     seen.push_back({p.message, p.line, p.cursor});
     EXPECT_TRUE(model.continue_flag.empty());
     // The editor: the bad line becomes a good one.
-    std::string text = platform::read_file_text(model.current_file());
+    std::string text = platform::read_file_text(model.current_file()).value();
     EXPECT_EQ(text.substr(p.cursor, 3), "bad");
     text.replace(p.cursor, 3, "separator(\",\")");
     platform::write_file_text(model.current_file(), text);

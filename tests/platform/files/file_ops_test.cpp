@@ -55,7 +55,7 @@ TEST(FileOpsTest, FailuresRaiseDosErrorsAndTouchNothing) {
   // Renaming never replaces another file.
   EXPECT_EQ(code_of([&] { rename_file(tmp / "a", tmp / "B"); }), 7005);
   EXPECT_EQ(code_of([&] { rename_file(tmp / "a", tmp / "nodir/a"); }), 7003);
-  EXPECT_EQ(code_of([&] { read_file_text(tmp / "missing"); }), 7002);
+  EXPECT_EQ(read_file_text(tmp / "missing").error().code(), 7002);  // answered, not raised
   EXPECT_EQ(code_of([&] { write_file_text(tmp / "nodir/f", "x"); }), 7003);
   EXPECT_EQ(tmp.read("a"), "A");
   EXPECT_EQ(tmp.read("b"), "B");
@@ -79,11 +79,11 @@ TEST(FileOpsTest, FileTextHasLineFeedsInMemoryAndCrLfOnDisk) {
   TempDir tmp;
   for (const Case& c : cases) {
     tmp.write("f", c.disk);
-    EXPECT_EQ(read_file_text(tmp / "F"), c.text) << c.disk;
+    EXPECT_EQ(read_file_text(tmp / "F").value(), c.text) << c.disk;
   }
   write_file_text(tmp / "out", "one\ntwo\n\nthree");
   EXPECT_EQ(tmp.read("out"), "one\r\ntwo\r\n\r\nthree");
-  EXPECT_EQ(read_file_text(tmp / "out"), "one\ntwo\n\nthree");
+  EXPECT_EQ(read_file_text(tmp / "out").value(), "one\ntwo\n\nthree");
 }
 
 TEST(FileOpsTest, ReplacingKeepsPermissionsAndFollowsLinks) {

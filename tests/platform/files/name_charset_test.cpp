@@ -85,7 +85,7 @@ TEST(NameCharsetTest, TheCurrentFolderComesBackAsCodePageTextThatNamesIt) {
     test_support::InDirectory in(dir / folder);
     const std::string here = current_directory();
     EXPECT_EQ(here, name_from_disk(dir / folder));
-    EXPECT_EQ(read_file_text(here + "/boxclear.hlp"), dir.read(folder + "/boxclear.hlp"));
+    EXPECT_EQ(read_file_text(here + "/boxclear.hlp").value(), dir.read(folder + "/boxclear.hlp"));
   }
 }
 
