@@ -244,7 +244,7 @@ class OrderedTable {
     if (s == nullptr || !s->live()) return;
     if (log_.to != nullptr) log_.to->push_back({false, index_of(seq), s->value, seq});
     if (row_of_) unlink(seq, row_of_(s->value));
-    s->prev_in_row = kRemoved;
+    s->prev_step = kRemovedStep;
     s->value = T{};
     --live_;
     ++holes_;
@@ -258,6 +258,14 @@ class OrderedTable {
   const T* first() const {
     Seq seq = first_seq();
     return seq == kEnd ? nullptr : &slot(seq)->value;
+  }
+
+  // The last record in table order (the one just appended), or nullptr.
+  const T* last() const {
+    for (size_t i = slots_.size(); i > 0; --i) {
+      if (slots_[i - 1].live()) return &slots_[i - 1].value;
+    }
+    return nullptr;
   }
 
   template <typename Pred>
@@ -319,7 +327,7 @@ class OrderedTable {
       // One row's list is in table order already.
       auto row = rows_.find(first_row);
       if (row == rows_.end()) return;
-      for (Seq seq = row->second.first; seq != kEnd; seq = slot(seq)->next_in_row) {
+      for (Seq seq = row->second.first; seq != kEnd; seq = next_in_row(seq)) {
         visit(slot(seq)->value);
       }
       return;
@@ -338,20 +346,37 @@ class OrderedTable {
 
  private:
   static constexpr Seq kEnd = INT64_MIN;
-  static constexpr Seq kRemoved = INT64_MIN + 1;
+  static constexpr int32_t kRemovedStep = INT32_MIN;
 
-  // A record, and its neighbours among the live records of its row (kEnd at
-  // either end of the row), so that the index by row costs no storage of its
-  // own per record and adding at either end or removing is O(1). A removed
-  // record's slot is marked in its first link, which it no longer needs;
-  // 64 bytes for the common record shapes.
+  // A record, and its neighbours among the live records of its row, so that
+  // the index by row costs no storage of its own per record and adding at
+  // either end or removing is O(1). A neighbour is kept as the step from
+  // this record's position to its own (0: none, this end of the row), which
+  // stays true when positions shift and fits in 32 bits, as a table never
+  // spans more positions than that. A removed record's slot is marked in its
+  // first link, which it no longer needs; 56 bytes for the common record
+  // shapes.
   struct Slot {
     explicit Slot(T&& record) : value(std::move(record)) {}
-    bool live() const { return prev_in_row != kRemoved; }
+    bool live() const { return prev_step != kRemovedStep; }
     T value;
-    Seq prev_in_row = kEnd;
-    Seq next_in_row = kEnd;
+    int32_t prev_step = 0;
+    int32_t next_step = 0;
   };
+
+  Seq prev_in_row(Seq seq) const {
+    const int32_t step = slot(seq)->prev_step;
+    return step == 0 ? kEnd : seq + step;
+  }
+  Seq next_in_row(Seq seq) const {
+    const int32_t step = slot(seq)->next_step;
+    return step == 0 ? kEnd : seq + step;
+  }
+  static int32_t step_to(Seq from, Seq to) {
+    return to == kEnd ? 0 : static_cast<int32_t>(to - from);
+  }
+  void set_prev_in_row(Seq seq, Seq prev) { slot(seq)->prev_step = step_to(seq, prev); }
+  void set_next_in_row(Seq seq, Seq next) { slot(seq)->next_step = step_to(seq, next); }
   // The first and last live record of a row.
   struct RowEnds {
     Seq first = kEnd;
@@ -472,8 +497,8 @@ class OrderedTable {
   void revive(Seq seq, T&& record) {
     Slot* s = slot(seq);
     s->value = std::move(record);
-    s->prev_in_row = kEnd;
-    s->next_in_row = kEnd;
+    s->prev_step = 0;
+    s->next_step = 0;
     --holes_;
     ++live_;
     if (row_of_) link_in_order(seq, row_of_(s->value));
@@ -484,20 +509,19 @@ class OrderedTable {
   void link_in_order(Seq seq, int row) {
     RowEnds& ends = row_ends(row);
     Seq after = ends.first;
-    while (after != kEnd && after < seq) after = slot(after)->next_in_row;
-    const Seq before = after == kEnd ? ends.last : slot(after)->prev_in_row;
-    Slot* s = slot(seq);
-    s->prev_in_row = before;
-    s->next_in_row = after;
+    while (after != kEnd && after < seq) after = next_in_row(after);
+    const Seq before = after == kEnd ? ends.last : prev_in_row(after);
+    set_prev_in_row(seq, before);
+    set_next_in_row(seq, after);
     if (before == kEnd) {
       ends.first = seq;
     } else {
-      slot(before)->next_in_row = seq;
+      set_next_in_row(before, seq);
     }
     if (after == kEnd) {
       ends.last = seq;
     } else {
-      slot(after)->prev_in_row = seq;
+      set_prev_in_row(after, seq);
     }
   }
 
@@ -515,11 +539,11 @@ class OrderedTable {
   // seq is the table's last position.
   void link_last(Seq seq, int row) {
     RowEnds& ends = row_ends(row);
-    slot(seq)->prev_in_row = ends.last;
+    set_prev_in_row(seq, ends.last);
     if (ends.last == kEnd) {
       ends.first = seq;
     } else {
-      slot(ends.last)->next_in_row = seq;
+      set_next_in_row(ends.last, seq);
     }
     ends.last = seq;
   }
@@ -527,11 +551,11 @@ class OrderedTable {
   // seq is the table's first position.
   void link_first(Seq seq, int row) {
     RowEnds& ends = row_ends(row);
-    slot(seq)->next_in_row = ends.first;
+    set_next_in_row(seq, ends.first);
     if (ends.first == kEnd) {
       ends.last = seq;
     } else {
-      slot(ends.first)->prev_in_row = seq;
+      set_prev_in_row(ends.first, seq);
     }
     ends.first = seq;
   }
@@ -540,18 +564,20 @@ class OrderedTable {
     auto it = rows_.find(row);
     if (it == rows_.end()) return;
     RowEnds& ends = it->second;
+    const Seq prev = prev_in_row(seq);
+    const Seq next = next_in_row(seq);
+    if (prev == kEnd) {
+      ends.first = next;
+    } else {
+      set_next_in_row(prev, next);
+    }
+    if (next == kEnd) {
+      ends.last = prev;
+    } else {
+      set_prev_in_row(next, prev);
+    }
     Slot* s = slot(seq);
-    if (s->prev_in_row == kEnd) {
-      ends.first = s->next_in_row;
-    } else {
-      slot(s->prev_in_row)->next_in_row = s->next_in_row;
-    }
-    if (s->next_in_row == kEnd) {
-      ends.last = s->prev_in_row;
-    } else {
-      slot(s->next_in_row)->prev_in_row = s->prev_in_row;
-    }
-    s->prev_in_row = s->next_in_row = kEnd;
+    s->prev_step = s->next_step = 0;
     if (ends.first == kEnd) {
       if (cache_.valid && cache_.it == it) cache_.valid = false;
       rows_.erase(it);
@@ -569,7 +595,7 @@ class OrderedTable {
     auto end = rows_.upper_bound(last_row);
     bool one_row = row != rows_.end() && std::next(row) == end;
     for (; row != end; ++row) {
-      for (Seq seq = row->second.first; seq != kEnd; seq = slot(seq)->next_in_row) {
+      for (Seq seq = row->second.first; seq != kEnd; seq = next_in_row(seq)) {
         seqs.push_back(seq);
       }
     }
