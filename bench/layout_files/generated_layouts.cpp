@@ -22,6 +22,34 @@ WorkDir::~WorkDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+const char kWindowRecords[] =
+    "windowsize(20,77)\r\nwindowpos(1,0)\r\nseparator(\"|\")\r\nnotes_format(80,40)\r\n";
+
+void close_or_end(std::ofstream& out, const std::string& name) {
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "layout benchmark: cannot write %s\n", name.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+std::string generate_text_rows(const WorkDir& dir, int records, int per_row) {
+  std::string name =
+      dir.path() + "/texts" + std::to_string(records) + "-" + std::to_string(per_row) + ".scr";
+  std::ofstream out(name, std::ios::binary);
+  for (int i = 0; i < records - 4; ++i) {
+    out << "txtfield(" << i / per_row << "," << 2 * (i % per_row) << ",1,\""
+        << static_cast<char>('a' + i % 26) << "\")\r\n";
+  }
+  out << kWindowRecords;
+  close_or_end(out, name);
+  return name;
+}
+
 std::string generate_layout(const WorkDir& dir, int records) {
   std::string name = dir.path() + "/layout" + std::to_string(records) + ".scr";
   std::ofstream out(name, std::ios::binary);
@@ -36,12 +64,8 @@ std::string generate_layout(const WorkDir& dir, int records) {
       written += 2;
     }
   }
-  out << "windowsize(20,77)\r\nwindowpos(1,0)\r\nseparator(\"|\")\r\nnotes_format(80,40)\r\n";
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "layout benchmark: cannot write %s\n", name.c_str());
-    std::exit(1);
-  }
+  out << kWindowRecords;
+  close_or_end(out, name);
   return name;
 }
 

@@ -24,6 +24,11 @@ class WorkDir {
 // few window records at the end; every record valid, as saved files are.
 std::string generate_layout(const WorkDir& dir, int records);
 
+// Writes a layout of that many one-character texts into `dir` and returns its
+// name: `per_row` texts a row at every other column, each row filled before
+// the next (the last one partly), then the same window records.
+std::string generate_text_rows(const WorkDir& dir, int records, int per_row);
+
 }  // namespace layout_bench
 
 #endif  // BENCH_LAYOUT_FILES_GENERATED_LAYOUTS_H_
