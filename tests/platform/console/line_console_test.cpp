@@ -45,8 +45,9 @@ TEST_F(LineConsoleTest, LinesGoToTheNormalScreenAndAWindowTakesTheFullScreen) {
   p.flush();  // as when the program waits for a key
   EXPECT_TRUE(wait_for_output(before, "\x1b[?1049h"));
   EXPECT_TRUE(wait_for_output(before, "Mailbox empty!"));
-  type("x");
-  EXPECT_EQ(p.read_char(), 'x');
+  EXPECT_TRUE(wait_for_output(before, "\x1b[?2004h"));  // pasted text comes marked
+  type("\x1b[200~y\x1b[201~x");
+  EXPECT_EQ(p.read_char(), 'x');  // the paste is no key
 
   p.remove_window();
   before = mark();
@@ -55,6 +56,7 @@ TEST_F(LineConsoleTest, LinesGoToTheNormalScreenAndAWindowTakesTheFullScreen) {
   std::string tail = output_since(before);
   size_t leave = tail.find("\x1b[?1049l");
   ASSERT_NE(leave, std::string::npos);
+  EXPECT_LT(tail.find("\x1b[?2004l"), leave);
   EXPECT_EQ(tail.substr(tail.size() - 13), "   No mail!\r\n");
   EXPECT_LT(leave, tail.size() - 13);
 }

@@ -232,6 +232,13 @@ TEST_F(EditTextTest, EscAfterAChangeAsksFirst) {
   EXPECT_EQ(out.edited, "abc");
 }
 
+TEST_F(EditTextTest, FindTakesThePastesFirstLine) {
+  type_keys(console, "{^F}{Paste:two\nthree}{Enter}X{F10}");
+  Outcome out = run("one two three", 0);
+  EXPECT_TRUE(out.accepted);
+  EXPECT_EQ(out.edited, "one Xtwo three");
+}
+
 TEST_F(EditTextTest, APastedYNeverAnswersTheQuestion) {
   // The paste is dropped; the question waits for a key, and n goes back.
   type_keys(console, "X{Esc}{Paste:Y}n{F10}");
