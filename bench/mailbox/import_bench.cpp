@@ -36,7 +36,9 @@ std::string record_of(long long i) {
 
 // The import text and the same rows as an INSERT script, built when missing.
 void make_inputs(const std::string& dir, long long records) {
-  if (std::filesystem::exists(dir + "/mail.sql")) return;
+  if (std::filesystem::exists(dir + "/mail.sql") && std::filesystem::exists(dir + "/mail.end")) {
+    return;
+  }
   std::filesystem::create_directories(dir);
   std::fprintf(stderr, "building %s\n", dir.c_str());
   std::ofstream text(dir + "/mail.txt", std::ios::binary);
@@ -50,9 +52,11 @@ void make_inputs(const std::string& dir, long long records) {
         << "');\nINSERT INTO keys (idx, key, record) VALUES (" << kToIdRow << ",'" << key_of(i)
         << "'," << i + 1 << ");\n";
   }
+  text << "end(" << records << "," << records << ")\r\n";
   sql << "COMMIT;\n";
   sql.close();
   std::filesystem::rename(dir + "/mail.tmp", dir + "/mail.sql");
+  std::ofstream(dir + "/mail.end") << "mail.txt has its end line\n";
 }
 
 struct Medians {

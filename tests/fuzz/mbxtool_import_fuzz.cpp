@@ -44,7 +44,11 @@ bool import_text(const std::string& file, const std::string& text) {
   std::istringstream in(text);
   std::ostringstream err;
   try {
-    return mbxtool::import_mailbox(file, in, err, false) == mbxtool::kOk;
+    // Without the end line required, so that most texts reach the lines
+    // themselves; one that has the end line is held to it still.
+    mbxtool::ImportOptions options;
+    options.no_end_line = true;
+    return mbxtool::import_mailbox(file, in, err, options) == mbxtool::kOk;
   } catch (const platform::platform_error&) {
     return false;
   }

@@ -133,6 +133,7 @@ TEST(StandardStreamsTest, AClosedPipeEndsACompanionQuietly) {
   for (int i = 0; i < 20000; ++i) {
     text += "mailitem(\"m" + std::to_string(i) + "\",\"a\",\"b\",\"c\",\"d\",\"e\")\n";
   }
+  text += "end(20000,0)\n";
   dir.write("records.txt", text);
   ASSERT_EQ(run_program("mbxtool", {"import", dir / "mail.mbx"}, "", ErrorOutput::kApart,
                         dir / "records.txt")

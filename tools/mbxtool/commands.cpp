@@ -118,6 +118,10 @@ int add(const std::vector<std::string>& args, std::ostream&, std::ostream& err) 
     std::optional<std::string> index = argument(args[i].substr(0, equals), err);
     std::optional<std::string> key = argument(args[i].substr(equals + 1), err);
     if (!index || !key) return kError;
+    if (key->find('\r') != std::string::npos) {
+      return error(err, "a key cannot hold a carriage return (CR), which an export cannot carry: " +
+                            args[i]);
+    }
     keys.emplace_back(*index, *key);
   }
   RecordDatabase db;
@@ -311,8 +315,12 @@ int export_command(const std::vector<std::string>& args, std::ostream& out, std:
 
 // Reads standard input; the progress line only for a person watching.
 int import_command(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.size() == 2 && args[1] != "--no-end-line") return kBadUsage;
+  ImportOptions options;
+  options.progress = isatty(STDERR_FILENO) != 0;
+  options.no_end_line = args.size() == 2;
   std::ios::sync_with_stdio(false);
-  return import_mailbox(args[0], std::cin, err, isatty(STDERR_FILENO) != 0);
+  return import_mailbox(args[0], std::cin, err, options);
 }
 
 // How many records or keys are read from the source at a time.
@@ -421,7 +429,7 @@ const Command kCommands[] = {
     {"info", "info FILE [--json]", 1, 2, info},
     {"check", "check FILE", 1, 1, check},
     {"export", "export FILE", 1, 1, export_command},
-    {"import", "import FILE", 1, 1, import_command},
+    {"import", "import FILE [--no-end-line]", 1, 2, import_command},
     {"mark", "mark FILE", 1, 1, mark},
     {"hold", "hold FILE SECONDS [--read]", 2, 3, hold},
     {"copy", "copy SRC DST", 2, 2, copy},

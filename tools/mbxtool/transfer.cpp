@@ -24,7 +24,14 @@ using platform::RecordDatabase;
 
 constexpr platform::database_id dba = platform::database_id::dba;
 constexpr char kIndexLine[] = "index";
+constexpr char kEndLine[] = "end";
 constexpr int64_t kProgressStep = 10000;
+
+// What an export holds, as its end line counts it.
+struct ExportCounts {
+  int64_t records = 0;
+  int64_t keys = 0;
+};
 
 void append_key(const std::string& index, const std::string& key, std::string* line) {
   line->push_back(' ');
@@ -63,8 +70,9 @@ void skip_blanks(std::string_view line, size_t* at) {
 }
 
 // Reads a text as the record text format quotes it, from line[*at] on: the
-// three escapes are undone, a backslash before anything else stays. False
-// when no text starts there or it is not closed.
+// three escapes are undone, a backslash before anything else stays, and a
+// carriage return is kept as it stands (the caller refuses it). False when
+// no text starts there or it is not closed.
 bool read_quoted(std::string_view line, size_t* at, std::string* out) {
   size_t i = *at;
   if (i >= line.size() || line[i] != '"') return false;
@@ -83,9 +91,37 @@ bool read_quoted(std::string_view line, size_t* at, std::string* out) {
         continue;
       }
     }
-    out->push_back(c == '\r' ? ' ' : c);
+    out->push_back(c);
   }
   return false;
+}
+
+// Reads a count of the end line from text[*at] on: decimal digits, no sign.
+bool read_count(std::string_view text, size_t* at, int64_t* count) {
+  size_t i = *at;
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - *at < 18) {
+    value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == *at) return false;
+  *at = i;
+  *count = value;
+  return true;
+}
+
+// The end line `end(RECORDS,KEYS)` with its two counts; false for any other line.
+bool read_end_line(std::string_view text, ExportCounts* counts) {
+  const std::string_view head = kEndLine;
+  if (text.substr(0, head.size()) != head) return false;
+  size_t at = head.size();
+  if (at >= text.size() || text[at++] != '(') return false;
+  if (!read_count(text, &at, &counts->records)) return false;
+  if (at >= text.size() || text[at++] != ',') return false;
+  if (!read_count(text, &at, &counts->keys)) return false;
+  if (at >= text.size() || text[at++] != ')') return false;
+  skip_blanks(text, &at);
+  return at == text.size();
 }
 
 // The vocabulary of the lines: the mailbox's record kinds and index lines.
@@ -151,9 +187,16 @@ class Target {
 
 }  // namespace
 
-int export_mailbox(const std::string& file, std::ostream& out, std::ostream&) {
+int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err) {
   RecordDatabase db;
   Session session(&db, file, access_mode::read);
+  // A write that failed stops the export at once: what was written is no
+  // export, and its missing end line says so to import.
+  auto written = [&out, &err]() {
+    if (out) return true;
+    err << "mbxtool: standard output could not be written; export stopped\n";
+    return false;
+  };
   const std::vector<std::string> names = db.index_names(dba);
   std::string line;
   for (const std::string& name : names) {
@@ -180,6 +223,7 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream&) {
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const KeyOf& a, const KeyOf& b) { return a.record < b.record; });
+  ExportCounts counts;
   size_t k = 0;
   for (auto record = db.next_record(dba, 0); record; record = db.next_record(dba, record->ref)) {
     line = record->text;
@@ -187,56 +231,169 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream&) {
     while (k < keys.size() && keys[k].record < record->ref) ++k;
     for (; k < keys.size() && keys[k].record == record->ref; ++k) {
       append_key(names[keys[k].index], keys[k].key, &line);
+      ++counts.keys;
     }
     line += "\r\n";
     out << line;
+    ++counts.records;
+    if (!written()) return kError;
   }
   session.finish();
+  out << kEndLine << '(' << counts.records << ',' << counts.keys << ")\r\n";
   out.flush();
-  return out ? kOk : kError;
+  return written() ? kOk : kError;
 }
 
-int import_mailbox(const std::string& file, std::istream& in, std::ostream& err, bool progress) {
-  Target target(file);
-  RecordDatabase& db = target.db();
-  if (!target.created() && !db.record_counts(dba).empty()) {
+namespace {
+
+// One line of an export, read: an index line, a record with its keys, the
+// end line, or nothing (a blank line).
+struct ExportLine {
+  enum class Kind { blank, index, record, end } kind = Kind::blank;
+  platform::Record record;  // the record, or the index line with its name
+  std::vector<std::pair<std::string, std::string>> keys;  // index name, key
+  ExportCounts counts;                                    // of the end line
+};
+
+// Reads `text` (a line without its line end) into *line; the reason when
+// it is none of the lines an export holds.
+std::optional<std::string> read_export_line(std::string_view text, ExportLine* line) {
+  line->keys.clear();
+  if (text.empty()) {
+    line->kind = ExportLine::Kind::blank;
+    return std::nullopt;
+  }
+  if (read_end_line(text, &line->counts)) {
+    line->kind = ExportLine::Kind::end;
+    return std::nullopt;
+  }
+  size_t end = record_end(text);
+  if (!platform::read_record(text.substr(0, end), line_vocabulary(), &line->record)) {
+    return "not an index line, a mailsys, mailuser or mailitem record or the end line";
+  }
+  size_t at = end;
+  skip_blanks(text, &at);
+  if (line->record.table == kIndexLine) {
+    line->kind = ExportLine::Kind::index;
+    if (at != text.size()) return "text after the index line";
+    return std::nullopt;
+  }
+  line->kind = ExportLine::Kind::record;
+  std::string index, key;
+  while (at != text.size()) {
+    if (!read_quoted(text, &at, &index) || at >= text.size() || text[at++] != '=' ||
+        !read_quoted(text, &at, &key)) {
+      return "keys must be given as \"INDEX\"=\"KEY\"";
+    }
+    if (index.find('\r') != std::string::npos || key.find('\r') != std::string::npos) {
+      return "a key or index name holds a carriage return (CR), which an export cannot carry";
+    }
+    skip_blanks(text, &at);
+    line->keys.emplace_back(std::move(index), std::move(key));
+  }
+  return std::nullopt;
+}
+
+// Whether the mailbox `file` holds records; read in a read transaction, so
+// that a refused import writes nothing to it.
+bool holds_records(const std::string& file) {
+  RecordDatabase db;
+  Session session(&db, file, access_mode::read);
+  const bool holds = !db.record_counts(dba).empty();
+  session.finish();
+  return holds;
+}
+
+}  // namespace
+
+int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
+                   const ImportOptions& options) {
+  auto refuse_full = [&]() {
     err << "mbxtool: " << file
         << ": the mailbox holds records already; import into a new file and move it into place\n";
     return kError;
-  }
-  std::vector<std::pair<std::string, platform::index_id>> indexes;
-  auto index_named = [&](std::string_view name) -> std::optional<platform::index_id> {
-    for (const auto& [n, id] : indexes) {
-      if (n == name) return id;
-    }
-    return std::nullopt;
   };
+  if (std::filesystem::exists(file) && holds_records(file)) return refuse_full();
+
+  // First the whole text is read and checked, the lines kept; only a text
+  // found whole and sound is stored, so a refused import writes nothing.
+  std::string accepted;
+  std::vector<std::string> index_names;
+  ExportLine parsed;
+  ExportCounts found;
+  std::optional<ExportCounts> end_counts;
+  int64_t end_line = 0;
   std::string line;
-  platform::Record record;
-  std::string index_name, key, record_text;
-  std::vector<std::pair<platform::index_id, std::string>> keys;
   int64_t line_number = 0;
-  int64_t records = 0;
   auto bad_line = [&](const std::string& why) {
-    if (progress) err << "\n";
+    if (options.progress) err << "\n";
     err << "mbxtool: line " << line_number << ": " << why << "; nothing imported\n";
     return kError;
   };
   while (std::getline(in, line)) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::string_view text(line);
-    size_t end = record_end(text);
-    if (!platform::read_record(text.substr(0, end), line_vocabulary(), &record)) {
-      return bad_line("not an index line or a mailsys, mailuser or mailitem record");
+    if (std::optional<std::string> why = read_export_line(line, &parsed)) return bad_line(*why);
+    if (parsed.kind == ExportLine::Kind::blank) continue;
+    if (end_counts) return bad_line("text after the end line");
+    if (parsed.kind == ExportLine::Kind::end) {
+      end_counts = parsed.counts;
+      end_line = line_number;
+      continue;
     }
-    size_t at = end;
-    skip_blanks(text, &at);
-    if (record.table == kIndexLine) {
-      if (at != text.size()) return bad_line("text after the index line");
-      const std::string& name = record.values[0].as_text();
-      if (index_named(name)) return bad_line("index \"" + name + "\" named twice");
+    if (parsed.kind == ExportLine::Kind::index) {
+      const std::string& name = parsed.record.values[0].as_text();
+      if (std::find(index_names.begin(), index_names.end(), name) != index_names.end()) {
+        return bad_line("index \"" + name + "\" named twice");
+      }
+      index_names.push_back(name);
+    } else {
+      for (const auto& [index, key] : parsed.keys) {
+        if (std::find(index_names.begin(), index_names.end(), index) == index_names.end()) {
+          return bad_line("no index line names \"" + index + "\"");
+        }
+      }
+      ++found.records;
+      found.keys += static_cast<int64_t>(parsed.keys.size());
+      if (options.progress && found.records % kProgressStep == 0) {
+        err << "\rmbxtool: " << found.records << " records read" << std::flush;
+      }
+    }
+    accepted += line;
+    accepted.push_back('\n');
+  }
+  if (in.bad()) return bad_line("standard input could not be read");
+  if (!end_counts && !options.no_end_line) {
+    if (options.progress) err << "\n";
+    err << "mbxtool: the export ends without its end line, so it may have been cut short; "
+           "nothing imported (an export made before the end line existed: --no-end-line)\n";
+    return kError;
+  }
+  if (end_counts && (end_counts->records != found.records || end_counts->keys != found.keys)) {
+    line_number = end_line;
+    return bad_line("the end line counts " + std::to_string(end_counts->records) + " records and " +
+                    std::to_string(end_counts->keys) + " keys, but the export holds " +
+                    std::to_string(found.records) + " records and " + std::to_string(found.keys) +
+                    " keys");
+  }
+
+  Target target(file);
+  RecordDatabase& db = target.db();
+  if (!target.created() && !db.record_counts(dba).empty()) return refuse_full();
+  std::vector<std::pair<std::string, platform::index_id>> indexes;
+  auto index_named = [&](std::string_view name) {
+    for (const auto& [n, id] : indexes) {
+      if (n == name) return id;
+    }
+    return platform::index_id{};  // not reached: every name was checked above
+  };
+  std::string record_text;
+  int64_t records = 0;
+  for (size_t start = 0, stop; start < accepted.size(); start = stop + 1) {
+    stop = accepted.find('\n', start);
+    read_export_line(std::string_view(accepted).substr(start, stop - start), &parsed);
+    if (parsed.kind == ExportLine::Kind::index) {
+      const std::string& name = parsed.record.values[0].as_text();
       try {
         db.create_index(dba, name);
       } catch (const platform::platform_error& e) {
@@ -245,29 +402,20 @@ int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
       indexes.emplace_back(name, db.open_index(dba, name));
       continue;
     }
-    keys.clear();
-    while (at != text.size()) {
-      if (!read_quoted(text, &at, &index_name) || at >= text.size() || text[at++] != '=' ||
-          !read_quoted(text, &at, &key)) {
-        return bad_line("keys must be given as \"INDEX\"=\"KEY\"");
-      }
-      skip_blanks(text, &at);
-      std::optional<platform::index_id> index = index_named(index_name);
-      if (!index) return bad_line("no index line names \"" + index_name + "\"");
-      keys.emplace_back(*index, key);
-    }
     record_text.clear();
-    platform::append_record_text(record, &record_text);
-    platform::record_ref ref = db.add_record(dba, record.table, record_text);
-    for (const auto& [index, k] : keys) db.add_key(dba, index, k, ref);
+    platform::append_record_text(parsed.record, &record_text);
+    platform::record_ref ref = db.add_record(dba, parsed.record.table, record_text);
+    for (const auto& [index, key] : parsed.keys) db.add_key(dba, index_named(index), key, ref);
     ++records;
-    if (progress && records % kProgressStep == 0) {
-      err << "\rmbxtool: " << records << " records read" << std::flush;
-    }
   }
-  if (in.bad()) return bad_line("standard input could not be read");
   target.finish();
-  if (progress) err << "\rmbxtool: " << records << " records imported\n";
+  if (!end_counts) {
+    err << "mbxtool: warning: the export has no end line, so it cannot be told from one cut "
+           "short; "
+        << records << " records imported\n";
+  } else if (options.progress) {
+    err << "\rmbxtool: " << records << " records imported\n";
+  }
   return kOk;
 }
 

@@ -257,7 +257,8 @@ TEST_F(MbxtoolTest, ExportAndImportKeepEverythingButTheMark) {
             "\"To ID\"=\"R897\" \"From ID\"=\"M\x81ller \\\"x\\\"\"\r\n"
             "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",-5,\"\")\r\n"
             "mailitem(\"m2\",\"line\\nbreak\",\"\",\"\",\"\",\"\") \"To ID\"=\"R897\"\r\n"
-            "mailsys(\"s\",\"\",\"\",1,2,3,[\"x\",\"y\"]) \"From ID\"=\"R897\"\r\n");
+            "mailsys(\"s\",\"\",\"\",1,2,3,[\"x\",\"y\"]) \"From ID\"=\"R897\"\r\n"
+            "end(4,5)\r\n");
   dir_.write("export.txt", exported);
 
   const std::string copy = dir_ / "copy.mbx";
@@ -296,7 +297,8 @@ TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"mailbox(\"x\")", "line 3: not an index line or a mailsys, mailuser or mailitem record"},
+      {"mailbox(\"x\")",
+       "line 3: not an index line, a mailsys, mailuser or mailitem record or the end line"},
       {"mailitem(\"a\",\"\")", "line 3: not an index line"},
       {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"To ID\"", "line 3: keys must be given as"},
       {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") To=\"A\"", "line 3: keys must be given as"},
@@ -304,6 +306,11 @@ TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
        "line 3: no index line names \"Nope\""},
       {"index(\"To ID\")", "line 3: index \"To ID\" named twice"},
       {"index(\"X\") \"To ID\"=\"A\"", "line 3: text after the index line"},
+      {"mailitem(\"b\",\"\",\"\",\"\",\"\",\"\") \"To ID\"=\"A\rB\"",
+       "line 3: a key or index name holds a carriage return"},
+      {"end(1,1)", "line 4: text after the end line"},
+      {"end(1,1", "line 3: not an index line"},
+      {"end(-1,1)", "line 3: not an index line"},
   };
   ok({"create", path_, "--index", "To ID"});
   const std::string before = ok({"export", path_});
@@ -324,6 +331,120 @@ TEST_F(MbxtoolTest, ABadLineStopsTheImportAndStoresNothing) {
   }
 }
 
+// Every part of an export short of the whole is refused: cut at each line
+// end, or inside a line, or with an end line that does not count what
+// stands before it. Nothing is stored, no file is made, and a mailbox that
+// was there keeps every byte.
+TEST_F(MbxtoolTest, AnExportCutShortIsRefused) {
+  const std::string source = dir_ / "source.mbx";
+  ok({"create", source, "--index", "To ID", "--index", "From ID"});
+  ok({"add", source, "mailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\")", "To ID=R897", "From ID=B100"});
+  ok({"add", source, "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",-5,\"\")"});
+  ok({"add", source, "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")", "To ID=R897"});
+  const std::string exported = ok({"export", source});
+  ASSERT_THAT(exported, ::testing::EndsWith("\r\nend(3,3)\r\n"));
+
+  ok({"create", path_, "--index", "To ID"});
+  const std::string empty_bytes = dir_.read("mail.mbx");
+  const std::string created = dir_ / "new.mbx";
+  auto refused = [&](const std::string& text, const std::string& message) {
+    dir_.write("in.txt", text);
+    for (const std::string& file : {path_, created}) {
+      ProgramResult r = run_program("mbxtool", {"import", file}, "",
+                                    test_support::ErrorOutput::kApart, dir_ / "in.txt");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_THAT(r.err, HasSubstr(message));
+      EXPECT_THAT(r.err, HasSubstr("nothing imported"));
+    }
+    EXPECT_TRUE(dir_.read("mail.mbx") == empty_bytes);  // not printed: a binary file
+    EXPECT_FALSE(std::filesystem::exists(created));
+  };
+  // A cut at a line end lacks the end line; one inside a line leaves a line
+  // that is no export's, or a shorter record line (its keys cut away) that
+  // still lacks the end line. (Only the last line's CR LF may go: all
+  // is there then.)
+  for (size_t cut = 0; cut + 2 < exported.size(); ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    const std::string part = exported.substr(0, cut);
+    if (cut == 0 || part.back() == '\n') {
+      refused(part, "the export ends without its end line");
+    } else {
+      refused(part, "");
+    }
+  }
+  // The whole export with its end line miscounted, or a line left out.
+  const std::string body = exported.substr(0, exported.rfind("end("));
+  refused(body + "end(3,2)\r\n",
+          "line 6: the end line counts 3 records and 2 keys, but the "
+          "export holds 3 records and 3 keys");
+  refused(body + "end(4,3)\r\n", "line 6: the end line counts 4 records");
+  const std::string second_record = body.substr(body.find("mailuser"));
+  refused(body.substr(0, body.find("mailuser")) +
+              second_record.substr(second_record.find('\n') + 1) + "end(3,3)\r\n",
+          "line 5: the end line counts 3 records and 3 keys, but the export holds 2 records");
+  // Blank lines after the end line are passed over, as everywhere.
+  dir_.write("in.txt", exported + "\r\n\r\n");
+  ProgramResult r = run_program("mbxtool", {"import", created}, "",
+                                test_support::ErrorOutput::kApart, dir_ / "in.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ok({"export", created}), exported);
+}
+
+// An export made before the end line existed is taken with --no-end-line,
+// and a warning; an export with the end line is held to it still.
+TEST_F(MbxtoolTest, NoEndLineTakesAnOldExportWithAWarning) {
+  const std::string old_export =
+      "index(\"To ID\")\r\nmailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\") \"To ID\"=\"R897\"\r\n";
+  dir_.write("old.txt", old_export);
+  ProgramResult r = run_program("mbxtool", {"import", path_, "--no-end-line"}, "",
+                                test_support::ErrorOutput::kApart, dir_ / "old.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "mbxtool: warning: the export has no end line, so it cannot be told from one cut "
+            "short; 1 records imported\n");
+  EXPECT_EQ(ok({"export", path_}), old_export + "end(1,1)\r\n");
+
+  dir_.write("bad.txt", old_export + "end(2,1)\r\n");
+  const std::string other = dir_ / "other.mbx";
+  r = run_program("mbxtool", {"import", other, "--no-end-line"}, "",
+                  test_support::ErrorOutput::kApart, dir_ / "bad.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("line 3: the end line counts 2 records"));
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// A write error on standard output stops the export with a line that says
+// so; a full disk, as /dev/full is.
+TEST_F(MbxtoolTest, AnExportThatCannotBeWrittenFailsWithAMessage) {
+  // More than a pipe or a stream buffer holds, so that the error comes
+  // while records are still being written.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    text += "mailitem(\"m" + std::to_string(i) + "\",\"" + std::string(100, 'x') +
+            "\",\"\",\"\",\"\",\"\")\r\n";
+  }
+  dir_.write("in.txt", text + "end(2000,0)\r\n");
+  ASSERT_EQ(run_program("mbxtool", {"import", path_}, "", test_support::ErrorOutput::kApart,
+                        dir_ / "in.txt")
+                .status,
+            0);
+  ProgramResult r = run_program("/bin/sh", {"-c", "exec \"$0\" export \"$1\" >/dev/full",
+                                            test_support::built_program("mbxtool"), path_});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("standard output could not be written; export stopped"));
+}
+
+// A carriage return in a key would come back from an export as a blank
+// (and could merge two keys): add and import refuse it.
+TEST_F(MbxtoolTest, AKeyWithACarriageReturnIsRefused) {
+  ok({"create", path_});
+  const std::string before = dir_.read("mail.mbx");
+  EXPECT_THAT(fails({"add", path_, "mailitem(\"m\",\"\",\"\",\"\",\"\",\"\")", "To ID=R8\r97"}),
+              HasSubstr("a key cannot hold a carriage return (CR)"));
+  EXPECT_TRUE(dir_.read("mail.mbx") == before);
+}
+
 TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -342,6 +463,7 @@ TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
       {"hold", path_, "1", "--write"},
       {"export"},
       {"import", path_, "extra"},
+      {"import", path_, "--no-end-line", "extra"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(none)" : args[0] + " ... " + args.back());
@@ -404,7 +526,7 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   // update mark and the counts.
   const std::string original = ok({"export", path_});
   const std::string info = ok({"info", path_});
-  ASSERT_EQ(lines(original).size(), 3u + 4u);  // the indexes, then the records
+  ASSERT_EQ(lines(original).size(), 3u + 4u + 1u);  // the indexes, then the records
 
   test_support::TestDatabase server;
   EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file not found (error 7002)"));
