@@ -15,6 +15,11 @@ RowCol cursor_of(const LayoutModel& model) {
 // The text pieces' changes are kept with their texts cut.
 template <typename T>
 constexpr bool kCutTexts = std::is_same_v<T, TxtField>;
+// A step keeps one list of cuts, so one logged table at most has them.
+static_assert([]<size_t... K>(std::index_sequence<K...>) {
+  return ((kCutTexts<typename per_table::TableAt<per_table::kLogged[K]>::Shape> ? 1 : 0) + ... +
+          0) <= 1;
+}(std::make_index_sequence<per_table::kLogged.size()>{}));
 
 // Has the logged tables log their changes into `step`, or (`on` false) no
 // longer.
