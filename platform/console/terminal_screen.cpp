@@ -154,6 +154,17 @@ void TerminalScreen::read_capabilities(bool color) {
   bell_ = output_cap("bel");
   if (bell_.empty()) bell_ = "\a";
   auto_margin_glitch_ = terminfo::flag_cap("am") && !terminfo::flag_cap("xenl");
+  cr_ = output_cap("cr");
+  cuf1_ = output_cap("cuf1");
+  cub1_ = output_cap("cub1");
+  cuu1_ = output_cap("cuu1");
+  has_hpa_ = !string_cap("hpa").empty();
+  has_vpa_ = !string_cap("vpa").empty();
+  has_cuf_ = !string_cap("cuf").empty();
+  has_cub_ = !string_cap("cub").empty();
+  has_cud_ = !string_cap("cud").empty();
+  has_cuu_ = !string_cap("cuu").empty();
+  has_rep_ = !string_cap("rep").empty();
 
   const int colors = terminfo::number_cap("colors");
   const bool can_color = color && !string_cap("setaf").empty() && !string_cap("setab").empty();
@@ -216,6 +227,7 @@ void TerminalScreen::resume() {
   style_.known = false;
   alternate_ = -1;
   cursor_row_ = cursor_col_ = -1;
+  wrap_row_ = -1;
   cursor_visibility_ = -1;
   have_drawn_ = false;
 }
@@ -253,11 +265,133 @@ void TerminalScreen::resized() {
   }
 }
 
+// Moves along a row or a column, "" when the terminal has none for it. A
+// step at a time is tried for a few cells only.
+constexpr int kMostSteps = 8;
+
+std::string TerminalScreen::along_row(int from, int to) const {
+  if (from == to) return "";
+  std::string best;
+  auto consider = [&best](std::string way) {
+    if (!way.empty() && (best.empty() || way.size() < best.size())) best = std::move(way);
+  };
+  const int n = std::abs(to - from);
+  const bool right = to > from;
+  if (right ? has_cuf_ : has_cub_) consider(terminfo::format_cap(right ? "cuf" : "cub", n));
+  const std::string& step = right ? cuf1_ : cub1_;
+  if (!step.empty() && n <= kMostSteps) {
+    std::string steps;
+    for (int i = 0; i < n; ++i) steps += step;
+    consider(steps);
+  }
+  if (has_hpa_) consider(terminfo::format_cap("hpa", to));
+  return best;
+}
+
+std::string TerminalScreen::along_column(int from, int to) const {
+  if (from == to) return "";
+  std::string best;
+  auto consider = [&best](std::string way) {
+    if (!way.empty() && (best.empty() || way.size() < best.size())) best = std::move(way);
+  };
+  const int n = std::abs(to - from);
+  const bool down = to > from;
+  if (down ? has_cud_ : has_cuu_) consider(terminfo::format_cap(down ? "cud" : "cuu", n));
+  // No line feed for a step down here: where the terminal's output turns it
+  // into a carriage return as well, the column would be lost.
+  if (!down && !cuu1_.empty() && n <= kMostSteps) {
+    std::string steps;
+    for (int i = 0; i < n; ++i) steps += cuu1_;
+    consider(steps);
+  }
+  if (has_vpa_) consider(terminfo::format_cap("vpa", to));
+  return best;
+}
+
+std::string TerminalScreen::cheapest_move(int row, int col) const {
+  std::string best = terminfo::format_cap("cup", row, col);
+  auto consider = [&best](const std::string& way) {
+    if (way.size() < best.size()) best = way;
+  };
+  // Each way is taken only when each of its parts exists ("" for a move of
+  // none).
+  auto joined = [](std::initializer_list<std::pair<const std::string*, bool>> parts) {
+    std::string way;
+    for (const auto& [part, needed] : parts) {
+      if (needed && part->empty()) return std::string();
+      way += *part;
+    }
+    return way;
+  };
+  if (cursor_row_ >= 0 && cursor_col_ >= 0) {
+    const std::string vertical = along_column(cursor_row_, row);
+    const std::string horizontal = along_row(cursor_col_, col);
+    const std::string way =
+        joined({{&vertical, row != cursor_row_}, {&horizontal, col != cursor_col_}});
+    if (!way.empty()) consider(way);
+  }
+  // From the start of the cursor's row: a carriage return, then down a line
+  // feed a row (it may bring a carriage return of its own; the column is 0
+  // either way) or up, then along.
+  const int known_row = cursor_row_ >= 0 ? cursor_row_ : wrap_row_;
+  if (known_row >= 0 && !cr_.empty()) {
+    const std::string vertical = row > known_row
+                                     ? std::string(static_cast<size_t>(row - known_row), '\n')
+                                     : along_column(known_row, row);
+    const std::string horizontal = along_row(0, col);
+    const std::string way =
+        joined({{&cr_, true}, {&vertical, row != known_row}, {&horizontal, col != 0}});
+    if (!way.empty()) consider(way);
+  }
+  return best;
+}
+
 void TerminalScreen::move_to(int row, int col) {
   if (row == cursor_row_ && col == cursor_col_) return;
-  out_ += terminfo::format_cap("cup", row, col);
+  out_ += cheapest_move(row, col);
   cursor_row_ = row;
   cursor_col_ = col;
+  wrap_row_ = -1;
+}
+
+bool TerminalScreen::cleared_already(const Cell& cell) const {
+  const Glyph& g = glyphs_[cell.ch];
+  if (g.text != " " || g.alternate) return false;
+  // The clear leaves the terminal's own colours, with no attribute: a cell
+  // in colour was not made by it, and a blank's weight or blinking does
+  // not show.
+  const CellStyle look = cell_style(cell.attr, mode_);
+  return !look.reverse && look.bg == CellStyle{}.bg;
+}
+
+int TerminalScreen::send_run(const Screen& screen, int r, int c, bool full) {
+  const Cell& cell = screen.at(r, c);
+  const Glyph& g = glyphs_[cell.ch];
+  // rep sends its character as one byte: ASCII, or a letter of the
+  // alternate set. (Some terminals repeat only those, even where the
+  // sequence would take any.)
+  if (!has_rep_ || g.text.size() != 1 || static_cast<unsigned char>(g.text[0]) >= 0x80) return 0;
+  // The cells of the run: the same character and attribute, up to the last
+  // one that needs sending (the ones between are sent again as they are).
+  int last_needed = c;
+  const int stop =
+      auto_margin_glitch_ && r == rows_ - 1 ? std::min(kScreenCols, cols_ - 1) : kScreenCols;
+  for (int k = c + 1; k < stop && screen.at(r, k) == cell; ++k) {
+    if (full || !(screen.at(r, k) == drawn_.at(r, k))) last_needed = k;
+  }
+  const int n = last_needed - c + 1;
+  if (n < 2) return 0;
+  const std::string repeat = terminfo::format_cap("rep", static_cast<unsigned char>(g.text[0]), n);
+  if (repeat.empty() || repeat.size() >= static_cast<size_t>(n)) return 0;
+  if (!smacs_.empty()) set_alternate_charset(g.alternate);
+  out_ += repeat;
+  if (c + n >= cols_) {
+    cursor_row_ = cursor_col_ = -1;
+    wrap_row_ = r;
+  } else {
+    cursor_col_ = c + n;
+  }
+  return n;
 }
 
 void TerminalScreen::set_style(uint8_t attr) {
@@ -301,37 +435,50 @@ void TerminalScreen::set_style(uint8_t attr) {
 }
 
 void TerminalScreen::paint(const Screen& screen, bool full) {
+  const bool cleared = full && !clear_.empty();
   if (full) {
-    out_ += sgr0_;  // so that clearing uses the terminal's own background
     style_.known = false;
     alternate_ = -1;
+    out_ += sgr0_;  // so that clearing uses the terminal's own background
     out_ += clear_;
     cursor_row_ = cursor_col_ = clear_.empty() ? -1 : 0;
+    wrap_row_ = -1;
   }
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& cell = screen.at(r, c);
       if (!full && cell == drawn_.at(r, c)) continue;
+      if (cleared && cleared_already(cell)) continue;
       if (auto_margin_glitch_ && r == rows_ - 1 && c == cols_ - 1) continue;  // would scroll
-      // A short gap of unchanged cells in the current style is cheaper to
-      // send again than to jump over.
-      if (cursor_row_ == r && cursor_col_ < c && c - cursor_col_ <= 3 && style_.known) {
+      // A gap of cells in the current style is sent again when that is
+      // shorter than jumping over it.
+      if (cursor_row_ == r && cursor_col_ < c && style_.known) {
         bool same = true;
+        size_t bytes = 0;
         for (int k = cursor_col_; k < c && same; ++k) {
-          same = cell_style(screen.at(r, k).attr, mode_) == style_.look;
+          const Cell& between = screen.at(r, k);
+          const Glyph& g = glyphs_[between.ch];
+          same = cell_style(between.attr, mode_) == style_.look &&
+                 (smacs_.empty() || alternate_ == (g.alternate ? 1 : 0));
+          bytes += g.text.size();
         }
-        if (same) {
+        if (same && bytes <= cheapest_move(r, c).size()) {
           for (int k = cursor_col_; k < c; ++k) put_glyph(screen.at(r, k).ch);
           cursor_col_ = c;
         }
       }
       move_to(r, c);
       set_style(cell.attr);
+      if (const int run = send_run(screen, r, c, full); run > 0) {
+        c += run - 1;
+        continue;
+      }
       put_glyph(cell.ch);
-      // At the terminal's right edge the cursor waits to wrap: its place is
+      // At the terminal's right edge the cursor waits to wrap: its column is
       // not known for sure.
       if (c + 1 >= cols_) {
         cursor_row_ = cursor_col_ = -1;
+        wrap_row_ = auto_margin_glitch_ ? -1 : r;
       } else {
         ++cursor_col_;
       }
@@ -384,6 +531,7 @@ void TerminalScreen::show_notice() {
     out_ += lines[i].substr(0, width);
   }
   cursor_row_ = cursor_col_ = -1;
+  wrap_row_ = -1;
   set_cursor(0);
   flush();
 }

@@ -24,8 +24,11 @@ namespace platform {
 // terminal's terminfo entry (ncursesw's terminfo library); colours and
 // attributes go out as one sequence where the terminal speaks ANSI, and
 // nothing is sent after the last cell but the cursor's place, so one step of a
-// menu costs well under a hundred bytes. While the terminal is smaller than
-// 80 x 25 a notice asks for more room and the screen is kept for later.
+// menu costs well under a hundred bytes. A whole screen starts with a clear,
+// and the blanks the clear made are not sent again; a run of one ASCII
+// character goes out as one repeat where the terminal has one, and every
+// cursor move is the shortest of the terminal's ways. While the terminal is smaller than 80 x 25 a
+// notice asks for more room and the screen is kept for later.
 class TerminalScreen {
  public:
   // Takes the terminal into full-screen mode (raw keyboard, alternate screen);
@@ -73,6 +76,18 @@ class TerminalScreen {
   void show_notice();
   void place_cursor(const Screen& screen);
   void move_to(int row, int col);
+  // The shortest way the terminal has from where its cursor is to (row,
+  // col), and the shorter of its ways along a row or down and up a column.
+  std::string cheapest_move(int row, int col) const;
+  std::string along_row(int from, int to) const;
+  std::string along_column(int from, int to) const;
+  // Sends the cells of row r from c that need sending and share c's
+  // character and attribute as one repeat, where that is shorter; how many
+  // it sent (0: none, the cell goes out alone).
+  int send_run(const Screen& screen, int r, int c, bool full);
+  // Whether the clear of a whole screen left this cell as the program wants
+  // it: a blank in the terminal's own colours, not in reverse video.
+  bool cleared_already(const Cell& cell) const;
   void set_style(uint8_t attr);
   void set_cursor(int visibility);  // 0 hidden, 1 normal, 2 block
   void read_glyphs();
@@ -96,6 +111,11 @@ class TerminalScreen {
   std::string cursor_hidden_, cursor_normal_, cursor_block_;
   std::string bell_;
   bool auto_margin_glitch_ = false;  // writing the last cell scrolls the terminal
+  // Cursor moves, "" where the terminal has none of that kind.
+  std::string cr_, cuf1_, cub1_, cuu1_;
+  bool has_hpa_ = false, has_vpa_ = false, has_cuf_ = false, has_cub_ = false;
+  bool has_cud_ = false, has_cuu_ = false;
+  bool has_rep_ = false;  // repeats a character
   std::array<std::string, 16> setaf_, setab_;
   TerminalCharset charset_;
   std::string smacs_, rmacs_, enacs_;
@@ -111,6 +131,9 @@ class TerminalScreen {
   std::string out_;
   int cursor_row_ = -1;  // where the terminal's cursor is; -1 unknown
   int cursor_col_ = -1;
+  // After the last column of a row was written, the cursor waits at its end
+  // to wrap: on that row, its column not sure, until a carriage return.
+  int wrap_row_ = -1;
   Style style_;
   int cursor_visibility_ = -1;
   int alternate_ = -1;  // the terminal's character set: 1 alternate, 0 normal, -1 unknown
