@@ -2,8 +2,10 @@
 // pseudo-terminal of 80 x 25: the time from start to the first complete screen
 // of formdraw's main menu, the bytes of that screen, the bytes of one Down in
 // the menu, the bytes of one character typed into a window, and how often an
-// idle formdraw wakes and the processor time it uses.
-//   terminal_bytes FORMDRAW CONSOLE_PROBE
+// idle formdraw wakes and the processor time it uses. With a second formdraw
+// (an older build, say) its first screens are measured too, in the same
+// runs, and the first screen's goals are checked against it.
+//   terminal_bytes FORMDRAW CONSOLE_PROBE [OTHER_FORMDRAW]
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -86,7 +88,8 @@ long cpu_ticks(pid_t pid) {
   return ticks;
 }
 
-void measure_formdraw(const std::string& formdraw, const char* term) {
+// The first screen's median bytes, or -1 when it did not show.
+double measure_formdraw(const std::string& formdraw, const char* term) {
   std::vector<double> start_ms, screen_bytes, down_bytes;
   for (int run = 0; run < 10; ++run) {
     Program p = start({formdraw}, term);
@@ -95,7 +98,7 @@ void measure_formdraw(const std::string& formdraw, const char* term) {
     if (first.find("Edit layout definition file") == std::string::npos) {
       std::printf("formdraw (%s): no main menu on the screen\n", term);
       stop(p);
-      return;
+      return -1;
     }
     start_ms.push_back(std::chrono::duration<double, std::milli>(last - p.started).count());
     screen_bytes.push_back(static_cast<double>(first.size()));
@@ -110,6 +113,7 @@ void measure_formdraw(const std::string& formdraw, const char* term) {
       "one menu step %3.0f bytes (max %3.0f)\n",
       term, median(start_ms), median(screen_bytes), median(down_bytes),
       *std::max_element(down_bytes.begin(), down_bytes.end()));
+  return median(screen_bytes);
 }
 
 // Times the process was woken (context switches, voluntary or not).
@@ -166,14 +170,32 @@ void measure_typing(const std::string& probe) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: terminal_bytes FORMDRAW CONSOLE_PROBE\n");
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: terminal_bytes FORMDRAW CONSOLE_PROBE [OTHER_FORMDRAW]\n");
     return 2;
   }
+  // The first screen on a slow line: at most this many bytes on vt100 (one
+  // second at 9,600 baud), and on every terminal no more than the other
+  // formdraw's.
+  constexpr double kVt100Goal = 1000;
+  bool met = true;
   for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux", "vt100"}) {
-    measure_formdraw(argv[1], term);
+    const double bytes = measure_formdraw(argv[1], term);
+    if (std::string(term) == "vt100") {
+      std::printf("  first screen on vt100 at most %.0f bytes: %s\n", kVt100Goal,
+                  bytes >= 0 && bytes <= kVt100Goal ? "met" : "MISSED");
+      met = met && bytes >= 0 && bytes <= kVt100Goal;
+    }
+    if (argc == 4) {
+      std::printf("  other: ");
+      const double other = measure_formdraw(argv[3], term);
+      std::printf("  first screen no more than the other's: %s\n",
+                  bytes >= 0 && bytes <= other ? "met" : "MISSED");
+      met = met && bytes >= 0 && bytes <= other;
+    }
   }
   measure_idle(argv[1]);
   measure_typing(argv[2]);
+  std::printf("\n%s\n", met ? "every goal met" : "some goal MISSED (see above)");
   return 0;
 }
