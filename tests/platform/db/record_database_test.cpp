@@ -509,6 +509,27 @@ TEST_F(RecordDatabaseServerTest, ServerThatCannotBeHadGivesItsOwnCodes) {
   }
 }
 
+TEST_F(RecordDatabaseServerTest, AServerReachedOnlyAfterASharedOpenAnswersItsFirstRead) {
+  // The server's socket appears in the URI's folder only after the open,
+  // as a server that comes up later; the first use is a read outside a
+  // transaction, which connects then.
+  make_database(uri_, {"a"});
+  TempDir later;
+  db_.open_database_shared(dba, "postgresql:///" + server_.name() + "?host=" + later.path(),
+                           access_mode::read, deny_mode::denynone);
+  for (const auto& entry : std::filesystem::directory_iterator(shared_server_dir())) {
+    if (entry.path().filename().string().starts_with(".s.PGSQL.") &&
+        entry.path().extension() != ".lock") {
+      std::filesystem::create_symlink(entry.path(), later.path() / entry.path().filename());
+    }
+  }
+  EXPECT_THAT(db_.index_names(dba), ElementsAre("To ID"));
+  index_id to = db_.open_index(dba, "To ID");
+  ASSERT_TRUE(db_.first_key(dba, to));
+  EXPECT_EQ(db_.current_key(dba, to)->key, "a");
+  db_.close_database(dba);
+}
+
 TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
   make_database(uri_, {"a"});
   db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
