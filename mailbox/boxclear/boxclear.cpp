@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "mailbox/mailbox_content.h"
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
@@ -68,6 +69,12 @@ bool BoxClear::reset(const std::string& path) {
   }
   tables_.remove_dbindex(kNoLanKey);
   if (!access_.lan_check(path)) return false;
+  // The whole check first, only reading: a damaged mailbox is left as it
+  // was found, byte for byte.
+  if (!access_.begin_read()) return false;
+  const bool sound = mailbox_sound();
+  if (!access_.end_trans()) return false;
+  if (!sound) return leave_damaged();
   if (!access_.begin_update()) return false;
 
   std::array<int, kMailboxIndexes.size()> selectors;
@@ -86,13 +93,7 @@ bool BoxClear::reset(const std::string& path) {
   tables_.dbindex.append({kLastIndexesKey, selectors[3], selectors[4], selectors[5], kNoIndex});
 
   if (!access_.end_trans()) return false;
-  if (!mailbox_sound()) {
-    // Closed as found: a mark found set stays, so that the mailbox is not
-    // taken for repaired.
-    tables_.forget_mailbox();
-    db_.abandon_database(dba);
-    return stop_with(kDamaged, kExitMailboxDamaged);
-  }
+  if (!mailbox_sound()) return leave_damaged();
   close();
   access_.mailbox_message("\n MailBox Reset.", 35, 5);
   platform_.set_cursor_shape(1, 8);
@@ -101,10 +102,18 @@ bool BoxClear::reset(const std::string& path) {
 
 bool BoxClear::mailbox_sound() {
   try {
-    return db_.check_database(dba).empty();
+    return db_.check_database(dba).empty() && !first_content_problem(db_);
   } catch (const platform_error&) {
     return false;
   }
+}
+
+bool BoxClear::leave_damaged() {
+  // Closed as found: a mark found set stays, so that the mailbox is not
+  // taken for repaired.
+  tables_.forget_mailbox();
+  db_.abandon_database(dba);
+  return stop_with(kDamaged, kExitMailboxDamaged);
 }
 
 bool BoxClear::stop_with(const char* text, int status) {

@@ -24,10 +24,11 @@ inline constexpr int kExitMailboxDamaged = 4;
 // each missing one) and closes the mailbox cleanly, which clears the mark;
 // then it shows its help text page by page. It changes no record.
 //
-// After the reset, and still holding the mailbox alone, it checks the file
-// as `mbxtool check` does: a damaged mailbox is reported as such, never as
-// reset. Both that and a mailbox in use at another station end the program
-// after their message, with a status of their own (status()).
+// Before the reset it checks the whole file as `mbxtool check` does, in a
+// read transaction, and after the reset, still holding the mailbox alone,
+// again: a damaged mailbox is reported as such, never as reset, and one
+// found damaged before the reset is left byte for byte as it was. Both that and a mailbox in use at
+// another station end the program after their message, with a status of their own (status()).
 class BoxClear {
  public:
   // `program_dir` is the program's own directory, where its help text
@@ -68,9 +69,12 @@ class BoxClear {
 
  private:
   bool close_indexes_and_mailbox();
-  // SQLite's integrity check and the record database's own, on the open
-  // mailbox; false when either finds a problem or cannot run.
+  // SQLite's integrity check, the record database's own and the content
+  // check (mailbox_content.h) on the open mailbox; false when one finds a
+  // problem or cannot run.
   bool mailbox_sound();
+  // Closes the damaged mailbox as found and ends with "Mailbox damaged!".
+  bool leave_damaged();
   // Shows `text` and ends the program with `status`; true.
   bool stop_with(const char* text, int status);
   std::optional<std::string> read_help(std::string_view name);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "mailbox/mailbox_content.h"
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
@@ -278,6 +279,12 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     RecordDatabase db;
     Session session(&db, args[0], access_mode::read);
     problems = db.check_database(dba);
+    // The content is read only in a file the record database finds sound.
+    if (problems.empty()) {
+      if (std::optional<std::string> bad = mailbox::first_content_problem(db)) {
+        problems.push_back(*bad);
+      }
+    }
     session.finish();
   } catch (const platform::platform_error& e) {
     if (cannot_look(e.code())) throw;

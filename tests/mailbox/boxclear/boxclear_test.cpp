@@ -247,6 +247,56 @@ TEST_F(BoxClearTest, ADamagedMailboxIsReportedAndNotCalledReset) {
   EXPECT_TRUE(boxclear_.tables().dbindex.empty());
 }
 
+// Damage that only reading every record and key finds, made in the file:
+// boxclear reads before it writes, so it says "Mailbox damaged!" and leaves
+// the file byte for byte as it was, with or without the mark.
+TEST_F(BoxClearTest, DamagedContentIsFoundBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"a record text that is no record",
+       [&] { platform::raw_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); }},
+      {"a record kept in a chain that is no record kind",
+       [&] { platform::raw_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 1"); }},
+      {"a key with a carriage return",
+       [&] {
+         platform::raw_sql(path_, "UPDATE keys SET key = 'BE' || char(13) WHERE key = 'BEN'");
+       }},
+      {"one byte of a record's text flipped in the file",
+       [&] {
+         std::string bytes = file_bytes(path_);
+         const size_t at = bytes.find("mailitem(\"BEN\"");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = '\xA1';  // "¡ailitem(...": no record kind
+         write_file(path_, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool marked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (marked ? ", marked" : ""));
+      std::filesystem::remove(path_);
+      make_mailbox(path_, {"ANNA", "BEN"});
+      if (marked) mark_mailbox(path_);
+      c.damage();
+      const std::string before = file_bytes(path_);
+      ScriptedConsole console;
+      KeyWaits waits(console);
+      platform::Platform platform(console);
+      platform::RecordDatabase db(&env_);
+      BoxClear boxclear(platform, db, bin_ + "/", box_);
+
+      EXPECT_EQ(platform::run_main_sequence(platform, [&] { return boxclear.main_sequence(); }),
+                platform::kExitNormal);
+      EXPECT_EQ(boxclear.status(), kExitMailboxDamaged);
+      ASSERT_EQ(waits.count(), 1u);
+      EXPECT_EQ(trimmed(waits.text(0, 8, 31, 30)), " Mailbox damaged!");
+      EXPECT_TRUE(file_bytes(path_) == before) << "the file was written to";
+      EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
+    }
+  }
+}
+
 TEST_F(BoxClearTest, WithoutLockingTheMailboxIsResetAlone) {
   make_mailbox(path_, {"ANNA"});
   mark_mailbox(path_);

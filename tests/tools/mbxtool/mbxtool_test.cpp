@@ -237,6 +237,56 @@ TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
   EXPECT_THAT(fails({"keys", path_, "Nope"}), HasSubstr("no index of that name (error 1321)"));
 }
 
+// check reads every record with the mailbox's vocabulary and every key:
+// the first bad one by kind and place in export order, status 1, and the
+// file as it was.
+TEST_F(MbxtoolTest, CheckReadsEveryRecordAndKey) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::string finding;
+  } cases[] = {
+      {"a record text that is no record",
+       [&] { raw_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); },
+       "record 2 in export order (mailuser) is not a mailuser record: mailbox(1)\n"},
+      {"a record of one kind kept as another",
+       [&] { raw_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 3"); },
+       "record 3 in export order (mailuser) is not a mailuser record: "
+       "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")\n"},
+      {"a chain of no record kind",
+       [&] { raw_sql(path_, "UPDATE records SET chain = 'mailbag' WHERE id = 1"); },
+       "record 1 in export order is kept as \"mailbag\", which is no mailbox record kind\n"},
+      {"a key with a carriage return",
+       [&] { raw_sql(path_, "UPDATE keys SET key = 'R8' || char(13) || '97' WHERE key = 'R897'"); },
+       "key 2 of index \"To ID\" (of record 3) holds a carriage return, which no key can hold\n"},
+      {"one byte of a record's text flipped in the file",
+       [&] {
+         std::string bytes = dir_.read("mail.mbx");
+         const size_t at = bytes.find("mailitem(\"m2\"");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = '\xA1';
+         dir_.write("mail.mbx", bytes);
+       },
+       "record 3 in export order (mailitem) is not a mailitem record: \xC3\xAD"
+       "ailitem(\"m2\","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    ok({"create", path_});
+    ok({"add", path_, "mailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\")", "To ID=B100"});
+    ok({"add", path_, "mailuser(\"u\",\"\",\"\",\"\",\"\",\"\",\"\",-5,\"\")"});
+    ok({"add", path_, "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")", "To ID=R897"});
+    ASSERT_EQ(ok({"check", path_}), "ok\n");
+    c.damage();
+    const std::string before = dir_.read("mail.mbx");
+    ProgramResult r = mbxtool({"check", path_});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.out, StartsWith(c.finding));
+    EXPECT_TRUE(dir_.read("mail.mbx") == before);
+  }
+}
+
 // export, then import into a new file, then export again: the same bytes.
 // Every index (empty ones too), several keys per record and several records
 // per key, each kind's order; the update mark is not carried over.
