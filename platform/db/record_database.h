@@ -77,11 +77,12 @@ class RecordDatabase {
   void discard_database(database_id db);
 
   // On a shared database, takes the shared (read) or exclusive (readwrite)
-  // lock by the locking rule of lan_lock.h (a waiting writer holds new
+  // lock by the locking rule of station_lock.h (a waiting writer holds new
   // readers back), trying again every LockRetry::interval while another
   // station holds it, 1332 after LockRetry::limit; 7001 where the file
-  // system has no locking. Then begins an SQLite transaction inside it; an update
-  // transaction first writes the update mark to disk (1112 if it cannot).
+  // system has no locking. Then begins a transaction of the back end inside
+  // it; an update transaction first writes the update mark to disk (1112 if
+  // it cannot).
   // On a database open without sharing, only the transaction is begun.
   void begin_transaction(database_id db, access_mode mode);
   // Commits, clearing the mark of an update transaction in the same write,
