@@ -14,7 +14,7 @@ PREFIX     ?= /usr/local
 # The Debian packages each target needs; every target installs what is
 # missing of its own list only.
 BUILD_PACKAGES := g++ make cmake pkg-config libncurses-dev libsqlite3-dev libpq-dev
-TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql tmux screen locales \
+TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql pgbouncer tmux screen locales \
                   man-db
 BENCH_PACKAGES := libbenchmark-dev sqlite3
 FUZZ_PACKAGES  := clang libclang-rt-dev

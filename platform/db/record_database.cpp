@@ -156,4 +156,6 @@ std::vector<std::string> RecordDatabase::check_database(database_id db) { return
 
 bool RecordDatabase::update_mark_set(database_id db) { return file(db).update_mark_set(); }
 
+void RecordDatabase::set_update_mark(database_id db) { file(db).set_update_mark(); }
+
 }  // namespace platform

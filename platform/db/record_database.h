@@ -135,6 +135,9 @@ class RecordDatabase {
   // of an existing index): one line per problem, none when the file is sound.
   std::vector<std::string> check_database(database_id db);
   bool update_mark_set(database_id db);
+  // Sets the update mark of a database opened alone, as a station that
+  // dies in the middle of an update leaves it (Station::set_update_mark).
+  void set_update_mark(database_id db);
 
  private:
   struct Open {

@@ -54,7 +54,7 @@ void Station::begin_transaction(access_mode mode) {
   try {
     store().ready();
     if (mode == access_mode::readwrite) {
-      if (!mark_set_) {
+      if (!mark_set_ && store().keeps_update_mark()) {
         store().write_mark(true);
         mark_set_ = true;
       }
@@ -118,7 +118,7 @@ void Station::before_change() {
     return;
   }
   if (opening_.shared) throw platform_error(kDbChangeOutsideUpdate);
-  if (!mark_set_) {
+  if (!mark_set_ && store().keeps_update_mark()) {
     store().write_mark(true);
     mark_set_ = true;
   }
@@ -220,6 +220,16 @@ std::vector<std::pair<std::string, int64_t>> Station::record_counts() {
 std::vector<std::string> Station::check() {
   store().ready();
   return store().check();
+}
+
+void Station::set_update_mark() {
+  if (transaction_) throw platform_error(kDbTransactionOpen);
+  store().ready();
+  before_change();
+  store().write_mark(true);
+  // Left for whoever opens the database next.
+  mark_set_ = false;
+  mark_until_close_ = false;
 }
 
 bool Station::update_mark_set() {

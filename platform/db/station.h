@@ -22,7 +22,8 @@ namespace platform {
 //   to close; each transaction takes the lock it needs
 //   (Opening::transaction_lock) before it begins and lets go of it when it
 //   ends, either way.
-// - The update mark. An update transaction sets the mark in a commit of
+// - The update mark (of a back end that keeps one, Store::keeps_update_mark).
+//   An update transaction sets the mark in a commit of
 //   its own before it begins, so that a station that dies in the middle
 //   leaves it set while its change is rolled back; the commit that ends the
 //   transaction clears it. Opened alone, a database may be changed without
@@ -79,6 +80,9 @@ class Station {
   std::vector<std::pair<std::string, int64_t>> record_counts();
   std::vector<std::string> check();
   bool update_mark_set();
+  // Sets the update mark, outside a transaction, as a station that dies in
+  // the middle of an update leaves it; closing leaves it set. For drills.
+  void set_update_mark();
 
  private:
   // An open index: the store's row of it and the key it is positioned on.

@@ -45,6 +45,10 @@ inline constexpr int kUpdateMarkSet = 1;
 // - write_mark is called outside a transaction only: it writes the mark in
 //   a change of its own, on disk when the call returns. commit(true)
 //   clears the mark in the very commit that stores the transaction.
+// - keeps_update_mark: whether the station sets the mark for its changes.
+//   A store whose every update is whole or not at all, however its
+//   station ends, needs none; it still keeps a mark written for it
+//   (a drill, a copy), which is read and cleared as any other.
 // - Changes outside a transaction (a database opened alone) are each
 //   whole or not at all.
 // - create_index raises 1323 for a name taken; add_key raises 1324 for a
@@ -56,6 +60,7 @@ class Store {
 
   virtual void ready() = 0;
 
+  virtual bool keeps_update_mark() const { return true; }
   virtual bool mark() = 0;
   virtual void write_mark(bool set) = 0;
 

@@ -40,12 +40,12 @@ inline void make_mailbox(const std::string& path, const std::vector<std::string>
   db.close_database(dba);
 }
 
-// Leaves the update mark set, as a station that died in an update does.
+// Leaves the update mark set, as a station that died in a file's update
+// does (a server mailbox keeps it only when so set, or copied from a file).
 inline void mark_mailbox(const std::string& path) {
   platform::RecordDatabase db;
-  db.open_database_shared(dba, path, platform::access_mode::readwrite,
-                          platform::deny_mode::denynone);
-  db.begin_transaction(dba, platform::access_mode::readwrite);
+  db.open_database_repair(dba, path, platform::place::in_file);
+  db.set_update_mark(dba);
   db.abandon_database(dba);
 }
 

@@ -97,10 +97,12 @@ class MailCheckTest : public ::testing::Test {
     settings_in(bin_, settings_line(1, where_, "BEN"));
   }
 
-  // `other` in the middle of an update of the mailbox, as another station.
+  // `other` in the middle of an update of the mailbox, as another station
+  // that keeps everybody out (a server mailbox's readers read a snapshot
+  // beside a writer whose deny mode leaves them in).
   void begin_update(platform::RecordDatabase& other) {
     other.open_database_shared(mailbox::dba, mailbox_, platform::access_mode::readwrite,
-                               platform::deny_mode::denynone);
+                               platform::deny_mode::denyall);
     other.begin_transaction(mailbox::dba, platform::access_mode::readwrite);
   }
 

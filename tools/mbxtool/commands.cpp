@@ -297,9 +297,13 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 int mark(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
-  // An update begun and never ended: the mark on disk, nothing changed.
+  // The mark a station leaves that dies in the middle of an update, with
+  // nothing changed; set on a server mailbox too, which keeps no mark of
+  // its own.
   RecordDatabase db;
-  Session session(&db, args[0], access_mode::readwrite);
+  db.open_database_repair(dba, args[0], platform::place::in_file);
+  db.set_update_mark(dba);
+  db.abandon_database(dba);
   return kOk;
 }
 
@@ -308,8 +312,12 @@ int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
   char* end = nullptr;
   double seconds = std::strtod(args[1].c_str(), &end);
   if (args[1].empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) return kBadUsage;
+  // A held update keeps every other station out, readers too: those of a
+  // server mailbox, which read a snapshot beside a writer, with denyall.
   RecordDatabase db;
-  Session session(&db, args[0], args.size() == 3 ? access_mode::read : access_mode::readwrite);
+  const bool read = args.size() == 3;
+  Session session(&db, args[0], read ? access_mode::read : access_mode::readwrite,
+                  read ? platform::deny_mode::denynone : platform::deny_mode::denyall);
   out << "holding" << std::endl;  // drills wait for this line
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   session.finish();

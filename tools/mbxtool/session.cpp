@@ -8,9 +8,10 @@ namespace mbxtool {
 using platform::access_mode;
 using platform::database_id;
 
-Session::Session(platform::RecordDatabase* db, const std::string& path, access_mode mode)
+Session::Session(platform::RecordDatabase* db, const std::string& path, access_mode mode,
+                 platform::deny_mode deny)
     : db_(db), mode_(mode) {
-  db_->open_database_shared(database_id::dba, path, mode, platform::deny_mode::denynone);
+  db_->open_database_shared(database_id::dba, path, mode, deny);
   open_ = true;
   try {
     db_->begin_transaction(database_id::dba, mode);

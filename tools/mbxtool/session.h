@@ -14,7 +14,10 @@ namespace mbxtool {
 // leaves it as it found it.
 class Session {
  public:
-  Session(platform::RecordDatabase* db, const std::string& path, platform::access_mode mode);
+  // `deny`: what the session keeps from the other stations beside what its
+  // transaction takes (for drills).
+  Session(platform::RecordDatabase* db, const std::string& path, platform::access_mode mode,
+          platform::deny_mode deny = platform::deny_mode::denynone);
   // Gives the database up as a dying process would, unless finished.
   ~Session();
 

@@ -11,40 +11,34 @@ namespace platform {
 
 namespace {
 
-// A transaction's hold of the mailbox lock, taken above the base lock when
-// the transaction needs more than it.
+// The lock a transaction of the station needs, for the store to take
+// inside the transaction when it begins it (server_locks.h). A reader's
+// snapshot needs no lock against writers: a reader takes the shared lock
+// only when its station's deny mode keeps writers out, and everybody takes
+// the exclusive lock whose deny mode keeps readers out too (denyall).
 class ServerLock : public StationLock {
  public:
   ServerLock(ServerLink* link, LockLevel base) : link_(link), base_(base) {}
 
   void take(LockLevel level) override {
-    ServerLocks& locks = link_->locks();
-    LockLevel hold = level > base_ ? level : LockLevel::none;
-    locks.take(hold);
-    held_ = hold;
+    link_->connection();
+    link_->set_transaction_lock(
+        level == LockLevel::shared && base_ < LockLevel::shared ? LockLevel::none : level,
+        base_ == LockLevel::exclusive);
   }
 
-  void release() noexcept override {
-    LockLevel hold = held_;
-    held_ = LockLevel::none;
-    if (hold == LockLevel::none || !link_->connected()) return;
-    try {
-      link_->locks().release(hold);
-    } catch (const platform_error&) {
-      // A lost link lost its locks with it.
-    }
-  }
+  // The lock ended with the transaction.
+  void release() noexcept override { link_->set_transaction_lock(LockLevel::none, false); }
 
  private:
   ServerLink* link_;
   LockLevel base_;
-  LockLevel held_ = LockLevel::none;
 };
 
 class ServerBackEnd : public BackEnd {
  public:
   ServerBackEnd(const std::string& uri, const std::string& shown, LockLevel base, LockRetry retry)
-      : link_(uri, shown, base, retry), store_(&link_), lock_(&link_, base) {}
+      : link_(uri, shown, retry), store_(&link_), lock_(&link_, base) {}
 
   ServerLink& link() { return link_; }
 
@@ -73,6 +67,13 @@ std::unique_ptr<BackEnd> open_server_back_end(const std::string& uri, const std:
   } catch (const platform_error& e) {
     if (!opening.shared) throw;
     if (e.code() != kDbServerUnreachable && e.code() != kDbServerLoginRefused) throw;
+  }
+  if (!opening.shared) {
+    // Opened alone, a mailbox another station is at work on is busy now
+    // (1332), as a file is; the lock is held for each transaction only.
+    ServerConnection& connection = back_end->link().connection();
+    back_end->link().locks().begin(LockLevel::exclusive, true, true);
+    connection.rollback_quietly();
   }
   return back_end;
 }

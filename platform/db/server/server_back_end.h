@@ -16,17 +16,21 @@ namespace platform {
 // server back end.
 //
 // What the server does its own way:
-// - Its locks are advisory locks of the server (server_locks.h), session
-//   locks that go with the connection: the base lock is taken with the
-//   connection, and a transaction takes a second hold above it only when
-//   it needs more, let go when it ends.
+// - Its locks are transaction locks of the server (server_locks.h): each
+//   transaction takes the lock it needs inside itself and the server lets
+//   go of it when the transaction ends. A deny mode holds for each of the
+//   station's transactions; between them nothing is held, so a pooler in
+//   transaction mode, a killed station and a lost link strand nothing. A
+//   reader reads a snapshot and never waits for a writer.
 // - Opened shared, a server that cannot be reached or refuses the login
 //   (1350, 1351) is not an error at open: it shows with the first use, as a
 //   file system's locking does for a file, and each use tries again. Any
 //   other failure (7002 no mailbox in the schema, 1340 tables missing, 1326
 //   not ours, 1332 lock) raises at open, as it does opened alone.
-// - The update mark lives in the schema's one-row table of marks; the
-//   mark's own change commits on its own, outside any transaction.
+// - It keeps no update mark of its own (Store::keeps_update_mark): an
+//   update is one transaction of the server, whole or not at all. The
+//   schema's one-row table of marks still holds a mark copied from a file
+//   or set for a drill, which is refused and reset as a file's is.
 std::unique_ptr<BackEnd> open_server_back_end(const std::string& uri, const std::string& shown,
                                               const Opening& opening, bool create, LockRetry retry);
 

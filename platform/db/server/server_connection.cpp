@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -41,11 +42,6 @@ constexpr DefaultSetting kDefaultSettings[] = {
     {"keepalives_count", "3", nullptr},
     {"tcp_user_timeout", "10000", nullptr},
 };
-
-// A statement that runs longer than this is cancelled by the server. No
-// statement of ours waits for a lock (they are tried, not waited for), so
-// only a server in trouble gets near it.
-constexpr char kSetStatementTimeout[] = "SET statement_timeout = 10000";
 
 // The first name of a "search_path=" setting in the options parameter, read
 // as the server reads it: a quoted name as it stands, any other in lower
@@ -135,8 +131,10 @@ ServerConnection::ServerConnection(const std::string& uri) {
     settings[setting.keyword] = setting.value;
   }
   schema_ = schema_from_options(settings.count("options") ? settings["options"] : "");
-  const bool sets_timeout = settings.count("options") != 0 &&
-                            settings["options"].find("statement_timeout") != std::string::npos;
+  // The server's view of who is connected names the program.
+  if (settings.count("application_name") == 0 && std::getenv("PGAPPNAME") == nullptr) {
+    settings["application_name"] = program_invocation_short_name;
+  }
 
   std::vector<const char*> keywords;
   std::vector<const char*> values;
@@ -161,15 +159,6 @@ ServerConnection::ServerConnection(const std::string& uri) {
                          detail);
   }
   PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
-  if (!sets_timeout) {
-    try {
-      run(kSetStatementTimeout);
-    } catch (...) {
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw;
-    }
-  }
 }
 
 ServerConnection::~ServerConnection() {
@@ -212,6 +201,13 @@ ServerConnection::Result ServerConnection::run(const std::string& sql,
   }
   pg_result* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()),
                                    types.data(), values.data(), lengths.data(), formats.data(), 1);
+  ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
+  return Result(result);
+}
+
+ServerConnection::Result ServerConnection::script(const std::string& sql) {
+  pg_result* result = PQexec(conn_, sql.c_str());
   ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
   return Result(result);

@@ -55,7 +55,9 @@ class ServerConnection {
 
   // Connects to the server a connection URI names. Time-outs and keepalives
   // the URI does not set are set here, so that neither a server that never
-  // answers nor a link that dies makes a station hang.
+  // answers nor a link that dies makes a station hang, and the program's
+  // name as application_name. Nothing is set for the session: a pooler may
+  // hand the server connection to another client between transactions.
   explicit ServerConnection(const std::string& uri);
   // Closes the link; the server rolls back a transaction still open and
   // lets go of the connection's locks.
@@ -72,6 +74,9 @@ class ServerConnection {
 
   // Runs one statement.
   Result run(const std::string& sql, const std::vector<Param>& params = {});
+  // Runs statements without parameters, separated by semicolons, in one
+  // round trip; the rows of the last one come in text form.
+  Result script(const std::string& sql);
   // Runs one statement that yields one integer.
   int64_t run_integer(const std::string& sql, const std::vector<Param>& params = {});
 

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-ServerLink::ServerLink(std::string uri, std::string shown, LockLevel base, LockRetry retry)
-    : uri_(std::move(uri)), shown_(std::move(shown)), base_(base), retry_(retry) {}
+ServerLink::ServerLink(std::string uri, std::string shown, LockRetry retry)
+    : uri_(std::move(uri)), shown_(std::move(shown)), retry_(retry) {}
 
 void ServerLink::connect() {
   auto connection = std::make_unique<ServerConnection>(uri_);
@@ -21,7 +21,6 @@ ServerConnection& ServerLink::connection() {
     connect();
     try {
       check_mailbox_schema(*connection_, shown_);
-      locks_->take(base_);
     } catch (...) {
       locks_.reset();
       connection_.reset();
@@ -38,7 +37,6 @@ ServerLocks& ServerLink::locks() {
 
 void ServerLink::create() {
   connect();
-  locks_->take(base_);
   create_mailbox_schema(*connection_, shown_);
 }
 

@@ -10,25 +10,33 @@
 
 namespace platform {
 
-// The one link of an open server mailbox: its connection and the holds of
-// its locks, which go with it. A station that dies leaves its transaction
-// to the server, which rolls it back and lets go of its locks.
+// The one link of an open server mailbox: its connection, and the lock
+// the next transaction is to hold (server_locks.h), which goes with the
+// transaction. A station that dies leaves its transaction to the server,
+// which rolls it back and lets go of its lock.
 class ServerLink {
  public:
-  // `base`: the lock held for as long as the mailbox is open; `shown`: the
-  // mailbox's name for messages.
-  ServerLink(std::string uri, std::string shown, LockLevel base, LockRetry retry);
+  // `shown`: the mailbox's name for messages.
+  ServerLink(std::string uri, std::string shown, LockRetry retry);
 
-  // The connection, made when it is first needed: the schema checked
-  // (check_mailbox_schema) and the base lock taken. When that fails no
-  // connection is kept, and the next use tries again.
+  // The connection, made when it is first needed, and the schema checked
+  // (check_mailbox_schema). When that fails no connection is kept, and the
+  // next use tries again.
   ServerConnection& connection();
   // The mailbox's locks, on the connection.
   ServerLocks& locks();
   bool connected() const { return connection_ != nullptr; }
 
-  // Connects to make a new mailbox, holding the base lock
-  // (create_mailbox_schema).
+  // The lock the next transaction takes when it begins.
+  // `deny_readers`: the station's deny mode keeps readers out too.
+  void set_transaction_lock(LockLevel level, bool deny_readers) {
+    transaction_lock_ = level;
+    deny_readers_ = deny_readers;
+  }
+  // Begins a transaction holding that lock (ServerLocks::begin).
+  void begin(bool read_only) { locks().begin(transaction_lock_, deny_readers_, read_only); }
+
+  // Connects to make a new mailbox (create_mailbox_schema).
   void create();
 
   // The mailbox's schema quoted for a statement (once connected).
@@ -40,8 +48,9 @@ class ServerLink {
 
   std::string uri_;
   std::string shown_;
-  LockLevel base_;
   LockRetry retry_;
+  LockLevel transaction_lock_ = LockLevel::none;
+  bool deny_readers_ = false;
   std::string schema_;
   // The locks go before the connection they run on.
   std::unique_ptr<ServerConnection> connection_;

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-using Param = ServerConnection::Param;
-
 int32_t schema_hash(std::string_view schema) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : schema) {
@@ -22,19 +20,9 @@ int32_t schema_hash(std::string_view schema) {
   return static_cast<int32_t>(hash);
 }
 
-std::vector<Param> params(const AdvisoryKey& key) {
-  return {Param::integer(key.first), Param::integer(key.second)};
+std::string args(const AdvisoryKey& key) {
+  return std::to_string(key.first) + ", " + std::to_string(key.second);
 }
-
-// A reader takes the mailbox lock only while no writer is announced: it
-// holds the intent lock shared for the moment of the try. CASE keeps the
-// order of the calls.
-constexpr char kTryShared[] =
-    "SELECT CASE"
-    " WHEN NOT pg_try_advisory_lock_shared($3::int4, $4::int4) THEN false"
-    " WHEN pg_try_advisory_lock_shared($1::int4, $2::int4)"
-    "  THEN pg_advisory_unlock_shared($3::int4, $4::int4)"
-    " ELSE NOT pg_advisory_unlock_shared($3::int4, $4::int4) END";
 
 }  // namespace
 
@@ -46,65 +34,82 @@ AdvisoryKey writer_intent_key(std::string_view schema) {
   return {kRecordDatabaseId + 1, schema_hash(schema)};
 }
 
+AdvisoryKey reading_key(std::string_view schema) {
+  return {kRecordDatabaseId + 2, schema_hash(schema)};
+}
+
 ServerLocks::ServerLocks(ServerConnection* connection, std::string_view schema, LockRetry retry)
     : connection_(connection),
       lock_(mailbox_lock_key(schema)),
       intent_(writer_intent_key(schema)),
+      reading_(reading_key(schema)),
       retry_(retry) {}
 
-bool ServerLocks::try_shared() {
-  std::vector<Param> p = params(lock_);
-  for (const Param& q : params(intent_)) p.push_back(q);
-  return connection_->run_integer(kTryShared, p) != 0;
+std::string ServerLocks::begin_script(LockLevel level, bool read_only, int idle_limit_ms) const {
+  std::string script = level == LockLevel::exclusive ? "BEGIN ISOLATION LEVEL READ COMMITTED"
+                                                     : "BEGIN ISOLATION LEVEL REPEATABLE READ";
+  script += read_only ? ", READ ONLY; " : ", READ WRITE; ";
+  script += "SET LOCAL idle_in_transaction_session_timeout = " + std::to_string(idle_limit_ms) +
+            "; SET LOCAL statement_timeout = " + std::to_string(kStatementLimitMs) + ";";
+  return script;
 }
 
-bool ServerLocks::try_exclusive() {
-  return connection_->run_integer("SELECT pg_try_advisory_lock($1::int4, $2::int4)",
-                                  params(lock_)) != 0;
-}
-
-// Another waiting writer may hold the intent already; it announces for
-// both, so this one only tries.
-void ServerLocks::announce() {
-  if (announced_) return;
-  announced_ = connection_->run_integer("SELECT pg_try_advisory_lock($1::int4, $2::int4)",
-                                        params(intent_)) != 0;
-}
-
-void ServerLocks::withdraw() {
-  if (!announced_) return;
-  announced_ = false;
-  connection_->run("SELECT pg_advisory_unlock($1::int4, $2::int4)", params(intent_));
-}
-
-void ServerLocks::take(LockLevel level) {
-  if (level == LockLevel::none) return;
+void ServerLocks::begin(LockLevel level, bool deny_readers, bool read_only, int idle_limit_ms) {
+  const std::string begin = begin_script(level, read_only, idle_limit_ms);
+  if (level == LockLevel::exclusive) {
+    take_exclusive(begin, deny_readers);
+    return;
+  }
   const auto give_up = std::chrono::steady_clock::now() + retry_.limit;
-  try {
-    for (;;) {
-      bool obtained = level == LockLevel::shared ? try_shared() : try_exclusive();
-      if (obtained) break;
-      if (std::chrono::steady_clock::now() >= give_up) throw platform_error(kDbLockNotObtained);
-      if (level == LockLevel::exclusive) announce();
-      std::this_thread::sleep_for(retry_.interval);
-    }
-    withdraw();
-  } catch (...) {
-    try {
-      withdraw();
-    } catch (const platform_error&) {
-      // The link is gone, and the intent with it.
-    }
-    throw;
+  while (!try_shared(begin, level)) {
+    if (std::chrono::steady_clock::now() >= give_up) throw platform_error(kDbLockNotObtained);
+    std::this_thread::sleep_for(retry_.interval);
   }
 }
 
-void ServerLocks::release(LockLevel level) {
-  if (level == LockLevel::none) return;
-  connection_->run(level == LockLevel::shared
-                       ? "SELECT pg_advisory_unlock_shared($1::int4, $2::int4)"
-                       : "SELECT pg_advisory_unlock($1::int4, $2::int4)",
-                   params(lock_));
+// A reader that is refused begins again, so that its snapshot is taken
+// when it gets its locks. At `shared` it takes the mailbox lock only while
+// no writer is announced: it holds the intent shared for the moment of the
+// statement (a session lock taken and dropped by the one statement, on the
+// one server connection). CASE keeps the order of the calls.
+bool ServerLocks::try_shared(const std::string& begin, LockLevel level) {
+  const std::string reading = "pg_try_advisory_xact_lock_shared(" + args(reading_) + ")";
+  const std::string intent = args(intent_);
+  const std::string attempt = level == LockLevel::none
+                                  ? " SELECT " + reading
+                                  : " SELECT CASE WHEN NOT pg_try_advisory_lock_shared(" + intent +
+                                        ") THEN false WHEN " + reading +
+                                        " AND pg_try_advisory_xact_lock_shared(" + args(lock_) +
+                                        ") THEN pg_advisory_unlock_shared(" + intent +
+                                        ") ELSE NOT pg_advisory_unlock_shared(" + intent + ") END";
+  if (connection_->script(begin + attempt).bytes(0, 0) == "t") return true;
+  connection_->rollback_quietly();
+  return false;
+}
+
+// The writer stays in its transaction while it waits; once it has had to
+// wait it tries to announce itself with each try (another waiting writer
+// may hold the intent, and announces for both).
+void ServerLocks::take_exclusive(const std::string& begin, bool deny_readers) {
+  std::string lock = "pg_try_advisory_xact_lock(" + args(lock_) + ")";
+  if (deny_readers) lock += " AND pg_try_advisory_xact_lock(" + args(reading_) + ")";
+  const std::string retry = "SELECT CASE WHEN " + lock +
+                            " THEN 'locked' WHEN pg_try_advisory_xact_lock(" + args(intent_) +
+                            ") THEN 'announced' ELSE 'waiting' END";
+  const auto give_up = std::chrono::steady_clock::now() + retry_.limit;
+  try {
+    std::string got = connection_->script(begin + " SELECT " + lock).bytes(0, 0);
+    bool announced = false;
+    while (got != "t" && got != "locked") {
+      if (std::chrono::steady_clock::now() >= give_up) throw platform_error(kDbLockNotObtained);
+      std::this_thread::sleep_for(retry_.interval);
+      got = connection_->script(announced ? "SELECT " + lock : retry).bytes(0, 0);
+      announced = announced || got == "announced";
+    }
+  } catch (...) {
+    connection_->rollback_quietly();
+    throw;
+  }
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #define PLATFORM_DB_SERVER_SERVER_LOCKS_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/db/server/server_connection.h"
@@ -16,10 +17,12 @@ struct AdvisoryKey {
   bool operator==(const AdvisoryKey&) const = default;
 };
 
-// The advisory locks of a mailbox schema. Both are of the server's two-key
+// The advisory locks of a mailbox schema. All are of the server's two-key
 // form, whose keys never meet those of the one-key form:
 //   mailbox lock       (0x4d424f58, h)   what the LAN lock byte is to a file
 //   writer intent      (0x4d424f59, h)   announced by a writer that waits
+//   reading            (0x4d424f5a, h)   shared by readers, held alone by a
+//                                        station whose deny mode is denyall
 // where 0x4d424f58 is "MBOX", the record database's id, and h is the 32-bit
 // FNV-1a hash of the schema's name (its bytes as the URI gives them), taken
 // as a signed number. Two schemas of one database share keys only when
@@ -27,35 +30,61 @@ struct AdvisoryKey {
 // each other; advisory locks of different databases never meet.
 AdvisoryKey mailbox_lock_key(std::string_view schema);
 AdvisoryKey writer_intent_key(std::string_view schema);
+AdvisoryKey reading_key(std::string_view schema);
 
-// One connection's holds on a mailbox's lock. Session locks of the server:
-// each take adds a hold, each release drops one, and all go with the
-// connection, so a station that dies holds nothing.
+// How long the server lets a transaction of ours sit idle before it ends
+// it, and with it the locks it held: a station that died or froze in the
+// middle of a transaction holds nobody back for longer. Far beyond any
+// pause inside one of our transactions, and well within what a user
+// waits for before calling for help.
+inline constexpr int kIdleTransactionLimitMs = 15000;
+// The server cancels a statement of ours that runs longer than this.
+inline constexpr int kStatementLimitMs = 10000;
+
+// The transactions of a mailbox and the mailbox lock each one holds.
+// Every lock is a transaction lock of the server (pg_advisory_xact_lock and
+// its shared and try forms), taken inside the transaction it guards and let
+// go by the server when the transaction ends, however it ends: a commit, a
+// rollback, a station that dies, a link that is lost, a pooler that hands
+// the server connection to another client. Between transactions nothing is
+// held. Each transaction also sets its own limits (SET LOCAL), so nothing
+// depends on a session.
+//
+// - none: a repeatable-read snapshot, holding the reading lock shared; such
+//   a reader never waits for a writer, nor a writer for it.
+// - shared: as none, holding the mailbox lock shared as well. Both are
+//   tried anew in a fresh transaction every retry interval while a writer
+//   holds the mailbox lock or is announced, so that the snapshot is taken
+//   with the locks.
+// - exclusive: a read-committed transaction that holds the lock alone.
+//   Only the holder of the exclusive lock changes the mailbox, so each of
+//   its statements sees the same, latest state. It tries again every retry
+//   interval within the one transaction, and while it waits it announces
+//   itself with the writer-intent lock (held until its transaction ends),
+//   which holds back new shared holders. With `deny_readers` (denyall) it
+//   holds the reading lock alone too, keeping readers out.
+// 1332 after the retry limit, the transaction rolled back.
 class ServerLocks {
  public:
   ServerLocks(ServerConnection* connection, std::string_view schema, LockRetry retry);
 
-  // Takes a hold of the mailbox lock at `level` (shared or exclusive),
-  // trying again every retry interval while another station holds a
-  // conflicting one; 1332 after the retry limit. A writer that has to wait
-  // announces itself with the writer-intent lock, and a reader that finds a
-  // writer announced waits too, so that the writer gets the lock as soon as
-  // the readers already inside are done.
-  void take(LockLevel level);
-  // Drops one hold taken at `level`.
-  void release(LockLevel level);
+  // Begins a transaction holding the mailbox lock at `level`. With
+  // `idle_limit_ms` a transaction may sit idle for longer than
+  // kIdleTransactionLimitMs (a hold for a drill).
+  void begin(LockLevel level, bool deny_readers, bool read_only,
+             int idle_limit_ms = kIdleTransactionLimitMs);
 
  private:
-  bool try_shared();
-  bool try_exclusive();
-  void announce();
-  void withdraw();
+  // BEGIN and the transaction's own settings, as one script.
+  std::string begin_script(LockLevel level, bool read_only, int idle_limit_ms) const;
+  bool try_shared(const std::string& begin, LockLevel level);
+  void take_exclusive(const std::string& begin, bool deny_readers);
 
   ServerConnection* connection_;
   AdvisoryKey lock_;
   AdvisoryKey intent_;
+  AdvisoryKey reading_;
   LockRetry retry_;
-  bool announced_ = false;
 };
 
 }  // namespace platform

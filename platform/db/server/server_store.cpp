@@ -106,15 +106,13 @@ void ServerStore::write_mark(bool set) { set_mark(set); }
 
 void ServerStore::begin_read() {
   failure_.reset();
-  link_->connection().run("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+  link_->begin(true);
   in_transaction_ = true;
-  // The snapshot is taken now, under the lock.
-  mark();
 }
 
 void ServerStore::begin_update() {
   failure_.reset();
-  link_->connection().run("BEGIN ISOLATION LEVEL REPEATABLE READ, READ WRITE");
+  link_->begin(false);
   in_transaction_ = true;
 }
 

@@ -21,18 +21,19 @@ namespace platform {
 // a file's texts are) plus a one-row table of marks holding the
 // application id and the update mark.
 //
-// A read transaction is a read-only, repeatable-read transaction of the
-// server, its snapshot taken when it begins; an update transaction is a
-// repeatable-read one. Outside a transaction each statement commits on its
-// own. Once a statement inside a transaction failed the server has given
-// the transaction up: commit raises that statement's code. So statements
-// that merely find a name taken or a record missing are written not to
-// fail (1323, 1324).
+// Each transaction begins with its lock (ServerLocks::begin): a read one
+// is read-only, an update one the exclusive holder's. Outside a
+// transaction each statement commits on its own. Once a statement inside a transaction failed the
+// server has given the transaction up: commit raises that statement's code. So statements that
+// merely find a name taken or a record missing are written not to fail (1323, 1324).
 class ServerStore : public Store {
  public:
   explicit ServerStore(ServerLink* link) : link_(link) {}
 
   void ready() override;
+  // An update is one transaction of the server: nothing of it is stored
+  // unless all of it is.
+  bool keeps_update_mark() const override { return false; }
 
   bool mark() override;
   void write_mark(bool set) override;

@@ -175,10 +175,11 @@ TEST_F(BoxclearProcessesTest, WithoutAMailboxTheDirectoryIsNamed) {
   EXPECT_THAT(r.out, HasSubstr(" mailbox not found!\n\nProgram terminated with fail\n"));
 }
 
-// The same on a server mailbox: the server rolls the dead station's
-// transaction back and lets go of its locks; the mark stays until boxclear,
-// given the mailbox's URI, resets it.
-TEST_F(BoxclearProcessesTest, AWriterKilledInAServerUpdateLeavesTheMarkAndBoxclearResetsIt) {
+// On a server mailbox the server rolls the dead station's transaction back
+// and lets go of its locks; a server mailbox keeps no update mark, so
+// nothing is left to reset, and boxclear, given the mailbox's URI, finds
+// it sound.
+TEST_F(BoxclearProcessesTest, AWriterKilledInAServerUpdateLeavesNothingToReset) {
   test_support::TestDatabase server;
   const std::string uri = server.uri();
   make_mailbox(uri, {"ANNA", "BEN"});
@@ -203,8 +204,8 @@ TEST_F(BoxclearProcessesTest, AWriterKilledInAServerUpdateLeavesTheMarkAndBoxcle
   writer.kill_now();
   EXPECT_EQ(writer.wait(), 128 + SIGKILL);
 
-  EXPECT_THAT(mbxtool({"info", uri}).out, StartsWith("update mark: set\n"));
-  EXPECT_FALSE(opens_alone(uri));
+  EXPECT_THAT(mbxtool({"info", uri}).out, StartsWith("update mark: clear\n"));
+  EXPECT_TRUE(opens_alone(uri));
   EXPECT_EQ(mbxtool({"keys", uri, "To ID"}).out, keys_before);  // no half-written record
   EXPECT_EQ(server.query("SELECT count(*) FROM mailbox.records"), "2");
 

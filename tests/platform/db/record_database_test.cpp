@@ -232,15 +232,18 @@ TEST_F(RecordDatabaseFileTest, CreatingOverAnExistingFileKeepsIt) {
             kDbFileNotFound);
 }
 
+// A file keeps the update mark for its changes; a server mailbox, whose
+// every update is one transaction of the server, keeps none.
 TEST_P(RecordDatabaseTest, ChangeWithoutSharingMarksTheFileUntilClosed) {
+  const bool keeps_mark = GetParam() == Backend::file;
   make_database(name_, {"a"});
   db_.open_database(dba, name_, place::in_file);
   EXPECT_FALSE(marked(name_));  // opening alone changes nothing
   db_.add_record(dba, "mailitem", "mailitem(\"x\",\"\",\"\",\"\",\"\",\"\")");
-  EXPECT_TRUE(marked(name_));
+  EXPECT_EQ(marked(name_), keeps_mark);
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.end_transaction(dba);
-  EXPECT_TRUE(marked(name_));  // the change outside a transaction is not complete yet
+  EXPECT_EQ(marked(name_), keeps_mark);  // the change outside a transaction is not complete yet
   db_.close_database(dba);
   EXPECT_FALSE(marked(name_));
   db_.open_database(dba, name_, place::in_file);
@@ -254,6 +257,16 @@ TEST_P(RecordDatabaseTest, AbandonedChangeLeavesTheMarkAndWholeRecords) {
   record_ref r = db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")");
   db_.add_key(dba, to, "b", r);
   db_.abandon_database(dba);
+  if (GetParam() == Backend::server) {
+    // Each change was whole: nothing to refuse, nothing to repair.
+    EXPECT_FALSE(marked(name_));
+    EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
+    // A mark set for a drill (or copied from a file) is refused and repaired
+    // as a file's is.
+    db_.open_database(dba, name_, place::in_file);
+    db_.set_update_mark(dba);
+    db_.close_database(dba);
+  }
 
   EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbUpdateMarkSet);
   db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone);  // not refused
@@ -271,13 +284,14 @@ TEST_P(RecordDatabaseTest, AbandonedChangeLeavesTheMarkAndWholeRecords) {
 }
 
 TEST_P(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
+  const bool keeps_mark = GetParam() == Backend::file;
   make_database(name_, {"a"});
   db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
   db_.begin_transaction(dba, access_mode::read);
   EXPECT_FALSE(marked(name_));  // reading marks nothing
   db_.end_transaction(dba);
   db_.begin_transaction(dba, access_mode::readwrite);
-  EXPECT_TRUE(marked(name_));
+  EXPECT_EQ(marked(name_), keeps_mark);
   index_id to = db_.open_index(dba, "To ID");
   db_.add_key(dba, to, "b",
               db_.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")"));
@@ -285,14 +299,16 @@ TEST_P(RecordDatabaseTest, UpdateTransactionMarksTheFileWhileItRuns) {
   EXPECT_FALSE(marked(name_));
   EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
 
-  // A station gone in the middle: its change is rolled back, the mark stays.
+  // A station gone in the middle: its change is rolled back, and the mark
+  // of a file stays.
   db_.begin_transaction(dba, access_mode::readwrite);
   db_.add_key(dba, to, "c",
               db_.add_record(dba, "mailitem", "mailitem(\"c\",\"\",\"\",\"\",\"\",\"\")"));
   db_.abandon_database(dba);
-  EXPECT_TRUE(marked(name_));
+  EXPECT_EQ(marked(name_), keeps_mark);
   EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b"));
-  EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbUpdateMarkSet);
+  EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }),
+            keeps_mark ? std::optional<int>(kDbUpdateMarkSet) : std::nullopt);
 }
 
 TEST_P(RecordDatabaseTest, CancellingAnUpdateStoresNothingAndClearsTheMark) {
@@ -464,21 +480,36 @@ TEST_F(RecordDatabaseServerTest, TransactionsHoldTheDocumentedAdvisoryLocks) {
   // Only this database's: other cases use the same server at the same time.
   const std::string locks =
       "SELECT coalesce(string_agg(classid || ':' || objid || ':' || objsubid || ':' || mode,"
-      " ' ' ORDER BY mode), '') FROM pg_locks WHERE locktype = 'advisory' AND database ="
+      " ' ' ORDER BY classid, mode), '') FROM pg_locks WHERE locktype = 'advisory' AND database ="
       " (SELECT oid FROM pg_database WHERE datname = current_database())";
   const std::string key = std::to_string(kRecordDatabaseId) + ":" +
                           std::to_string(static_cast<uint32_t>(mailbox_lock_key("mailbox").second));
+  // A reader reads a snapshot and holds nothing; a writer holds the lock
+  // for its transaction only; a deny mode holds for each transaction, and
+  // nothing is held between them.
+  const std::string reading = std::to_string(kRecordDatabaseId + 2) + ":" +
+                              std::to_string(static_cast<uint32_t>(reading_key("mailbox").second));
   db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
   db_.begin_transaction(dba, access_mode::read);
-  EXPECT_EQ(server_.query(locks), key + ":2:ShareLock");
+  EXPECT_EQ(server_.query(locks), reading + ":2:ShareLock");
   db_.end_transaction(dba);
-  EXPECT_EQ(server_.query(locks), "");
   db_.begin_transaction(dba, access_mode::readwrite);
   EXPECT_EQ(server_.query(locks), key + ":2:ExclusiveLock");
   db_.end_transaction(dba);
+  EXPECT_EQ(server_.query(locks), "");
+  db_.close_database(dba);
+  db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denywrite);
+  EXPECT_EQ(server_.query(locks), "");
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(server_.query(locks), key + ":2:ShareLock " + reading + ":2:ShareLock");
+  db_.cancel_transaction(dba);
+  EXPECT_EQ(server_.query(locks), "");
   db_.close_database(dba);
   db_.open_database(dba, uri_, place::in_file);
-  EXPECT_EQ(server_.query(locks), key + ":2:ExclusiveLock");
+  EXPECT_EQ(server_.query(locks), "");
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(server_.query(locks), key + ":2:ExclusiveLock " + reading + ":2:ExclusiveLock");
+  db_.end_transaction(dba);
   db_.close_database(dba);
   EXPECT_EQ(server_.query(locks), "");
 }
@@ -543,7 +574,7 @@ TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
   EXPECT_EQ(raised([&] { db_.find_key(dba, to, "a"); }), kDbServerLinkLost);
   EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), kDbServerLinkLost);
   EXPECT_EQ(raised([&] { db_.close_database(dba); }), std::nullopt);  // nothing left to end
-  EXPECT_TRUE(marked(uri_));                                          // the update never completed
+  EXPECT_FALSE(marked(uri_));  // the server rolled it back whole
   EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
 }
 

@@ -79,6 +79,14 @@ class SharedStationsTest : public ::testing::TestWithParam<Backend> {
     });
   }
 
+  // A server mailbox's reader reads a snapshot and waits for nobody, and
+  // the server holds a station's locks for its transactions only.
+  bool server() const { return GetParam() == Backend::server; }
+  // What a reader beside a writer gets: the file's `code`, or nothing.
+  std::optional<int> reader_beside_writer(int code) const {
+    return server() ? std::nullopt : std::optional<int>(code);
+  }
+
   TempDir dir_;
   std::optional<TestDatabase> server_;
   std::string name_;
@@ -95,9 +103,9 @@ TEST_P(SharedStationsTest, AnUpdateKeepsEveryOtherTransactionOutUntilTheRetryTim
   open_shared(two_);
   one_.begin_transaction(dba, access_mode::readwrite);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
+  EXPECT_EQ(try_transaction(two_, access_mode::read), reader_beside_writer(kDbLockNotObtained));
   EXPECT_EQ(raised([&] { RecordDatabase(&env_).open_database(dba, name_, place::in_file); }),
             kDbLockNotObtained);
   one_.end_transaction(dba);
@@ -109,7 +117,8 @@ TEST_P(SharedStationsTest, ReadersShareAndKeepAnUpdateOut) {
   open_shared(two_);
   one_.begin_transaction(dba, access_mode::read);
   EXPECT_EQ(try_transaction(two_, access_mode::read), std::nullopt);
-  EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+  EXPECT_EQ(try_transaction(two_, access_mode::readwrite),
+            reader_beside_writer(kDbLockNotObtained));
   one_.end_transaction(dba);
   EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
 }
@@ -124,7 +133,8 @@ TEST_P(SharedStationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
     std::this_thread::sleep_for(milliseconds(100));
     one_.end_transaction(dba);
   });
-  two_.begin_transaction(dba, access_mode::read);  // waits for the update, then sees it
+  // Waits for the update, then sees it: a file's reader, a server's writer.
+  two_.begin_transaction(dba, server() ? access_mode::readwrite : access_mode::read);
   index_id to = two_.open_index(dba, "To ID");
   EXPECT_TRUE(two_.find_key(dba, to, "b"));
   two_.end_transaction(dba);
@@ -168,6 +178,19 @@ TEST_F(StationsTest, AWriterThatGivesUpLetsReadersInAgain) {
 }
 
 TEST_P(SharedStationsTest, AnExclusiveOpenHoldsTheLockUntilClosed) {
+  if (server()) {
+    // On a server, for each of its transactions.
+    one_.open_database(dba, name_, place::in_file);
+    open_shared(two_);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+    one_.begin_transaction(dba, access_mode::read);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), kDbLockNotObtained);
+    EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
+    one_.end_transaction(dba);
+    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+    one_.close_database(dba);
+    return;
+  }
   one_.open_database(dba, name_, place::in_file);
   open_shared(two_);  // opening takes nothing from the holder
   EXPECT_EQ(try_transaction(two_, access_mode::read), kDbLockNotObtained);
@@ -194,21 +217,61 @@ TEST_P(SharedStationsTest, DenyModesKeepTheOthersOutWhileOpen) {
     SCOPED_TRACE(static_cast<int>(c.deny));
     open_shared(one_, access_mode::readwrite, c.deny);
     open_shared(two_);
-    EXPECT_EQ(try_transaction(two_, access_mode::read), c.others_read);
-    EXPECT_EQ(try_transaction(two_, access_mode::readwrite), c.others_update);
+    if (!server()) {
+      EXPECT_EQ(try_transaction(two_, access_mode::read), c.others_read);
+      EXPECT_EQ(try_transaction(two_, access_mode::readwrite), c.others_update);
+    }
     // The denying station itself works as usual, and keeps its deny mode.
     EXPECT_EQ(try_transaction(one_, access_mode::readwrite), std::nullopt);
+    if (server()) {
+      // Held for each of the denying station's transactions, and only then.
+      EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
+      one_.begin_transaction(dba, access_mode::read);
+    }
     EXPECT_EQ(try_transaction(two_, access_mode::read), c.others_read);
     EXPECT_EQ(try_transaction(two_, access_mode::readwrite), c.others_update);
+    if (server()) one_.end_transaction(dba);
     one_.close_database(dba);
     EXPECT_EQ(try_transaction(two_, access_mode::readwrite), std::nullopt);
     two_.close_database(dba);
   }
 }
 
-// A writer that has to wait on a server mailbox announces itself: a reader
-// that comes after it waits for the writer's commit instead of joining the
-// reader already inside, which would keep the writer out.
+// On a server mailbox readers read their snapshot: a writer never waits
+// for them, nor they for it, and none sees a change before its commit.
+TEST(ServerStationsTest, ReadersAndAWriterNeverWaitForEachOther) {
+  TestDatabase server;
+  const std::string uri = server.uri();
+  make_database(uri, {"a"});
+  StandInStorageEnv env;
+  env.set_lock_retry({milliseconds(10), milliseconds(150)});  // a wait would end in 1332
+  RecordDatabase reader_a(&env), writer(&env), reader_b(&env);
+  for (RecordDatabase* db : {&reader_a, &writer, &reader_b}) {
+    db->open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+  }
+  auto sees_w = [](RecordDatabase& db) {
+    return db.find_key(dba, db.open_index(dba, "To ID"), "w");
+  };
+  reader_a.begin_transaction(dba, access_mode::read);
+  EXPECT_FALSE(sees_w(reader_a));
+  writer.begin_transaction(dba, access_mode::readwrite);
+  writer.add_key(dba, writer.open_index(dba, "To ID"), "w", 1);
+  reader_b.begin_transaction(dba, access_mode::read);
+  EXPECT_FALSE(sees_w(reader_b));
+  writer.end_transaction(dba);
+  EXPECT_FALSE(sees_w(reader_a));
+  EXPECT_FALSE(sees_w(reader_b));
+  reader_a.end_transaction(dba);
+  reader_b.end_transaction(dba);
+  reader_a.begin_transaction(dba, access_mode::read);
+  EXPECT_TRUE(sees_w(reader_a));
+  reader_a.end_transaction(dba);
+}
+
+// A writer that has to wait on a server mailbox for readers whose deny mode
+// keeps writers out announces itself: such a reader that comes after it
+// waits for the writer's commit instead of joining the reader already
+// inside, which would keep the writer out.
 TEST(ServerStationsTest, AWaitingWriterHoldsNewReadersBack) {
   TestDatabase server;
   const std::string uri = server.uri();
@@ -216,8 +279,9 @@ TEST(ServerStationsTest, AWaitingWriterHoldsNewReadersBack) {
   StandInStorageEnv env;
   env.set_lock_retry({milliseconds(10), milliseconds(5000)});
   RecordDatabase reader_a(&env), writer(&env), reader_b(&env);
-  for (RecordDatabase* db : {&reader_a, &writer, &reader_b}) {
-    db->open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+  writer.open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+  for (RecordDatabase* db : {&reader_a, &reader_b}) {
+    db->open_database_shared(dba, uri, access_mode::read, deny_mode::denywrite);
   }
   std::mutex mutex;
   std::vector<std::string> order;

@@ -539,7 +539,9 @@ TEST_P(MbxtoolBackendTest, HoldKeepsOtherStationsOutUntilItEnds) {
     ProgramRun reader("mbxtool", {"hold", name_, "30", "--read"});
     ASSERT_EQ(reader.read_line(), "holding\n");
     EXPECT_EQ(transaction(access_mode::read), std::nullopt);
-    EXPECT_EQ(transaction(access_mode::readwrite), kDbLockNotObtained);
+    // A server mailbox's reader reads a snapshot and keeps no writer out.
+    EXPECT_EQ(transaction(access_mode::readwrite),
+              server_ ? std::nullopt : std::optional<int>(kDbLockNotObtained));
   }  // killed
   EXPECT_EQ(transaction(access_mode::readwrite), std::nullopt);
   EXPECT_FALSE(marked(name_));
@@ -553,13 +555,13 @@ TEST_P(MbxtoolBackendTest, HoldKeepsOtherStationsOutUntilItEnds) {
   EXPECT_EQ(transaction(access_mode::read), std::nullopt);
   EXPECT_FALSE(marked(name_));
 
-  // A writer killed in the middle of its update: the mark stays, the lock
-  // goes with the process.
+  // A writer killed in the middle of its update: the lock goes with the
+  // process; the mark of a file stays, a server mailbox keeps none.
   ProgramRun writer("mbxtool", {"hold", name_, "30"});
   ASSERT_EQ(writer.read_line(), "holding\n");
   writer.kill_now();
   writer.wait();
-  EXPECT_TRUE(marked(name_));
+  EXPECT_EQ(marked(name_), server_ == nullptr);
   EXPECT_EQ(transaction(access_mode::read), std::nullopt);
   station.close_database(dba);
   EXPECT_EQ(ok({"check", name_}), "ok\n");
