@@ -327,8 +327,10 @@ class OrderedTable {
       // One row's list is in table order already.
       auto row = rows_.find(first_row);
       if (row == rows_.end()) return;
-      for (Seq seq = row->second.first; seq != kEnd; seq = next_in_row(seq)) {
-        visit(slot(seq)->value);
+      for (Seq seq = row->second.first; seq != kEnd;) {
+        const Slot* s = slot(seq);
+        visit(s->value);
+        seq = s->next_step == 0 ? kEnd : seq + s->next_step;
       }
       return;
     }
