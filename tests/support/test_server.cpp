@@ -125,4 +125,23 @@ std::string TestDatabase::query(const std::string& statement) const {
   return on_database(socket_dir_, name_, statement);
 }
 
+TestPooler::TestPooler(const std::string& server_dir) : dir_(new_server_dir()) {
+  std::string command =
+      std::string(TEXTFORMS_POOLER_SCRIPT) + " start '" + dir_ + "' '" + server_dir + "'";
+  if (std::system(command.c_str()) != 0) {
+    throw std::runtime_error("test pooler: " + command + " failed");
+  }
+}
+
+TestPooler::~TestPooler() {
+  std::string command = std::string(TEXTFORMS_POOLER_SCRIPT) + " stop '" + dir_ + "'";
+  if (std::system(command.c_str()) != 0) {
+    // Nothing more to do at the end of a test.
+  }
+}
+
+std::string TestPooler::uri(const std::string& database) const {
+  return "postgresql:///" + database + "?host=" + dir_ + "&port=6432";
+}
+
 }  // namespace test_support

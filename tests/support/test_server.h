@@ -53,6 +53,23 @@ class TestDatabase {
   std::string name_;
 };
 
+// A connection pooler in transaction mode (see pgbouncer.sh) in front of a
+// server, reached through the Unix socket in its folder, port 6432.
+// Stopped, and the folder removed, when the object goes.
+class TestPooler {
+ public:
+  explicit TestPooler(const std::string& server_dir = shared_server_dir());
+  ~TestPooler();
+  TestPooler(const TestPooler&) = delete;
+  TestPooler& operator=(const TestPooler&) = delete;
+
+  // The mailbox URI of `database` through the pooler.
+  std::string uri(const std::string& database) const;
+
+ private:
+  std::string dir_;
+};
+
 }  // namespace test_support
 
 #endif  // TESTS_SUPPORT_TEST_SERVER_H_

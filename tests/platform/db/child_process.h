@@ -71,6 +71,7 @@ class ChildProcess {
   }
 
   void kill_now() { kill(pid_, SIGKILL); }
+  void send(int signal) { kill(pid_, signal); }
 
   // The exit status, or 128 + the signal that ended it.
   int wait() {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,7 @@
 #include "platform/base/error_codes.h"
 #include "platform/db/server/server_locks.h"
 #include "platform/db/store.h"
+#include "tests/platform/db/child_process.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
@@ -576,6 +580,59 @@ TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
   EXPECT_EQ(raised([&] { db_.close_database(dba); }), std::nullopt);  // nothing left to end
   EXPECT_FALSE(marked(uri_));  // the server rolled it back whole
   EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
+}
+
+// A station killed, or frozen (SIGSTOP), in the middle of an update: a
+// reader goes on meanwhile without waiting; a writer that keeps trying gets
+// the mailbox once the server has ended the lost station's transaction (at
+// once for a killed one, after the idle limit for a frozen one), and
+// nothing of the lost update is stored, no mark left.
+TEST_F(RecordDatabaseServerTest, AStationLostInAnUpdateHoldsNobodyBackForLong) {
+  for (int signal : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(signal);
+    TestDatabase server;
+    const std::string uri = server.uri();
+    make_database(uri, {"a"});
+    ChildProcess lost([&](ChildProcess& self) {
+      RecordDatabase db;
+      db.open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+      db.begin_transaction(dba, access_mode::readwrite);
+      db.add_key(dba, db.open_index(dba, "To ID"), "lost",
+                 db.add_record(dba, "mailitem", "mailitem(\"lost\",\"\",\"\",\"\",\"\",\"\")"));
+      self.signal_ready();
+      self.wait_for_go();
+      return 0;
+    });
+    ASSERT_TRUE(lost.wait_ready());
+    lost.send(signal);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(keys_of(uri, "To ID"), ElementsAre("a"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    std::optional<int> last;
+    do {
+      last = raised([&] {
+        db_.open_database_shared(dba, uri, access_mode::readwrite, deny_mode::denynone);
+        db_.begin_transaction(dba, access_mode::readwrite);
+        db_.add_key(
+            dba, db_.open_index(dba, "To ID"), "after",
+            db_.add_record(dba, "mailitem", "mailitem(\"after\",\"\",\"\",\"\",\"\",\"\")"));
+        db_.end_transaction(dba);
+      });
+      db_.abandon_database(dba);
+      if (last) {
+        EXPECT_EQ(*last, kDbLockNotObtained);
+      }
+    } while (last && std::chrono::steady_clock::now() - start < std::chrono::seconds(40));
+    EXPECT_EQ(last, std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              signal == SIGKILL ? std::chrono::seconds(2) : std::chrono::seconds(25));
+    EXPECT_THAT(keys_of(uri, "To ID"), ElementsAre("a", "after"));
+    EXPECT_FALSE(marked(uri));
+    lost.kill_now();
+    lost.wait();
+  }
 }
 
 }  // namespace
