@@ -23,6 +23,13 @@ enum class LockLevel { none, shared, exclusive };
 //   lock as soon as the readers already inside have ended, within one
 //   interval, however many stations keep reading. A reader only tests the
 //   announcement, so readers never hold each other back.
+// - On a file a reader waits behind an announced writer for a twentieth of
+//   the limit at most (250 ms of the 5 s, reader_intent_wait in
+//   lan_lock.h), and then joins the readers inside all the same. A station
+//   that hangs inside a read transaction (stopped, frozen) keeps every
+//   writer out until the limit, and those writers keep announcing
+//   themselves; without the bound every reader would wait behind them to
+//   the limit too. So a hung station blocks writers only.
 // 10 ms is short beside a reader's transaction seen by a user, and few
 // enough requests for a lock manager across the network; 5 s outlasts any
 // sound update while still answering a user whose neighbour hangs.

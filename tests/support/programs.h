@@ -37,6 +37,9 @@ class ProgramRun {
 
   void kill_now();
 
+  // The process, for signals a test sends it (SIGSTOP, SIGCONT).
+  pid_t pid() const { return pid_; }
+
   // Waits for the end, reading the rest of the output; the exit status, or
   // 128 + the signal that ended it. (Standard error is read after standard
   // output, which is fine for the small error texts of our programs.)

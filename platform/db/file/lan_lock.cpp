@@ -37,6 +37,10 @@ std::map<std::pair<dev_t, ino_t>, FileUse>& uses() {
 
 }  // namespace
 
+std::chrono::milliseconds reader_intent_wait(const LockRetry& retry) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(retry.limit) / kReaderIntentShare;
+}
+
 LanLock::LanLock(StorageEnv* env, const std::string& path, int flags) : env_(env) {
   do {
     fd_ = open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -76,10 +80,14 @@ LanLock::~LanLock() {
 LanLock::Result LanLock::take(LockLevel level) {
   if (level <= level_) return Result::obtained;
   const LockRetry retry = env_->lock_retry();
-  const auto give_up = std::chrono::steady_clock::now() + retry.limit;
+  const auto start = std::chrono::steady_clock::now();
+  const auto give_up = start + retry.limit;
+  const auto stop_heeding = start + reader_intent_wait(retry);
   bool announced = false;
   for (;;) {
-    int err = level == LockLevel::shared ? try_shared() : try_exclusive(&announced);
+    int err = level == LockLevel::shared
+                  ? try_shared(std::chrono::steady_clock::now() < stop_heeding)
+                  : try_exclusive(&announced);
     if (err == 0) {
       withdraw(&announced);
       level_ = level;
@@ -96,8 +104,10 @@ LanLock::Result LanLock::take(LockLevel level) {
 }
 
 // The shared lock on the intent byte is refused while a writer has
-// announced itself; held only while the transaction byte is taken.
-int LanLock::try_shared() {
+// announced itself; held only while the transaction byte is taken. Past
+// the reader's wait the intent byte is no longer heeded.
+int LanLock::try_shared(bool heed_intent) {
+  if (!heed_intent) return env_->set_lock(fd_, LockByte::transaction, LockLevel::shared);
   int err = env_->set_lock(fd_, LockByte::writer_intent, LockLevel::shared);
   if (err != 0) return err;
   err = env_->set_lock(fd_, LockByte::transaction, LockLevel::shared);

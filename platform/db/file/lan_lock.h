@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_FILE_LAN_LOCK_H_
 #define PLATFORM_DB_FILE_LAN_LOCK_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,9 @@ namespace platform {
 // storage_env.h: readers share the transaction byte and a writer holds it
 // alone; a writer that has to wait announces itself on the writer-intent
 // byte (as SQLite's PENDING lock does), and a reader only tests that byte
-// (a shared lock on it for the moment it takes its own).
+// (a shared lock on it for the moment it takes its own), for no longer
+// than reader_intent_wait; past it, the reader takes the transaction byte
+// without looking at the intent byte.
 //
 // Closing any descriptor of a file drops every POSIX lock the process holds
 // on it. So, as SQLite itself does, the descriptor is only closed once no
@@ -26,6 +29,11 @@ namespace platform {
 // crashed change's journal under the name the file was opened with, so a
 // station opening it under another name could take a half-done change for
 // a whole one, or later undo a committed one.
+// How long a reader heeds an announced writer: a twentieth of the limit
+// (station_lock.h says why).
+inline constexpr int kReaderIntentShare = 20;
+std::chrono::milliseconds reader_intent_wait(const LockRetry& retry);
+
 class LanLock {
  public:
   enum class Result { obtained, no_locking };
@@ -57,7 +65,7 @@ class LanLock {
 
  private:
   // One try; 0 or the errno of set_lock.
-  int try_shared();
+  int try_shared(bool heed_intent);
   int try_exclusive(bool* announced);
   void withdraw(bool* announced);
 

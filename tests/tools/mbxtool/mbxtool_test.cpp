@@ -636,8 +636,9 @@ TEST(LockOrderTest, AReaderAfterAWaitingWriterReadsTheWritersChange) {
                     {"add", path, "mailitem(\"w\",\"\",\"\",\"\",\"\",\"\")", "To ID=W"});
   while (!writer_announced(path)) std::this_thread::sleep_for(milliseconds(1));
   ProgramRun reader_b("mbxtool", {"keys", path, "To ID"});
-  // Time for B to slip in beside A, if it could.
-  std::this_thread::sleep_for(milliseconds(300));
+  // Time for B to slip in beside A, if it could; well inside the reader's
+  // wait behind an announced writer (250 ms), after which it would.
+  std::this_thread::sleep_for(milliseconds(50));
   reader_a.kill_now();
   EXPECT_EQ(writer.wait(), 0) << writer.err();
   EXPECT_EQ(reader_b.wait(), 0) << reader_b.err();
