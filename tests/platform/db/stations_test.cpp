@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/db/file/lan_lock.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server/server_locks.h"
 #include "platform/testing/stand_in_storage_env.h"
@@ -143,6 +144,10 @@ TEST_P(SharedStationsTest, AWaitingStationGetsTheLockWhenItIsFreed) {
 
 // Readers that keep coming must not starve a writer: once it waits, new
 // readers wait behind it, and it gets the lock when the readers inside end.
+// A reader that comes after a waiting writer waits behind it, for the
+// reader's wait at most (a twentieth of the limit, 250 ms of 5 s): here the
+// reader inside ends well within it, so the new reader reads the writer's
+// change.
 TEST_F(StationsTest, AWaitingWriterHoldsNewReadersBack) {
   env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
   RecordDatabase three(&env_);
@@ -156,12 +161,47 @@ TEST_F(StationsTest, AWaitingWriterHoldsNewReadersBack) {
     two_.end_transaction(dba);
   });
   while (!writer_announced(path_)) std::this_thread::sleep_for(milliseconds(1));
-  env_.set_lock_retry({milliseconds(10), milliseconds(150)});
-  EXPECT_EQ(try_transaction(three, access_mode::read), kDbLockNotObtained);
-  env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  bool found = false;
+  std::thread reader([&] {
+    three.begin_transaction(dba, access_mode::read);
+    found = three.find_key(dba, three.open_index(dba, "To ID"), "w");
+    three.end_transaction(dba);
+  });
+  std::this_thread::sleep_for(milliseconds(20));
   one_.end_transaction(dba);
   writer.join();
+  reader.join();
   EXPECT_FALSE(writer_announced(path_));
+  EXPECT_TRUE(found);
+}
+
+// Past the reader's wait, a reader joins the readers inside even while a
+// writer is announced: a station hung inside a read keeps out the writers
+// only. The writer still gets in once the readers are gone.
+TEST_F(StationsTest, AReaderWaitsBehindAnAnnouncedWriterForABoundedTime) {
+  env_.set_lock_retry({milliseconds(10), milliseconds(5000)});
+  EXPECT_EQ(reader_intent_wait(env_.lock_retry()), milliseconds(250));
+  RecordDatabase three(&env_);
+  open_shared(one_);
+  open_shared(two_);
+  open_shared(three);
+  one_.begin_transaction(dba, access_mode::read);
+  std::thread writer([&] {
+    two_.begin_transaction(dba, access_mode::readwrite);
+    two_.add_key(dba, two_.open_index(dba, "To ID"), "w", 1);
+    two_.end_transaction(dba);
+  });
+  while (!writer_announced(path_)) std::this_thread::sleep_for(milliseconds(1));
+  const auto start = std::chrono::steady_clock::now();
+  three.begin_transaction(dba, access_mode::read);  // beside one_, the writer still waiting
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, milliseconds(240));
+  EXPECT_LT(waited, milliseconds(4000));  // far from the limit the old rule waited to
+  EXPECT_TRUE(writer_announced(path_));
+  EXPECT_FALSE(three.find_key(dba, three.open_index(dba, "To ID"), "w"));
+  three.end_transaction(dba);
+  one_.end_transaction(dba);
+  writer.join();
   three.begin_transaction(dba, access_mode::read);
   EXPECT_TRUE(three.find_key(dba, three.open_index(dba, "To ID"), "w"));
   three.end_transaction(dba);
