@@ -66,7 +66,10 @@ std::unique_ptr<BackEnd> open_server_back_end(const std::string& uri, const std:
     back_end->link().connection();
   } catch (const platform_error& e) {
     if (!opening.shared) throw;
-    if (e.code() != kDbServerUnreachable && e.code() != kDbServerLoginRefused) throw;
+    if (e.code() != kDbServerUnreachable && e.code() != kDbServerLoginRefused &&
+        e.code() != kDbLockNotObtained) {
+      throw;
+    }
   }
   if (!opening.shared) {
     // Opened alone, a mailbox another station is at work on is busy now

@@ -22,11 +22,15 @@ namespace platform {
 //   station's transactions; between them nothing is held, so a pooler in
 //   transaction mode, a killed station and a lost link strand nothing. A
 //   reader reads a snapshot and never waits for a writer.
-// - Opened shared, a server that cannot be reached or refuses the login
-//   (1350, 1351) is not an error at open: it shows with the first use, as a
-//   file system's locking does for a file, and each use tries again. Any
-//   other failure (7002 no mailbox in the schema, 1340 tables missing, 1326
-//   not ours, 1332 lock) raises at open, as it does opened alone.
+// - A server that turns a login away for now (too many clients, a
+//   connection limit reached, starting up) is busy, as a held lock is: the
+//   connection is tried again within the lock wait, then 1332.
+// - Opened shared, a server that cannot be reached, refuses the login or
+//   stays busy (1350, 1351, 1332) is not an error at open: it shows with
+//   the first use, as a file system's locking does for a file, and each use
+//   tries again. Any other failure (7002 no mailbox in the schema, 1340
+//   tables missing, 1326 not ours, 1332 lock) raises at open, as it does
+//   opened alone.
 // - It keeps no update mark of its own (Store::keeps_update_mark): an
 //   update is one transaction of the server, whole or not at all. The
 //   schema's one-row table of marks still holds a mark copied from a file

@@ -72,6 +72,24 @@ std::string schema_from_options(const std::string& options) {
   return name.empty() ? kDefaultSchema : name;
 }
 
+// Whether the server turned the login away for now rather than for good:
+// too many clients, a role's or a database's connection limit reached
+// (53300), or the server starting up (57P03). libpq gives no SQLSTATE for a
+// failed connection, so the server's own texts are read.
+bool server_busy(const std::string& detail) {
+  static constexpr const char* kBusy[] = {
+      "too many clients",
+      "too many connections for",
+      "remaining connection slots are reserved",
+      "the database system is starting up",
+      "the database system is not yet accepting connections",
+  };
+  for (const char* text : kBusy) {
+    if (detail.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 int64_t big_endian(const char* p, int size) {
   uint64_t value = 0;
   for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<unsigned char>(p[i]);
@@ -150,6 +168,11 @@ ServerConnection::ServerConnection(const std::string& uri) {
     std::string detail = PQerrorMessage(conn_);
     PQfinish(conn_);
     conn_ = nullptr;
+    if (server_busy(detail)) throw platform_error(kDbLockNotObtained, detail);
+    // A connection that timed out had no answer; no second wait for a ping.
+    if (detail.find("timeout expired") != std::string::npos) {
+      throw platform_error(kDbServerUnreachable, detail);
+    }
     // Whether the server answers at all tells an unreachable server from a
     // refused login (a wrong password, an unknown user or database).
     PGPing ping = PQpingParams(keywords.data(), values.data(), 0);

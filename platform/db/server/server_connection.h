@@ -14,7 +14,8 @@ namespace platform {
 
 // One connection to the database server (libpq). Every failure raises
 // platform_error: 1350 when the server cannot be reached, 1351 when it
-// refuses the login, 1352 when the link is lost, or the record database's
+// refuses the login, 1332 when it turns the login away for now (too many
+// clients, a connection limit, starting up), 1352 when the link is lost, or the record database's
 // code for the server's error (server_failure_code).
 //
 // Statements are fixed texts with the schema's quoted name put in; every

@@ -1,6 +1,12 @@
 #include "platform/db/server/server_link.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
 #include <utility>
+
+#include "platform/base/error.h"
+#include "platform/base/error_codes.h"
 
 #include "platform/db/server/server_store.h"
 
@@ -9,8 +15,25 @@ namespace platform {
 ServerLink::ServerLink(std::string uri, std::string shown, LockRetry retry)
     : uri_(std::move(uri)), shown_(std::move(shown)), retry_(retry) {}
 
+// A server that turns the login away for now (1332) is busy, as a held
+// lock is: tried again within the lock wait, after a pause of one to five
+// retry intervals, drawn at random so that a crowd of stations turned away
+// together do not all come back together.
+std::unique_ptr<ServerConnection> ServerLink::open_connection() {
+  const auto give_up = std::chrono::steady_clock::now() + retry_.limit;
+  std::minstd_rand jitter(std::random_device{}());
+  for (;;) {
+    try {
+      return std::make_unique<ServerConnection>(uri_);
+    } catch (const platform_error& e) {
+      if (e.code() != kDbLockNotObtained || std::chrono::steady_clock::now() >= give_up) throw;
+    }
+    std::this_thread::sleep_for(retry_.interval * (1 + static_cast<int>(jitter() % 5)));
+  }
+}
+
 void ServerLink::connect() {
-  auto connection = std::make_unique<ServerConnection>(uri_);
+  auto connection = open_connection();
   schema_ = connection->identifier(connection->schema());
   locks_ = std::make_unique<ServerLocks>(connection.get(), connection->schema(), retry_);
   connection_ = std::move(connection);

@@ -44,6 +44,7 @@ class ServerLink {
   const std::string& shown() const { return shown_; }
 
  private:
+  std::unique_ptr<ServerConnection> open_connection();
   void connect();
 
   std::string uri_;
