@@ -15,7 +15,8 @@
   CODE(kNoSuchWindow, 1203, "no window with that number")           \
   CODE(kNoWindowToRemove, 1209, "no window to remove")
 
-// Files: a line of a table file (load_table_file) that is not a record; a
+// Files: a line of a table file (load_table_file) that is not a record, or
+// a table file refused whole (not a plain file, too large, UTF-8); a
 // name that several files match without regard to letter case, none of them
 // exactly (files/pc_names.h); a file to be edited as text that is none, with
 // a NUL byte before its first Ctrl+Z or a UTF-8 byte-order mark at its start
@@ -23,6 +24,7 @@
 // file operation (files/dos_errors.h).
 #define PLATFORM_FILE_ERRORS(CODE)                                        \
   CODE(kTableFileSyntax, 1130, "line of a table file is not a record")    \
+  CODE(kTableFileRefused, 1131, "table file refused")                     \
   CODE(kAmbiguousFileName, 1140, "several files match the name")          \
   CODE(kNotTextFile, 1141, "not a text file")                             \
   CODE(kUtf8TextFile, 1142, "a UTF-8 file")                               \

@@ -32,8 +32,12 @@ OpenFile::OpenFile(int fd, std::string name, bool owned)
 Result<OpenFile> OpenFile::open_read(const FileName& name) {
   Result<std::string> path = path_for_reading(name);
   if (!path) return path.error();
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting for a writer, should the name be a FIFO: whoever reads
+  // it finds what it is (load_table_file refuses all but plain files).
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return file_error(errno, path->empty() ? name.text() : *path);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return OpenFile(fd, std::move(*path), true);
 }
 

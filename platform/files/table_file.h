@@ -1,6 +1,7 @@
 #ifndef PLATFORM_FILES_TABLE_FILE_H_
 #define PLATFORM_FILES_TABLE_FILE_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,16 @@
 // (platform/records/record_text.h), CR LF line ends.
 namespace platform {
 
+// The largest table file load_table_file reads (settings are a few lines).
+inline constexpr int64_t kMaxTableFileBytes = 64 * 1024;
+
 // Reads every line of the file as a record of the vocabulary. Lines that
 // are empty or blank are passed over; any other line that is not a record
 // raises platform_error(kTableFileSyntax, "FILE:LINE"); file failures raise
-// 7000 + DOS error.
+// 7000 + DOS error. A file refused whole raises kTableFileRefused with
+// "FILE: " and the reason: "not a regular file" (after links: a FIFO, a
+// device, a folder), "larger than 64 KiB", or, for a file that begins with
+// a UTF-8 byte-order mark, "a UTF-8 file; settings are code page 437 text".
 std::vector<Record> load_table_file(const FileName& name, const Vocabulary& vocabulary);
 
 // Writes records one a line into a crash-safe replacement of the file

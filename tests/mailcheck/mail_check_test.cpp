@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -389,6 +390,42 @@ TEST_F(MailCheckTest, ASettingsFileThatIsNotMadeOfSettingsStopsTheProgram) {
     EXPECT_EQ(r.line, kChecking);
     EXPECT_THAT(r.final_output, HasSubstr("vq-misc.cfg:2"));
   }
+}
+
+// A settings file that could hang the program (a FIFO, a device) or take
+// all its memory, or one in UTF-8, ends it with the reason; none hangs
+// (the test's time limit guards that).
+TEST_F(MailCheckTest, ASettingsFileThatIsNoPlainSmallCp437FileStopsTheProgram) {
+  make_mailbox(path_, {"BEN"});
+  const std::string cfg = bin_ + "/vq-misc.cfg";
+  const std::string good = settings_line(1, box_, "BEN");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(cfg.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", cfg); },
+       "not a regular file"},
+      {"65 KiB", [&] { write_file(cfg, good + std::string(65 * 1024, ' ') + "\r\n"); },
+       "larger than 64 KiB"},
+      {"a UTF-8 byte-order mark", [&] { write_file(cfg, "\xEF\xBB\xBF" + good); },
+       "a UTF-8 file; settings are code page 437 text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(cfg);
+    c.make();
+    CheckRun r = run();
+    EXPECT_EQ(r.status, platform::kExitError);
+    EXPECT_EQ(r.line, kChecking);
+    EXPECT_THAT(r.final_output,
+                HasSubstr("error 1131: table file refused (" + cfg + ": " + c.reason + ")"));
+  }
+  // At the limit and without the mark, the same settings are read.
+  std::filesystem::remove_all(cfg);
+  write_file(cfg, good + std::string(64 * 1024 - good.size() - 2, ' ') + "\r\n");
+  EXPECT_EQ(run().status, platform::kExitNormal);
 }
 
 // The closing tone and pauses come after the read transaction: a writer
