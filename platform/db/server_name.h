@@ -11,8 +11,9 @@ namespace platform {
 // is a database file.
 bool is_server_name(std::string_view name);
 
-// The name as it may be shown: a server URI without the password of its
-// user part or of a "password" parameter; a file name unchanged.
+// The name as it may be shown: a server URI as libpq reads it, made anew
+// without its secrets (password, sslpassword) in whatever spelling they
+// were given; a file name unchanged.
 std::string shown_database_name(std::string_view name);
 
 }  // namespace platform
