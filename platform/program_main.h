@@ -25,11 +25,11 @@ std::vector<std::string> program_args(int argc, char** argv);
 // returns its exit status (run_main_sequence's). Without a terminal, or on a
 // terminal type we cannot drive, it says so on standard error and returns 1.
 // The terminal is given back before the final message is shown, whether the
-// program ends normally, by a platform error or by SIGTERM or SIGHUP.
+// program ends normally, by a platform error or by SIGTERM, SIGHUP or SIGINT.
 int run_full_screen_program(std::string_view program, std::vector<std::string> args,
                             const std::function<bool(Platform&)>& main_sequence);
 
-// What a full-screen program does when SIGTERM or SIGHUP, or its terminal
+// What a full-screen program does when SIGTERM, SIGHUP or SIGINT, or its terminal
 // going away, ends it, while this lives: run on the program's own thread at
 // its next wait for input, before the terminal is given back.
 class LastWords {

@@ -21,8 +21,9 @@ constexpr char kHelp[] =
     "Esc ends the program (asking first when the layout has unsaved changes).\n"
     "The mouse: moves move the bar, the left button is Enter, the right button\n"
     "Esc. In the layout editor Ctrl+Z undoes a change and Ctrl+R redoes it.\n"
-    "Ended by SIGHUP or SIGTERM with unsaved changes, it keeps the layout in\n"
-    "formdraw.sav in the current folder.\n"
+    "Ended by SIGHUP, SIGTERM or SIGINT with unsaved changes, it keeps the\n"
+    "layout in formdraw.sav (or the first free formdraw-N.sav) in the current\n"
+    "folder, else in $XDG_STATE_HOME/textforms (~/.local/state/textforms).\n"
     "\n"
     "Settings: TEXTFORMS_MOUSE=off (no mouse), TEXTFORMS_BELL=off (no bell),\n"
     "NO_COLOR (no colours).\n";

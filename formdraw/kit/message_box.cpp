@@ -1,5 +1,7 @@
 #include "formdraw/kit/message_box.h"
 
+#include <algorithm>
+
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/window_numbers.h"
 #include "platform/scoped_window.h"
@@ -16,10 +18,11 @@ constexpr int kFrameAttr = 0x04;
 
 }  // namespace
 
-void message_box(platform::Platform& p, int row, int col, std::string_view text) {
+void message_box(platform::Platform& p, int row, int col, std::string_view text, int text_rows) {
+  const int height = std::max(kBoxHeight, text_rows + 2);
   platform::ScopedWindow bar(p, {.number = kMessageBarWindow,
                                  .screen_attr = kBarAttr,
-                                 .row = row + kBoxHeight,
+                                 .row = row + height,
                                  .col = col,
                                  .height = 1,
                                  .width = kBoxWidth});
@@ -29,7 +32,7 @@ void message_box(platform::Platform& p, int row, int col, std::string_view text)
                                  .frame_attr = kFrameAttr,
                                  .row = row,
                                  .col = col,
-                                 .height = kBoxHeight,
+                                 .height = height,
                                  .width = kBoxWidth});
   p.write_window_text(text);
   p.show_cursor(false);

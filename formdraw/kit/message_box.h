@@ -9,11 +9,12 @@ namespace formdraw {
 
 // Shows a short message and waits for one key (a mouse button counts). The
 // text, which may hold "\n" line breaks, appears in a framed box of 5 rows by
-// 32 columns at (row, col), green with a red frame (window 67); under it, on
-// row + 5, a black-on-white "   Press any key   " bar (window 66). The cursor
+// 32 columns at (row, col), green with a red frame (window 67), or of
+// text_rows + 2 rows for a longer text; under it, on the row after the box,
+// a black-on-white "   Press any key   " bar (window 66). The cursor
 // is hidden while the box waits; both windows are removed and the cursor shown
 // again before returning, so the screen is as it was.
-void message_box(platform::Platform& p, int row, int col, std::string_view text);
+void message_box(platform::Platform& p, int row, int col, std::string_view text, int text_rows = 3);
 
 }  // namespace formdraw
 

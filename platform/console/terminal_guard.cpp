@@ -28,7 +28,8 @@ bool g_have_saved = false;
 char g_sequence[512];
 size_t g_sequence_length = 0;
 int g_resize_pipe[2] = {-1, -1};
-// Set while last words wait for SIGTERM and SIGHUP; the signal that came.
+// Set while last words wait for SIGTERM, SIGHUP and SIGINT; the signal that
+// came.
 volatile sig_atomic_t g_defer_end = 0;
 volatile sig_atomic_t g_pending_end = 0;
 
@@ -59,7 +60,7 @@ void wake_input() {
 
 void on_end_signal(int sig) {
   int saved_errno = errno;
-  if (g_defer_end && g_pending_end == 0 && (sig == SIGTERM || sig == SIGHUP)) {
+  if (g_defer_end && g_pending_end == 0 && (sig == SIGTERM || sig == SIGHUP || sig == SIGINT)) {
     g_pending_end = sig;
     wake_input();
     errno = saved_errno;

@@ -35,9 +35,9 @@ void sleep_ms(long ms, const std::function<void()>& on_resize);
 // words run first.
 [[noreturn]] void hang_up();
 
-// What the program does, on its own thread, when SIGTERM or SIGHUP (or a
-// terminal gone away) ends it, before the terminal is given back: with last
-// words set, those two signals no longer end the program inside the
+// What the program does, on its own thread, when SIGTERM, SIGHUP or SIGINT
+// (or a terminal gone away) ends it, before the terminal is given back: with
+// last words set, those signals no longer end the program inside the
 // handler; the handler notes the signal and wakes the input wait
 // (resize_fd), and the console, finding end_signal_pending(), calls
 // finish_end_signal(). A second signal while the first waits ends the

@@ -15,6 +15,10 @@ std::string directory_of(const std::string& path);
 // durability then. Raises platform_error when the sync itself fails.
 void sync_directory(const std::string& dir);
 
+// rename(2) that fails with EEXIST instead of replacing an existing new name:
+// 0, or -1 with errno set.
+int rename_no_replace(const std::string& from, const std::string& to);
+
 }  // namespace platform
 
 #endif  // PLATFORM_FILES_FILE_DIRECTORY_H_

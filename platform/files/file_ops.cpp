@@ -1,9 +1,7 @@
 #include "platform/files/file_ops.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/base/scope_exit.h"
 #include "platform/files/dos_errors.h"
+#include "platform/files/file_directory.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/name_charset.h"
 #include "platform/files/open_file.h"
@@ -26,17 +25,6 @@ std::string existing_or_raise(const FileName& name) {
   if (resolved.ambiguous) throw platform_error(kAmbiguousFileName, resolved.path);
   if (!resolved.exists) raise_file_error(ENOENT, resolved.path);
   return resolved.path;
-}
-
-// rename(2) that fails instead of replacing an existing new name.
-int rename_no_replace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-  long r = syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-  if (r == 0 || (errno != ENOSYS && errno != EINVAL)) return static_cast<int>(r);
-#endif
-  // File systems without it: a link cannot replace either.
-  if (::link(from.c_str(), to.c_str()) != 0) return -1;
-  return ::unlink(from.c_str());
 }
 
 }  // namespace

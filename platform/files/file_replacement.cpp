@@ -66,7 +66,8 @@ int create_temp(const std::string& target, std::string* temp) {
 
 FileReplacement::FileReplacement(const FileName& name, const ReplaceOptions& options)
     : target_(real_target(name, options.follow_link)),
-      file_(OpenFile::adopt(create_temp(target_, &temp_), target_, true)) {
+      file_(OpenFile::adopt(create_temp(target_, &temp_), target_, true)),
+      replace_existing_(options.replace_existing) {
   // The destructor does not run for a constructor that fails.
   ScopeExit remove_temp([this] {
     file_ = OpenFile::adopt(-1, "", false);
@@ -90,7 +91,9 @@ FileReplacement::~FileReplacement() {
 void FileReplacement::commit() {
   file_.sync();
   file_.close_file();
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) raise_file_error(errno, target_);
+  const int renamed = replace_existing_ ? ::rename(temp_.c_str(), target_.c_str())
+                                        : rename_no_replace(temp_, target_);
+  if (renamed != 0) raise_file_error(errno, target_);
   committed_ = true;
   sync_directory(directory_of(target_));
 }

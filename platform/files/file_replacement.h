@@ -20,6 +20,9 @@ struct ReplaceOptions {
   // The new file's permissions; unset: the old file's, or the usual ones
   // for a new file.
   std::optional<mode_t> mode;
+  // False: commit() never replaces a file that stands under the name
+  // (EEXIST), for copies that must not cost an earlier one.
+  bool replace_existing = true;
 };
 
 // Replaces a whole file so that a crash or a full disk never leaves a
@@ -54,6 +57,7 @@ class FileReplacement {
   std::string temp_;
   OpenFile file_;
   mode_t mode_ = 0;
+  bool replace_existing_ = true;
   bool committed_ = false;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,27 @@
 #include "tests/support/temp_dir.h"
 
 namespace formdraw {
+
+// XDG_STATE_HOME set to `path` while this lives.
+class StateFolder {
+ public:
+  explicit StateFolder(const std::string& path) {
+    if (const char* old = std::getenv("XDG_STATE_HOME")) old_ = old;
+    setenv("XDG_STATE_HOME", path.c_str(), 1);
+  }
+  ~StateFolder() {
+    if (old_) {
+      setenv("XDG_STATE_HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateFolder(const StateFolder&) = delete;
+  StateFolder& operator=(const StateFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
 
 // The program's main sequence with its own menu actions, driven by key
 // presses in a scratch directory of its own.
@@ -38,6 +62,8 @@ class FormdrawFlowTest : public ::testing::Test {
   // The file-name dialog offers this directory's name in capitals.
   test_support::TempDir dir{"files-test"};
   test_support::InDirectory in_dir{dir.path()};
+  // Rescue copies of other runs stay out of the screens.
+  StateFolder state{dir / "state"};
   platform::ScriptedConsole console;
   platform::Platform p{console};
   LayoutModel model;

@@ -1,7 +1,9 @@
 // Unsaved work through the program's own menu: the questions before leaving
 // and before loading another layout, undo back to the saved layout, and the
 // recovery copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -143,6 +145,40 @@ TEST_F(UnsavedWorkTest, TheRecoveryCopyHoldsTheLayoutAndTheNextStartSaysSo) {
   run(" " + kLoad + "formdraw.sav\r" + kLeave);
   EXPECT_NE(at_press(0).row_text(9).find("Unsaved work was kept in"), std::string::npos);
   EXPECT_EQ(model.txtfield.records(), (std::vector<TxtField>{{1, 2, 3, "abc"}}));
+}
+
+TEST_F(UnsavedWorkTest, ARecoveryCopyNeverReplacesAnotherAndTheStartNamesTheNewestThree) {
+  struct stat st {};
+  for (int i = 0; i < 5; ++i) {
+    model.txtfield.append({i, 0, 1, "x"});
+    ASSERT_TRUE(write_recovery_copy(model));
+    // The copies' times apart, newest last.
+    const std::string name = i == 0 ? "formdraw.sav" : "formdraw-" + std::to_string(i) + ".sav";
+    const struct timespec times[2] = {{1000 + i, 0}, {1000 + i, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0) << name;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a new layout's copy is the user's own";
+  }
+  EXPECT_EQ(dir.read("formdraw.sav"), "txtfield(0,0,1,\"x\")\r\nwindowsize(20,77)\r\n");
+  EXPECT_EQ(dir.read("formdraw-4.sav").size(), 5 * 21 + 19);  // each copy the layout of its time
+
+  run(" " + kLeave);
+  const platform::Screen& start = at_press(0);
+  EXPECT_NE(start.row_text(9).find("Unsaved work was kept in"), std::string::npos);
+  EXPECT_NE(start.row_text(10).find(" formdraw-4.sav "), std::string::npos) << start.row_text(10);
+  EXPECT_NE(start.row_text(11).find(" formdraw-3.sav "), std::string::npos) << start.row_text(11);
+  EXPECT_NE(start.row_text(12).find(" formdraw-2.sav "), std::string::npos) << start.row_text(12);
+  EXPECT_NE(start.row_text(13).find(" and 2 more "), std::string::npos) << start.row_text(13);
+}
+
+TEST_F(UnsavedWorkTest, ARecoveryCopyTakesTheModeOfTheLayoutFile) {
+  dir.write("mine.scr", "txtfield(0,0,1,\"x\")\r\n");
+  ASSERT_EQ(chmod((dir / "mine.scr").c_str(), 0640), 0);
+  model.set_current_file_on_disk(dir / "mine.scr");
+  ASSERT_TRUE(write_recovery_copy(model));
+  struct stat st {};
+  ASSERT_EQ(stat("formdraw.sav", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace
