@@ -199,9 +199,18 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
     args.push_back("-e");
     args.push_back("ESCDELAY=" + options_.escape_delay);
   }
+  bool state_folder_given = false;
   for (const auto& env : options_.environment) {
     args.push_back("-e");
     args.push_back(env);
+    state_folder_given |= env.rfind("XDG_STATE_HOME=", 0) == 0;
+  }
+  // What a program keeps when its session ends under it (formdraw's rescue
+  // copies, when its folder is gone) stays in the session's scratch folder,
+  // out of the home folder that later tests' programs look in.
+  if (!state_folder_given) {
+    args.push_back("-e");
+    args.push_back("XDG_STATE_HOME=" + dir_ / "state");
   }
   // tmux does not always collect the status of a pane's process (it can be
   // left a zombie), so a shell in front of the program writes it to a file;
