@@ -63,6 +63,7 @@
   CODE(kDbNoSuchRecord, 1324, "no such record to refer to")                       \
   CODE(kDbNotADatabase, 1326, "not a database file")                              \
   CODE(kDbSeveralNames, 1327, "database file has more than one name (hard link)") \
+  CODE(kDbNameTooLong, 1328, "name too long")                                     \
   CODE(kDbLockNotObtained, 1332, "database lock not obtained")                    \
   CODE(kDbNoTransaction, 1333, "no transaction to end")                           \
   CODE(kDbTransactionOpen, 1334, "transaction already begun")                     \

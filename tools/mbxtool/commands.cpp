@@ -248,6 +248,7 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 bool cannot_look(int code) {
   switch (code) {
     case platform::kDbFileNotFound:
+    case platform::kDbNameTooLong:
     case platform::kDosPathNotFound:
     case platform::kDosTooManyOpenFiles:
     case platform::kDbAccessDenied:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 #include "platform/base/error.h"
@@ -125,6 +126,11 @@ std::unique_ptr<BackEnd> create(StorageEnv* env, const std::string& path) {
 std::unique_ptr<BackEnd> open_file_back_end(StorageEnv* env, const std::string& name,
                                             const Opening& opening, bool create_it) {
   const std::string path = database_file_name(name);
+  // SQLite opens no file whose name, or its journal's, passes its path
+  // limit; said so before it fails as "not found" or as an I/O error.
+  if (path.size() + std::string_view("-journal").size() > kSqlitePathLimit) {
+    throw platform_error(kDbNameTooLong, path);
+  }
   if (create_it) return create(env, path);
   return opening.shared ? open_shared(env, path, opening) : open_alone(env, path);
 }

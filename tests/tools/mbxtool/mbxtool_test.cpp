@@ -495,6 +495,24 @@ TEST_F(MbxtoolTest, AKeyWithACarriageReturnIsRefused) {
   EXPECT_TRUE(dir_.read("mail.mbx") == before);
 }
 
+// A name past SQLite's path limit, once made absolute, is refused as too
+// long (not as missing); one at the limit works.
+TEST_F(MbxtoolTest, ANameTooLongForTheDatabaseEngineSaysSo) {
+  std::string folder = dir_.path();
+  while (folder.size() < 440) folder += "/" + std::string(40, 'f');
+  std::filesystem::create_directories(folder);
+  auto named = [&](size_t length) {
+    return folder + "/" + std::string(length - folder.size() - 5, 'm') + ".mbx";
+  };
+  ok({"create", named(504)});
+  EXPECT_EQ(ok({"check", named(504)}), "ok\n");
+  for (const char* command : {"create", "check", "info"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(fails({command, named(505)}), HasSubstr("name too long (error 1328)"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(named(505)));
+}
+
 TEST_F(MbxtoolTest, UsageErrorsTakeOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {},
