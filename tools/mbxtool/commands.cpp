@@ -49,13 +49,22 @@ int error(std::ostream& err, const std::string& what) {
   return kError;
 }
 
-// The error line for a failure of the database `name`; a server mailbox is
-// named without its password.
-int database_error(std::ostream& err, const std::string& name, int code) {
+// The error line for a failure of the database `name`. A server mailbox is
+// named without its secrets, called a mailbox rather than a file, and the
+// line ends with the server's own reason.
+int database_error(std::ostream& err, const std::string& name, const platform::platform_error& e) {
+  const int code = e.code();
+  const bool server = platform::is_server_name(name);
   std::string text = platform::error_text(code);
-  return error(err, platform::shown_database_name(name) + ": " +
-                        (text.empty() ? "database failure" : text) + " (error " +
-                        std::to_string(code) + ")");
+  if (server && code == platform::kDbFileNotFound) text = "mailbox not found";
+  if (server && code == platform::kDbFileExists) text = "mailbox exists";
+  std::string line = platform::shown_database_name(name) + ": " +
+                     (text.empty() ? "database failure" : text) + " (error " +
+                     std::to_string(code) + ")";
+  if (server && !e.detail().empty() && e.detail() != platform::shown_database_name(name)) {
+    line += ": " + e.detail();
+  }
+  return error(err, line);
 }
 
 std::string shown(const std::string& cp437_text) { return platform::cp437_to_utf8(cp437_text); }
@@ -421,7 +430,7 @@ int copy(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         to.abandon_database(dba);
       }
     }
-    return database_error(err, destination, e.code());
+    return database_error(err, destination, e);
   }
   reading.finish();
   out << "copied " << plural(records, "record") << " and " << plural(keys, "key") << " to "
@@ -474,7 +483,7 @@ int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::os
       const int status = command.run(rest, out, err);
       return status == kBadUsage ? usage_error(err, command.usage) : status;
     } catch (const platform::platform_error& e) {
-      return database_error(err, rest[0], e.code());
+      return database_error(err, rest[0], e);
     }
   }
   return usage_error(err, commands_usage());

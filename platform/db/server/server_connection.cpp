@@ -72,6 +72,20 @@ std::string schema_from_options(const std::string& options) {
   return name.empty() ? kDefaultSchema : name;
 }
 
+// libpq's message as one line: its lines joined, without the end's.
+std::string one_line(std::string_view message) {
+  std::string out;
+  for (char c : message) {
+    if (c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // Whether the server turned the login away for now rather than for good:
 // too many clients, a role's or a database's connection limit reached
 // (53300), or the server starting up (57P03). libpq gives no SQLSTATE for a
@@ -134,7 +148,12 @@ ServerConnection::ServerConnection(const std::string& uri) {
   char* error = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(uri.c_str(), &error);
   if (parsed == nullptr) {
-    std::string detail = error != nullptr ? error : "not a connection URI";
+    // libpq's reason may quote the URI or a part of it, password and all:
+    // only the words before the first quotation are kept.
+    std::string detail = error != nullptr ? one_line(error) : "";
+    detail = detail.substr(0, detail.find('"'));
+    while (!detail.empty() && (detail.back() == ' ' || detail.back() == ':')) detail.pop_back();
+    detail = "not a connection URI" + (detail.empty() ? "" : ": " + detail);
     PQfreemem(error);
     throw platform_error(kDbServerUnreachable, detail);
   }
@@ -165,7 +184,7 @@ ServerConnection::ServerConnection(const std::string& uri) {
   conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
   if (conn_ == nullptr) throw platform_error(kDbNotEnoughMemory, "connecting");
   if (PQstatus(conn_) != CONNECTION_OK) {
-    std::string detail = PQerrorMessage(conn_);
+    std::string detail = one_line(PQerrorMessage(conn_));
     PQfinish(conn_);
     conn_ = nullptr;
     if (server_busy(detail)) throw platform_error(kDbLockNotObtained, detail);
@@ -198,7 +217,12 @@ std::string ServerConnection::identifier(std::string_view name) const {
 
 void ServerConnection::fail(pg_result* result) const {
   const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-  std::string detail = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+  const char* primary =
+      result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  // The server's own reason and its SQLSTATE, on one line.
+  std::string detail = primary != nullptr && state != nullptr
+                           ? std::string(primary) + " (SQLSTATE " + state + ")"
+                           : one_line(PQerrorMessage(conn_));
   PQclear(result);
   // Only the server's own errors carry a state; libpq's (a link that broke,
   // an answer that never came) do not.

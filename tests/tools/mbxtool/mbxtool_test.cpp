@@ -599,7 +599,7 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   ASSERT_EQ(lines(original).size(), 3u + 4u + 1u);  // the indexes, then the records
 
   test_support::TestDatabase server;
-  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file not found (error 7002)"));
+  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("mailbox not found (error 7002)"));
   ok({"create", server.uri(), "--no-indexes"});
   EXPECT_EQ(ok({"copy", path_, server.uri()}),
             "copied 4 records and 5 keys to " + server.uri() + "\n");
@@ -614,7 +614,7 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
 
   // A destination that holds something is refused and left as it was,
   // its update mark too.
-  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("file exists (error 7080)"));
+  EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("mailbox exists (error 7080)"));
   EXPECT_THAT(fails({"copy", path_, back}), HasSubstr("file exists (error 7080)"));
   EXPECT_EQ(ok({"export", server.uri()}), original);
   EXPECT_EQ(ok({"info", server.uri()}), info);
@@ -661,6 +661,36 @@ TEST(LockOrderTest, AReaderAfterAWaitingWriterReadsTheWritersChange) {
   EXPECT_EQ(writer.wait(), 0) << writer.err();
   EXPECT_EQ(reader_b.wait(), 0) << reader_b.err();
   EXPECT_EQ(reader_b.out(), "A\nW\n");
+}
+
+// A server's error line names the mailbox and ends with the server's own
+// reason; no spelling of a password libpq accepts shows in any output,
+// whether the login fails, the URI is malformed or the mailbox is missing.
+TEST_F(MbxtoolTest, ServerErrorLinesGiveTheReasonAndNoSecret) {
+  test_support::TestDatabase server;
+  const std::string base = server.uri();  // postgresql:///NAME?host=DIR
+  const std::string gone =
+      "postgresql:///" + server.name() + "_gone?host=" + test_support::shared_server_dir();
+  const std::vector<std::string> uris = {
+      gone + "&password=SECRET",
+      gone + "&pass%77ord=SECRET",
+      gone + "&PASSWORD=SECRET",
+      gone + "&sslpassword=SECRET",
+      base + "&password=SECRET",  // no mailbox in the schema
+      "postgresql://u:SECRET@[::1/x",
+      "postgresql://u:SE%zzCRET@h/x",
+      "postgresql://u:SE/CRET@h/x?connect_timeout=1",
+  };
+  for (const std::string& uri : uris) {
+    SCOPED_TRACE(uri);
+    ProgramResult r = mbxtool({"info", uri});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ((r.out + r.err).find("CRET"), std::string::npos) << r.err;
+  }
+  EXPECT_THAT(mbxtool({"info", gone}).err,
+              HasSubstr("database server refused the login (error 1351): "));
+  EXPECT_THAT(mbxtool({"info", base}).err, HasSubstr(": mailbox not found (error 7002)"));
 }
 
 }  // namespace
