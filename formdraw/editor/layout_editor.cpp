@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "formdraw/editor/block_edit.h"
 #include "formdraw/editor/box_drawing.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/form_editing.h"
@@ -170,7 +171,16 @@ std::optional<EditorWindows> open_editor_windows(platform::Platform& p, const La
 }  // namespace
 
 void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
-                       LayoutHistory& history) {
+                       LayoutHistory& history, EditorBlocks& blocks) {
+  if (blocks.extend(view, key)) return;
+  const bool selected = blocks.selecting();
+  if (selected && key == kCopyKey) {
+    if (blocks.copy(view)) blocks.note(view.platform(), kFieldsNotCopied);
+    return;
+  }
+  const bool on_selection = selected && (key == kCutKey || key.is(KeyKind::del));
+  if (!on_selection) blocks.clear(view);
+  if (key.is(KeyKind::esc)) return;
   if (key == kUndoKey) {
     if (const LayoutStep* step = history.undo(view.model())) {
       show_step(view, *step, step->cursor_before);
@@ -186,6 +196,22 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
   // What the key changes is one step, also when handling it ends by an error.
   history.begin_step(view.model());
   platform::ScopeExit end_step([&] { history.end_step(view.model()); });
+  if (on_selection) {
+    if (key == kCutKey) {
+      blocks.cut(view);
+    } else {
+      blocks.erase(view);
+    }
+    blocks.clear(view);
+    return;
+  }
+  if (key == kPasteKey) {
+    if (std::optional<std::string> refused = blocks.paste(view)) {
+      view.platform().beep();
+      if (!refused->empty()) blocks.note(view.platform(), " " + *refused);
+    }
+    return;
+  }
   switch (key.kind) {
     case KeyKind::char_:
       if (!type_char(view, key.ch())) view.platform().beep();
@@ -230,12 +256,16 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   draw_position_line(p, model);
   FormView view(p, model);
   view.move_form_cursor(0, 0);
+  EditorBlocks blocks;
   while (true) {
     refresh_position_line(p, model);
     view.repaint_view();
+    blocks.show(view);
     const Key key = read_key(p, platform::Platform::Pastes::kTake);
-    if (key.is(KeyKind::esc) || key == Key::fkey(10)) break;
-    handle_editor_key(view, key, hooks, *history);
+    blocks.end_note(p);
+    // Esc with a selection only ends the selection.
+    if ((key.is(KeyKind::esc) && !blocks.selecting()) || key == Key::fkey(10)) break;
+    handle_editor_key(view, key, hooks, *history, blocks);
   }
   remove_status_line(p);
   if (hooks.setup_dialogs) hooks.setup_dialogs();

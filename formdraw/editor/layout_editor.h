@@ -43,13 +43,22 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
 
 inline const Key kUndoKey = Key::ctrl('z');
 inline const Key kRedoKey = Key::ctrl('r');
+// Ctrl+C comes as the break key's value (byte 3).
+inline const Key kCopyKey = Key::plain(KeyKind::break_);
+inline const Key kCutKey = Key::ctrl('x');
+inline const Key kPasteKey = Key::ctrl('v');
 
-// One key of the editor's key loop (F10 and Esc do nothing here; the loop
-// ends on them), its change recorded as one step of `history`; Ctrl+Z and
-// Ctrl+R take a step back and make it again. Keys the editor does not know
-// change nothing.
+class EditorBlocks;
+
+// One key of the editor's key loop (F10 does nothing here, nor Esc but
+// ending a selection; the loop ends on them), its change recorded as one
+// step of `history`; Ctrl+Z and Ctrl+R take a step back and make it again.
+// Shift+movement keys select a block of `blocks`; Ctrl+C copies it, Ctrl+X
+// cuts it, Del empties it, Ctrl+V pastes the last copy or cut at the cursor,
+// and every other key ends the selection first. Keys the editor does not
+// know change nothing.
 void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
-                       LayoutHistory& history);
+                       LayoutHistory& history, EditorBlocks& blocks);
 
 }  // namespace formdraw
 

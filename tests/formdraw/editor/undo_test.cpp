@@ -62,6 +62,11 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
       {"Ins", {}, "{Ins}"},
       {"a paste of three lines", to(2, 3), "{Paste:ab\nc\td\nxyz}"},
       {"a paste in overwrite mode", "{Ins}" + to(3, 1), "{Paste:12\n34}"},
+      {"Ctrl+X of a block with a text and a field", to(2, 4) + "{S-Down}{S-Right}{S-Right}",
+       "{^X}"},
+      {"Del of a block splitting a text", to(2, 3) + "{S-Down}" + repeat("{S-Right}", 3), "{Del}"},
+      {"Ctrl+V of a copied block", to(2, 4) + "{S-Right}{^C}" + to(4, 2), "{^V}"},
+      {"Ctrl+V of a cut field", to(3, 5) + "{S-Right}{S-Right}{^X}" + to(3, 0), "{^V}"},
   };
   for (const UndoCase& c : cases) {
     SCOPED_TRACE(c.name);
