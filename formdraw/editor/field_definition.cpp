@@ -9,6 +9,7 @@
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
+#include "formdraw/model/field_spacing.h"
 #include "platform/scoped_window.h"
 
 namespace formdraw {
@@ -81,7 +82,10 @@ bool stretch_field(FormView& view, int start_col, Key key) {
       view.paint_cells(row, start_col, col - start_col + 1, kFormAttr);
       return false;
     }
-    if (key.is(KeyKind::right) && col < kLastFormPosition) {
+    if (key.is(KeyKind::right) && col < kLastFormPosition &&
+        clashing_field(view.model(), row, start_col, col + 2 - start_col) != nullptr) {
+      p.beep();  // one more cell would touch the next field
+    } else if (key.is(KeyKind::right) && col < kLastFormPosition) {
       view.move_form_cursor(row, col + 1);
       view.paint_cells(row, col + 1, 1, kFieldAttr);
       refresh_position_line(p, view.model());
@@ -98,6 +102,14 @@ bool define_field(FormView& view) {
   platform::Platform& p = view.platform();
   LayoutModel& model = view.model();
   const RowCol start = view.form_cursor();
+  if (const Field* near = clashing_field(model, start.row, start.col, 1)) {
+    // Load would refuse the field: the load check's words, until a key.
+    p.beep();
+    show_status_line(p, kStatusAttr, std::string(" ") + kFieldOverlapsMessage + near->name);
+    wait_for_key_press(p);
+    remove_status_line(p);
+    return false;
+  }
   const platform::Position at = p.get_cursor();
   std::optional<int> number =
       scroll_menu(p, at.row, at.col, kLastMenuRow - at.row, kMenuAttr, kFieldListFrameAttr,

@@ -20,9 +20,12 @@ inline constexpr char kStretchKeys[] =
 
 // F4: the user picks a catalogue name, then a type, then stretches the field
 // to the right from the cursor with the arrows, the status line showing the
-// keys for that. True with one `field` record
-// appended; false, with nothing stored, when the user gives up (Esc in the
-// list, the type menu or while stretching) or the name is already placed.
+// keys for that. A cursor in or next to a field (field_spacing.h) beeps and
+// shows "This field overlaps with NAME" on the status line until the next
+// key, before the list opens. True with one `field` record appended; false,
+// with nothing stored, when the place is refused, the user gives up (Esc in
+// the list, the type menu or while stretching) or the name is already
+// placed.
 bool define_field(FormView& view);
 
 // F3: removes every data field and then every text whose cells include the
@@ -38,7 +41,8 @@ std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutMo
 
 // The key loop that sets a new field's length, from its start column on the
 // cursor's row, beginning with the key already read: Right grows it by one
-// cell, Left shrinks it (never below one), Enter accepts (true), and Esc
+// cell (a cell that would make it touch or overlap another field beeps
+// instead), Left shrinks it (never below one), Enter accepts (true), and Esc
 // gives up (false) with its cells shown unpainted again. The field's end is
 // the form cursor's column when the loop ends.
 bool stretch_field(FormView& view, int start_col, Key key);

@@ -61,7 +61,7 @@ std::optional<std::string> LayoutCheck::check_field(Field&& field) {
     size_t in_row = 0;
     model_.field.for_each_in_rows(field.row, field.row, [&](const Field& f) {
       ++in_row;
-      if (other == nullptr && start <= static_cast<long>(f.col) + f.length && end >= f.col) {
+      if (other == nullptr && fields_clash(start, end - start, f.col, f.length)) {
         other = &f;
       }
     });

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "formdraw/files/crowded_row.h"
+#include "formdraw/model/field_spacing.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/records/record.h"
 
@@ -17,7 +18,6 @@ namespace formdraw {
 // The load check's messages.
 inline constexpr const char* kSyntaxErrorMessage = "Syntax error in line";
 inline constexpr const char* kFieldnameDefinedMessage = "This fieldname is previously defined";
-inline constexpr const char* kFieldOverlapsMessage = "This field overlaps with ";
 inline constexpr const char* kOverlappingTextsMessage = "Overlapping textfields";
 
 // check_record for one pass of a layout load: stores a record read from a

@@ -86,6 +86,45 @@ TEST(DefineFieldTest, F4PlacesANamedTypedFieldOfTheStretchedLength) {
   }
 }
 
+// The editor never places a field its own Load would refuse: Surname holds
+// cells 10 to 14 of row 2, and a field needs one free cell beside another.
+TEST(DefineFieldTest, F4InOrNextToAFieldIsRefusedWithTheLoadChecksWords) {
+  const Field surname{"Surname", FieldType::str, 2, 10, 5};
+  struct Case {
+    int col;
+    bool refused;
+  };
+  const Case cases[] = {{9, true}, {10, true}, {12, true}, {15, true}, {8, false}, {16, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    EditorSession s;
+    s.model.field.append(surname);
+    // Refused: the key after F4 only closes the word; Esc ends the editor.
+    ASSERT_TRUE(s.run(to(2, c.col) + "{F4}" + (c.refused ? "x" : "{Enter}{Enter}{Enter}")));
+    const Screen& after_f4 = s.shown[static_cast<size_t>(2 + c.col + 1)];
+    if (c.refused) {
+      EXPECT_EQ(after_f4.row_text(24).substr(0, 33), " This field overlaps with Surname");
+      EXPECT_EQ(s.beeps(), 1u);
+      EXPECT_EQ(s.fields(), std::vector<Field>{surname});
+      EXPECT_TRUE(s.texts().empty()) << "the closing key is not typed";
+    } else {
+      EXPECT_EQ(s.fields(), (std::vector<Field>{surname, {"MCI_id", FieldType::str, 2, c.col, 1}}));
+    }
+  }
+}
+
+TEST(DefineFieldTest, AStretchStopsOneCellBeforeTheNextField) {
+  EditorSession s;
+  const Field fax{"FAX", FieldType::str, 2, 20, 3};
+  s.model.field.append(fax);
+  // From column 10, twelve Rights: the field may grow to column 18 only.
+  std::string rights;
+  for (int i = 0; i < 12; ++i) rights += "{Right}";
+  ASSERT_TRUE(s.run(to(2, 10) + "{F4}{Enter}{Enter}" + rights + "{Enter}"));
+  EXPECT_EQ(s.fields(), (std::vector<Field>{fax, {"MCI_id", FieldType::str, 2, 10, 9}}));
+  EXPECT_EQ(s.beeps(), 4u);
+}
+
 TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
   EditorSession s;
   ASSERT_TRUE(s.run(to(2, 4) + "{F4}{Enter}{Esc}"));
