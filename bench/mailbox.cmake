@@ -10,3 +10,7 @@ add_dependencies(mailbox_writer_wait_bench mailcheck_probe)
 add_bench(mailbox_import_bench mailbox/import_bench.cpp LIBS bench_process_run)
 add_dependencies(mailbox_import_bench mailcheck_probe mbxtool)
 target_compile_definitions(mailbox_import_bench PRIVATE MBXTOOL_PATH="$<TARGET_FILE:mbxtool>")
+add_bench(mailbox_stopped_reader_bench mailbox/stopped_reader_bench.cpp LIBS bench_process_run)
+add_dependencies(mailbox_stopped_reader_bench mailcheck mbxtool)
+target_compile_definitions(mailbox_stopped_reader_bench PRIVATE
+  MBXTOOL_PATH="$<TARGET_FILE:mbxtool>" MAILCHECK_PATH="$<TARGET_FILE:mailcheck>")
