@@ -167,7 +167,6 @@ ServerConnection::ServerConnection(const std::string& uri) {
     if (setting.environment != nullptr && std::getenv(setting.environment) != nullptr) continue;
     settings[setting.keyword] = setting.value;
   }
-  schema_ = schema_from_options(settings.count("options") ? settings["options"] : "");
   // The server's view of who is connected names the program.
   if (settings.count("application_name") == 0 && std::getenv("PGAPPNAME") == nullptr) {
     settings["application_name"] = program_invocation_short_name;
@@ -201,6 +200,18 @@ ServerConnection::ServerConnection(const std::string& uri) {
                          detail);
   }
   PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
+  // The options in effect, as libpq combined them from the URI, a service
+  // file and PGOPTIONS in its own order of precedence.
+  std::string options;
+  if (PQconninfoOption* effective = PQconninfo(conn_)) {
+    for (PQconninfoOption* option = effective; option->keyword != nullptr; ++option) {
+      if (std::strcmp(option->keyword, "options") == 0 && option->val != nullptr) {
+        options = option->val;
+      }
+    }
+    PQconninfoFree(effective);
+  }
+  schema_ = schema_from_options(options);
 }
 
 ServerConnection::~ServerConnection() {

@@ -67,8 +67,9 @@ class ServerConnection {
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
 
-  // The schema that holds the mailbox: the first name of the URI's
-  // search_path option, else "mailbox".
+  // The schema that holds the mailbox: the first name of the search_path
+  // option in effect (the URI's, a service file's or PGOPTIONS'), else
+  // "mailbox".
   const std::string& schema() const { return schema_; }
   // `name` quoted for a statement (PQescapeIdentifier).
   std::string identifier(std::string_view name) const;

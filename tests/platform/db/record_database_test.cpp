@@ -478,6 +478,23 @@ TEST_F(RecordDatabaseServerTest, SearchPathOptionNamesTheSchema) {
   EXPECT_EQ(raised([&] { db_.open_database(dba, uri_, place::in_file); }), kDbFileNotFound);
 }
 
+// The schema is the one in effect once connected, wherever libpq took it
+// from: a service file, or PGOPTIONS.
+TEST_F(RecordDatabaseServerTest, SearchPathFromAServiceFileOrPgoptionsNamesTheSchema) {
+  TempDir dir;
+  std::ofstream(dir / "services") << "[box]\noptions=-csearch_path=from_service\n";
+  make_database(server_.uri("options=-csearch_path%3Dfrom_service"), {"s"});
+  make_database(server_.uri("options=-csearch_path%3Dfrom_env"), {"e"});
+  make_database(uri_, {"m"});
+  setenv("PGSERVICEFILE", (dir / "services").c_str(), 1);
+  EXPECT_THAT(keys_of(uri_ + "&service=box", "To ID"), ElementsAre("s"));
+  unsetenv("PGSERVICEFILE");
+  setenv("PGOPTIONS", "-csearch_path=from_env", 1);
+  EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("e"));
+  unsetenv("PGOPTIONS");
+  EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("m"));
+}
+
 TEST_F(RecordDatabaseServerTest, TransactionsHoldTheDocumentedAdvisoryLocks) {
   make_database(uri_, {"a"});
   // classid and objid are the two keys; objsubid 2 marks the two-key form.
