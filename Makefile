@@ -1,5 +1,5 @@
 # Two commands set everything up on a fresh Debian machine:
-#   make run    builds the programs and starts formdraw in the demo folder build/demo
+#   make run    builds the programs and starts formdraw address.scr in the demo folder build/demo
 #   make test   builds and runs every test (unit, terminal, installed, package, fuzz smoke runs)
 # and one is the developer's loop:
 #   make check  builds and runs the unit, terminal and installed-program tests
@@ -53,7 +53,7 @@ demo: build
 	@cmake --build $(BUILD) --target demo
 
 run: demo
-	@cd $(BUILD)/demo && ../bin/formdraw
+	@cd $(BUILD)/demo && ../bin/formdraw address.scr
 
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

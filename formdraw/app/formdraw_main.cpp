@@ -1,4 +1,4 @@
-// formdraw: the screen-layout designer. Takes no arguments beyond --help and
+// formdraw: the screen-layout designer. Takes one FILE beyond --help and
 // --version; anything else is refused before the terminal is touched.
 #include "formdraw/app/formdraw_actions.h"
 #include "formdraw/app/main_menu.h"
@@ -14,6 +14,9 @@ constexpr char kHelp[] =
     "\n"
     "Designs the form of the address book: data fields, free text and boxes,\n"
     "kept in layout definition files (.scr) in the current folder.\n"
+    "FILE, when given, is loaded before the main menu as \"Load screen layout\"\n"
+    "loads it; a FILE that does not exist starts an empty layout that Save\n"
+    "offers to write to it.\n"
     "Needs a terminal of at least 80 x 25.\n"
     "\n"
     "Main menu: Up/Down, Home/End or PgUp/PgDn move the bar, Enter or F10 runs\n"
@@ -34,13 +37,14 @@ int main(int argc, char** argv) {
   platform::prepare_standard_streams();
   platform::CommandLine line = platform::read_command_line(
       platform::program_args(argc, argv),
-      {"formdraw", "formdraw [--help | --version]", kHelp, platform::kExitUsage, 0});
+      {"formdraw", "formdraw [--help | --version | FILE]", kHelp, platform::kExitUsage, 1});
   if (line.exit_status) return *line.exit_status;
-  return platform::run_full_screen_program("formdraw", {}, [](platform::Platform& p) {
+  return platform::run_full_screen_program("formdraw", {}, [&line](platform::Platform& p) {
     // The layout lives for the whole run; on leaving it is kept only when
     // the program is ended from outside with unsaved changes.
     formdraw::LayoutModel model;
     formdraw::FormdrawActions actions(model);
+    if (!line.operands.empty()) actions.start_with(line.operands.front());
     platform::LastWords keep_unsaved_work([&actions, &model] {
       if (actions.changed()) formdraw::write_recovery_copy(model);
     });

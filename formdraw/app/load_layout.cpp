@@ -40,9 +40,14 @@ bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tab
       ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,
                     kLayoutExtension, platform::FileName(""));
   if (!name) return false;
+  return load_named_layout(p, model, *name, may_replace, partly);
+}
+
+bool load_named_layout(platform::Platform& p, LayoutModel& model, const platform::FileName& name,
+                       const std::function<bool()>& may_replace, bool* partly) {
   // Nothing changes before the file is open and the user agrees: a typo or
   // a second thought keeps the layout and the current file.
-  platform::Result<platform::OpenFile> file = platform::OpenFile::open_read(*name);
+  platform::Result<platform::OpenFile> file = platform::OpenFile::open_read(name);
   if (!file) return show_file_error(p, file.error());
   try {
     platform::check_text_file(file->descriptor(), file->name());

@@ -23,6 +23,11 @@ namespace formdraw {
 bool load_layout(platform::Platform& p, LayoutModel& model, LineInputTables& tables,
                  const std::function<bool()>& may_replace = {}, bool* partly = nullptr);
 
+// The same once the file's name is known: the program's FILE argument
+// loads through it as the menu entry does.
+bool load_named_layout(platform::Platform& p, LayoutModel& model, const platform::FileName& name,
+                       const std::function<bool()>& may_replace = {}, bool* partly = nullptr);
+
 // The correction step of a load: the current file in the text editor with
 // the problem's message, the cursor at the start of the offending line. An
 // accepted text replaces the file (in one step: on failure the file stays as

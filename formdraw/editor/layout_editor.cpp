@@ -259,6 +259,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   EditorBlocks blocks;
   while (true) {
     refresh_position_line(p, model);
+    if (!p.key_waiting()) draw_changed_mark(p, hooks.changed && hooks.changed());
     view.repaint_view();
     blocks.show(view);
     const Key key = read_key(p, platform::Platform::Pastes::kTake);

@@ -20,6 +20,9 @@ struct EditorHooks {
   // F1: the help window. It must leave the editing window current; the editor
   // then redraws its position line and brings its status line to the front.
   std::function<void()> show_help;
+  // Whether the layout differs from what the last save or load left: the
+  // position line then shows its changed mark.
+  std::function<bool()> changed;
 };
 
 inline constexpr char kEditorTitle[] = "Editing screen layout";

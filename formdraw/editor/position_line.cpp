@@ -21,6 +21,7 @@ constexpr int kColCell = 14;
 constexpr int kNumberLength = 5;
 constexpr int kModeCell = 20;
 constexpr int kModeLength = 9;
+constexpr int kChangedCell = 29;
 constexpr int kUnderCell = 30;
 constexpr int kTypeNameLength = 8;
 constexpr int kFieldNameCell = 38;
@@ -102,6 +103,11 @@ void draw_position_line(platform::Platform& p, const LayoutModel& model) {
 void draw_mode_word(platform::Platform& p, const LayoutModel& model) {
   PositionLineWriter line(p);
   write_mode_word(line, model);
+}
+
+void draw_changed_mark(platform::Platform& p, bool changed) {
+  PositionLineWriter line(p);
+  line.put(kChangedCell, 1, changed ? "*" : " ");
 }
 
 }  // namespace formdraw

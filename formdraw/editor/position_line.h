@@ -21,6 +21,9 @@ void draw_position_line(platform::Platform& p, const LayoutModel& model);
 // Rewrites only the mode word ("insert" or "overwrite").
 void draw_mode_word(platform::Platform& p, const LayoutModel& model);
 
+// Cell 29: "*" while the layout has unsaved changes, else blank.
+void draw_changed_mark(platform::Platform& p, bool changed);
+
 }  // namespace formdraw
 
 #endif  // FORMDRAW_EDITOR_POSITION_LINE_H_

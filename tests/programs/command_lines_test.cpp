@@ -41,8 +41,9 @@ const Case kCases[] = {
     {"formdraw", {"--help"}, 0, Answer::help},
     {"formdraw", {"--version"}, 0, Answer::version},
     {"formdraw", {"-x"}, kUsage64, Answer::unknown},
-    {"formdraw", {"layout.scr"}, kUsage64, Answer::unexpected},
-    {"formdraw", {"--", "layout.scr"}, kUsage64, Answer::unexpected},
+    // One FILE at most.
+    {"formdraw", {"layout.scr", "other.scr"}, kUsage64, Answer::unexpected},
+    {"formdraw", {"--", "layout.scr", "other.scr"}, kUsage64, Answer::unexpected},
     {"boxclear", {"--help"}, 0, Answer::help},
     {"boxclear", {"--version"}, 0, Answer::version},
     {"boxclear", {"--reset"}, kUsage64, Answer::unknown},

@@ -46,7 +46,7 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   // on the position line.
   s.send_text("Name:");
   ASSERT_TRUE(wait_for_cells(s, kTop, kLeft, "Name:")) << s.screen();
-  ASSERT_TRUE(s.wait_for_text("COL:5     insert    \"Name:\"")) << s.screen();
+  ASSERT_TRUE(s.wait_for_text("COL:5     insert   *\"Name:\"")) << s.screen();
   {
     auto cells = s.styled();
     EXPECT_EQ(cells[kTop][kLeft].fg, 2);  // green on red, the form's colours
@@ -63,7 +63,7 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   s.send_keys({"Enter"});
   ASSERT_TRUE(s.wait_for_gone("Select type")) << s.screen();
   s.send_keys({"Right", "Right", "Enter"});
-  ASSERT_TRUE(s.wait_for_text("COL:8     insert    string  MCI_id")) << s.screen();
+  ASSERT_TRUE(s.wait_for_text("COL:8     insert   *string  MCI_id")) << s.screen();
   {
     auto cells = s.styled();
     for (int c = 6; c <= 8; ++c) {

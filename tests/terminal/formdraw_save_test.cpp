@@ -38,7 +38,7 @@ TEST(FormdrawSaveTerminalTest, SetsUpTheDatabankAndSavesTheLayoutAndDdDat) {
   ASSERT_TRUE(s.wait_for_gone("Select type")) << s.screen();
   s.send_keys(std::vector<std::string>(11, "Right"));
   s.send_keys({"Enter"});
-  ASSERT_TRUE(s.wait_for_text("COL:16    insert    string  Telephone")) << s.screen();
+  ASSERT_TRUE(s.wait_for_text("COL:16    insert   *string  Telephone")) << s.screen();
 
   // F10: the telephone question, since the form has the field.
   s.send_keys({"F10"});

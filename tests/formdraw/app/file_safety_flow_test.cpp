@@ -201,7 +201,8 @@ class SaveNamesFlowTest : public FormdrawFlowTest {
 TEST_F(SaveNamesFlowTest, EachFileHasABackupOfItsOwn) {
   dir.write("my.scr", "old my\r\n");
   dir.write("my.form.scr", "old my.form\r\n");
-  run(kSave + "my.scr\r" + kSave + "my.form.scr\r" + kLeave);
+  // Each is another file than the current one: Y replaces it.
+  run(kSave + "my.scr\ry" + kSave + "my.form.scr\ry" + kLeave);
   EXPECT_EQ(files_of(dir), (std::map<std::string, std::string>{{"dd.dat", dd_dat("my.form.scr")},
                                                                {"my.bak", "old my\r\n"},
                                                                {"my.form.bak", "old my.form\r\n"},
@@ -214,7 +215,7 @@ TEST_F(SaveNamesFlowTest, ANameOfTheSystemsLongestLengthIsSaved) {
   const std::string name = std::string(246, 'n') + ".scr";
   const std::string backup = std::string(246, 'n') + ".bak";
   dir.write(name, "old\r\n");
-  run(kSave + name + "\r" + kLeave);
+  run(kSave + name + "\ry" + kLeave);
   EXPECT_EQ(files_of(dir), (std::map<std::string, std::string>{
                                {backup, "old\r\n"}, {"dd.dat", dd_dat(name)}, {name, saved_}}));
 }
@@ -263,7 +264,7 @@ TEST_F(SaveNamesFlowTest, TheDatabankFileTakesTheLayoutsMode) {
   ASSERT_EQ(chmod((dir / "form.scr").c_str(), 0600), 0);
   dir.write("dd.dat", "old dd\r\n");
   ASSERT_EQ(chmod((dir / "dd.dat").c_str(), 0644), 0);
-  run(kSave + "form.scr\r" + kLeave);
+  run(kSave + "form.scr\ry" + kLeave);
   EXPECT_EQ(mode_of(dir / "form.scr"), 0600u);
   EXPECT_EQ(mode_of(dir / "dd.dat"), 0600u);
   EXPECT_EQ(files_of(dir),
