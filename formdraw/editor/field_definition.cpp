@@ -58,21 +58,27 @@ bool check_new_field_name(platform::Platform& p, const LayoutModel& model, std::
   return false;
 }
 
-std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutModel& model) {
+std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutModel& model,
+                                           std::optional<FieldType> offered) {
   std::vector<std::string> names;
   model.types.for_each([&names](const TypeEntry& t) { names.push_back(t.name); });
   const platform::Position at = p.get_cursor();
   // The menu opens at the text cursor's place in the window, taken as a
   // screen position.
+  int initial = kTypeMenuInitial;
+  if (offered) {
+    if (std::optional<TypeEntry> entry = model.type_by_fieldtype(*offered)) initial = entry->number;
+  }
   std::optional<int> choice =
-      popup_menu(p, at.row, at.col, kMenuAttr, kMenuAttr, names, kTypeMenuTitle, kTypeMenuInitial);
+      popup_menu(p, at.row, at.col, kMenuAttr, kMenuAttr, names, kTypeMenuTitle, initial);
   if (!choice || *choice == 0) return std::nullopt;
   std::optional<TypeEntry> type = model.type_by_number(*choice);
   if (!type) return std::nullopt;
   return type->type;
 }
 
-bool stretch_field(FormView& view, int start_col, Key key) {
+bool stretch_field(FormView& view, int start_col, Key key,
+                   const std::function<bool(int last_col)>& may_end_at) {
   platform::Platform& p = view.platform();
   const int row = view.form_cursor().row;
   while (true) {
@@ -82,8 +88,12 @@ bool stretch_field(FormView& view, int start_col, Key key) {
       view.paint_cells(row, start_col, col - start_col + 1, kFormAttr);
       return false;
     }
-    if (key.is(KeyKind::right) && col < kLastFormPosition &&
-        clashing_field(view.model(), row, start_col, col + 2 - start_col) != nullptr) {
+    // The caller's rule for where the field may end, else the touching rule.
+    const bool refused =
+        key.is(KeyKind::right) && col < kLastFormPosition &&
+        (may_end_at ? !may_end_at(col + 1)
+                    : clashing_field(view.model(), row, start_col, col + 2 - start_col) != nullptr);
+    if (refused) {
       p.beep();  // one more cell would touch the next field
     } else if (key.is(KeyKind::right) && col < kLastFormPosition) {
       view.move_form_cursor(row, col + 1);
@@ -128,6 +138,45 @@ bool define_field(FormView& view) {
   if (!kept) return false;
   const int length = view.form_cursor().col - start.col + 1;
   model.field.append({*name, *type, start.row, start.col, length});
+  return true;
+}
+
+bool change_field(FormView& view) {
+  platform::Platform& p = view.platform();
+  LayoutModel& model = view.model();
+  const RowCol at = view.form_cursor();
+  std::optional<Field> found;
+  FieldSeq found_seq = 0;
+  model.field.scan_rows(at.row, at.row, [&](const Field& f, FieldSeq seq) {
+    if (at.col < f.col || at.col >= f.col + f.length) return true;
+    found = f;
+    found_seq = seq;
+    return false;
+  });
+  if (!found) return false;
+  std::optional<FieldType> type = select_field_type(p, model, found->type);
+  if (!type) return false;
+  view.move_form_cursor(found->row, found->col + found->length - 1);
+  // One free cell must stay between the field and any other on its row.
+  auto may_end_at = [&](int last_col) {
+    bool free = true;
+    model.field.for_each_in_rows(found->row, found->row, [&](const Field& f) {
+      if (f == *found) return;
+      if (found->col <= f.col + f.length && last_col + 1 >= f.col) free = false;
+    });
+    return free;
+  };
+  show_status_line(p, kStatusAttr, kStretchKeys);
+  const bool kept = stretch_field(view, found->col, read_key(p), may_end_at);
+  remove_status_line(p);
+  if (!kept) {
+    view.move_form_cursor(at.row, at.col);
+    return false;
+  }
+  const int length = view.form_cursor().col - found->col + 1;
+  view.paint_cells(found->row, found->col, found->length, kFormAttr);
+  model.field.erase(found_seq);
+  model.field.append({found->name, *type, found->row, found->col, length});
   return true;
 }
 

@@ -1,6 +1,7 @@
 #ifndef FORMDRAW_EDITOR_FIELD_DEFINITION_H_
 #define FORMDRAW_EDITOR_FIELD_DEFINITION_H_
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -36,16 +37,27 @@ bool delete_at_cursor(FormView& view);
 // shows the "ERROR" window until a key is pressed, and fails.
 bool check_new_field_name(platform::Platform& p, const LayoutModel& model, std::string_view name);
 
-// The type menu, built from the `types` table; nothing after Esc.
-std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutModel& model);
+// The type menu, built from the `types` table, its bar on `offered` (on the
+// third entry without one); nothing after Esc.
+std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutModel& model,
+                                           std::optional<FieldType> offered = std::nullopt);
 
 // The key loop that sets a new field's length, from its start column on the
 // cursor's row, beginning with the key already read: Right grows it by one
 // cell (a cell that would make it touch or overlap another field beeps
 // instead), Left shrinks it (never below one), Enter accepts (true), and Esc
 // gives up (false) with its cells shown unpainted again. The field's end is
-// the form cursor's column when the loop ends.
-bool stretch_field(FormView& view, int start_col, Key key);
+// the form cursor's column when the loop ends. A Right that `may_end_at`
+// refuses for the new last column only beeps.
+bool stretch_field(FormView& view, int start_col, Key key,
+                   const std::function<bool(int last_col)>& may_end_at = {});
+
+// F6: changes the field under the cursor in place: the type menu with its
+// type offered, then the stretch from its length, the cursor on its last
+// cell; the field may not come to touch another one. Its first cell stays.
+// True with the field changed; false, with the field as it was, when no
+// field lies under the cursor or the user gives up (Esc).
+bool change_field(FormView& view);
 
 }  // namespace formdraw
 

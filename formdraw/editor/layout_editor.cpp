@@ -114,6 +114,9 @@ void handle_fkey(FormView& view, int n, const EditorHooks& hooks) {
     case 4:
       define_field(view);
       break;
+    case 6:
+      change_field(view);
+      break;
     case 5:
       draw_boxes(view);
       break;

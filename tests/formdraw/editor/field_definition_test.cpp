@@ -218,5 +218,55 @@ TEST(DeleteAtCursorTest, F3RemovesEveryFieldAndTextOnTheCursorsCell) {
   }
 }
 
+// F6 changes a placed field in place: its type menu offers the field's type,
+// the stretch starts from its length, and one free cell stays before the
+// next field on its row.
+TEST(ChangeFieldTest, F6ChangesTypeAndLengthInPlace) {
+  struct Case {
+    const char* name;
+    RowCol at;
+    std::string keys;  // from F6 on
+    Field telephone;
+    size_t beeps;
+  };
+  const Field as_placed{"Telephone", FieldType::int_, 2, 4, 3};
+  const Case cases[] = {
+      {"Enter keeps the offered type, Left shrinks",
+       {2, 5},
+       "{F6}{Enter}{Left}{Enter}",
+       {"Telephone", FieldType::int_, 2, 4, 2},
+       0},
+      {"another type, grown",
+       {2, 6},
+       "{F6}{Down}{Enter}{Right}{Right}{Enter}",
+       {"Telephone", FieldType::real, 2, 4, 5},
+       0},
+      {"growing stops a cell before the next field",
+       {2, 4},
+       "{F6}{Enter}" + repeat("{Right}", 6) + "{Enter}",
+       {"Telephone", FieldType::int_, 2, 4, 7},
+       2},
+      {"shrinking stops at one cell",
+       {2, 4},
+       "{F6}{Enter}" + repeat("{Left}", 4) + "{Enter}",
+       {"Telephone", FieldType::int_, 2, 4, 1},
+       0},
+      {"Esc in the type menu", {2, 4}, "{F6}{Esc}", as_placed, 0},
+      {"Esc while stretching", {2, 4}, "{F6}{Down}{Enter}{Right}{Left}{Left}{Esc}", as_placed, 0},
+      {"F6 off any field", {2, 7}, "{F6}", as_placed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.field.append(as_placed);
+    s.model.field.append({"Fax", FieldType::str, 2, 12, 2});
+    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + c.keys));
+    EXPECT_EQ(s.model.field_named("Telephone"), c.telephone);
+    EXPECT_EQ(s.fields().size(), 2u);
+    EXPECT_EQ(s.beeps(), c.beeps);
+    expect_view_shows_model(s.last_screen(), s.model);
+  }
+}
+
 }  // namespace
 }  // namespace formdraw

@@ -53,6 +53,7 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
       {"Backspace after a text", to(2, 13), "{Bs}"},
       {"Backspace inside a text", to(3, 3), "{Bs}"},
       {"F3 on a field over a text", to(3, 6), "{F3}"},
+      {"F6, a field's type and length changed", to(3, 8), "{F6}{Up}{Enter}{Left}{Enter}"},
       {"F4, a field stretched", to(8, 2), "{F4}{Enter}{Enter}{Right}{Right}{Enter}"},
       {"a whole box walk", to(3, 3),
        "{F5}{Right}{Right}{Down}{Down}{Left}{Left}{Up}{Up}{Right}{Esc}"},
