@@ -46,14 +46,25 @@ MailboxAccess::MailboxAccess(platform::Platform& platform, platform::RecordDatab
                              MailboxTables& tables, MailboxVariant variant)
     : platform_(platform), db_(db), tables_(tables), variant_(variant) {}
 
-std::string MailboxAccess::database_file(std::string_view path) {
-  if (platform::is_server_name(path)) return std::string(path);
+std::string MailboxAccess::database_file(const platform::FileName& path) {
+  if (!path.is_on_disk() && platform::is_server_name(path.text())) return path.text();
   return platform::resolve_name(path).path;
 }
 
-bool MailboxAccess::mailbox_exists(const std::string& path) {
+bool MailboxAccess::mailbox_exists(const platform::FileName& path) {
   // A server mailbox shows whether it is there when it is opened.
-  return platform::is_server_name(path) || platform::file_exists(path);
+  if (!path.is_on_disk() && platform::is_server_name(path.text())) return true;
+  return platform::file_exists(path);
+}
+
+std::optional<platform::FileName> MailboxAccess::find_mailbox_in_folder(const std::string& folder) {
+  platform::ResolvedName file = platform::resolve_in_folder(folder, kMailboxFileName);
+  if (file.exists) return platform::FileName::on_disk(file.path);
+  platform_.beep();
+  mailbox_message(
+      "\n" + platform::shown_name(platform::FileName::on_disk(folder)) + " mailbox not found!", 25,
+      5);
+  return std::nullopt;
 }
 
 std::optional<std::string> MailboxAccess::find_mailbox() {
@@ -85,7 +96,7 @@ std::optional<std::string> MailboxAccess::find_mailbox() {
   return std::nullopt;
 }
 
-bool MailboxAccess::lan_check(const std::string& path) {
+bool MailboxAccess::lan_check(const platform::FileName& path) {
   try {
     db_.begin_transaction(dba, access_mode::read);
   } catch (const platform_error& e) {
@@ -105,7 +116,7 @@ bool MailboxAccess::lan_check(const std::string& path) {
   return true;
 }
 
-bool MailboxAccess::reopen_alone(const std::string& path) {
+bool MailboxAccess::reopen_alone(const platform::FileName& path) {
   db_.close_database(dba);
   try {
     db_.open_database(dba, database_file(path), platform::place::in_file);

@@ -7,6 +7,7 @@
 
 #include "mailbox/mailbox_tables.h"
 #include "platform/db/record_database.h"
+#include "platform/files/file_name.h"
 #include "platform/platform.h"
 
 namespace mailbox {
@@ -39,6 +40,11 @@ class MailboxAccess {
   // that the directory hold some file; boxclear wants the mailbox itself.
   // A server mailbox's URI in place of the directory is the name itself.
   std::optional<std::string> find_mailbox();
+  // boxclear's: mail.mbx in `folder`, a folder name from the system (the
+  // current folder), taken as it is; a backslash in it is no separator, as
+  // it is in a name from the settings. Nothing after a message naming the
+  // folder.
+  std::optional<platform::FileName> find_mailbox_in_folder(const std::string& folder);
 
   // Run right after the mailbox is opened: whether transactions work here.
   // Where the file system has no locking (7001) or the disk is full (1112)
@@ -46,7 +52,7 @@ class MailboxAccess {
   // go without transactions; any other failure is shown, and the mailbox is
   // re-opened alone without that mark. False only after the user has seen
   // a database error box.
-  bool lan_check(const std::string& path);
+  bool lan_check(const platform::FileName& path);
 
   // Begins the variant's transaction (read for mailcheck, update for
   // boxclear) unless the mailbox goes without transactions.
@@ -74,16 +80,16 @@ class MailboxAccess {
 
   // The name the database service opens for a mailbox name as the settings
   // give it (DOS or POSIX style, found by the file services' name rule); a
-  // server mailbox's URI as it stands.
-  static std::string database_file(std::string_view path);
+  // server mailbox's URI as it stands; a path on disk byte for byte.
+  static std::string database_file(const platform::FileName& path);
   // Whether the mailbox file is there; a server mailbox is taken to be, as
   // only opening it can tell.
-  static bool mailbox_exists(const std::string& path);
+  static bool mailbox_exists(const platform::FileName& path);
 
  private:
   bool begin(platform::access_mode mode, std::string_view operation);
   // The mailbox closed and opened again for this station alone.
-  bool reopen_alone(const std::string& path);
+  bool reopen_alone(const platform::FileName& path);
 
   platform::Platform& platform_;
   platform::RecordDatabase& db_;

@@ -9,6 +9,7 @@
 #include "platform/base/error_codes.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/installed_files.h"
+#include "platform/files/pc_names.h"
 #include "platform/scoped_window.h"
 
 namespace mailbox {
@@ -33,7 +34,7 @@ std::pair<std::string, std::string> split_page(const std::string& text) {
 }  // namespace
 
 BoxClear::BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
-                   std::optional<std::string> program_dir, std::string current_dir)
+                   std::optional<std::string> program_dir, platform::FileName current_dir)
     : platform_(platform),
       db_(db),
       program_dir_(std::move(program_dir)),
@@ -42,8 +43,11 @@ BoxClear::BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
 
 bool BoxClear::main_sequence() {
   tables_.remove_miscell(kSettingsKey);
-  tables_.miscell.append(miscell_vars{kSettingsKey, 78, 1, current_dir_, "R897", ""});
-  std::optional<std::string> path = access_.find_mailbox();
+  tables_.miscell.append(
+      miscell_vars{kSettingsKey, 78, 1, platform::shown_name(current_dir_), "R897", ""});
+  std::optional<platform::FileName> path = current_dir_.is_on_disk()
+                                               ? access_.find_mailbox_in_folder(current_dir_.text())
+                                               : access_.find_mailbox();
   if (!path) return false;
   if (!reset(*path)) return false;
   if (status_) return true;
@@ -51,7 +55,7 @@ bool BoxClear::main_sequence() {
   return help_pages(kHelpName);
 }
 
-bool BoxClear::reset(const std::string& path) {
+bool BoxClear::reset(const platform::FileName& path) {
   if (!MailboxAccess::mailbox_exists(path)) {
     access_.mailbox_message("\n Mailbox not found!", 42, 6);
     return true;

@@ -34,9 +34,10 @@ class BoxClear {
   // `program_dir` is the program's own directory, where its help text
   // lies, or else in the installed data folder beside it (nothing when it
   // cannot be had); `current_dir` the directory searched for mail.mbx, or a
-  // server mailbox's URI.
+  // server mailbox's URI: a name as the user gives it, or a folder from the
+  // system (a path on disk), taken as it is.
   BoxClear(platform::Platform& platform, platform::RecordDatabase& db,
-           std::optional<std::string> program_dir, std::string current_dir);
+           std::optional<std::string> program_dir, platform::FileName current_dir);
 
   BoxClear(const BoxClear&) = delete;
   BoxClear& operator=(const BoxClear&) = delete;
@@ -53,7 +54,7 @@ class BoxClear {
   // file is reported and is no failure; anything going wrong from the
   // opening on is. A mailbox in use or damaged is reported, sets status()
   // and gives true.
-  bool reset(const std::string& path);
+  bool reset(const platform::FileName& path);
 
   // Closes the indexes whose selectors dbindex_vars keys 3 and 4 hold and
   // the mailbox, inside an update transaction; without the selectors, or
@@ -82,7 +83,7 @@ class BoxClear {
   platform::Platform& platform_;
   platform::RecordDatabase& db_;
   std::optional<std::string> program_dir_;
-  std::string current_dir_;
+  platform::FileName current_dir_;
   MailboxTables tables_;
   MailboxAccess access_;
   std::optional<int> status_;

@@ -11,6 +11,7 @@
 #include "platform/base/command_line.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/pc_names.h"
 #include "platform/program_main.h"
 #include "platform/standard_streams.h"
 
@@ -41,8 +42,11 @@ int main(int argc, char** argv) {
   std::optional<int> own_status;
   int status = platform::run_console_program("boxclear", {}, [&](platform::Platform& platform) {
     platform::RecordDatabase db;
+    // The current folder is the system's name, taken as it is; a name on
+    // the command line follows the name rule.
     mailbox::BoxClear boxclear(platform, db, platform::program_path(),
-                               mailbox.value_or(platform::current_directory()));
+                               mailbox ? platform::FileName(*mailbox)
+                                       : platform::FileName::on_disk(platform::absolute_path(".")));
     bool ok = boxclear.main_sequence();
     own_status = boxclear.status();
     return ok;

@@ -117,16 +117,15 @@ std::string posix_name(std::string_view name) {
   return out;
 }
 
-ResolvedName resolve_name(const FileName& name) {
+namespace {
+
+// The components of `given` (a POSIX name) resolved one by one by the rule,
+// starting at the folder `start` ("" for the current one), which is taken
+// as it is.
+ResolvedName resolve_from(std::string start, const std::string& given) {
   ResolvedName out;
-  if (name.is_on_disk()) {
-    out.path = name.text().empty() ? "." : name.text();
-    out.exists = entry_exists(out.path);
-    return out;
-  }
-  std::string given = posix_name(name.text());
-  out.path = !given.empty() && given[0] == '/' ? "/" : "";
-  bool exists = true;
+  out.path = std::move(start);
+  bool exists = out.path.empty() || entry_exists(out.path);
   for (const std::string& part : components(given)) {
     if (part == "." || part == "..") {
       out.path = join(out.path, part);
@@ -151,9 +150,26 @@ ResolvedName resolve_name(const FileName& name) {
     }
     out.path = exact;
   }
-  if (out.path.empty()) out.path = ".";
+  if (out.path.empty()) out.path.push_back('.');
   out.exists = exists;
   return out;
+}
+
+}  // namespace
+
+ResolvedName resolve_name(const FileName& name) {
+  if (name.is_on_disk()) {
+    ResolvedName out;
+    out.path = name.text().empty() ? "." : name.text();
+    out.exists = entry_exists(out.path);
+    return out;
+  }
+  std::string given = posix_name(name.text());
+  return resolve_from(!given.empty() && given[0] == '/' ? "/" : "", given);
+}
+
+ResolvedName resolve_in_folder(const std::string& folder, std::string_view name) {
+  return resolve_from(folder.empty() ? "." : folder, posix_name(name));
 }
 
 std::optional<std::string> find_existing(const FileName& name) {

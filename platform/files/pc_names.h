@@ -35,6 +35,11 @@ struct ResolvedName {
 // above; "." and ".." stay as they are. A name on disk is taken as it is.
 ResolvedName resolve_name(const FileName& name);
 
+// `name` (as a program has it) resolved by the same rule inside `folder`, a
+// path on disk (a folder name from the system, such as the current folder):
+// the folder is taken byte for byte, a backslash in it is no separator.
+ResolvedName resolve_in_folder(const std::string& folder, std::string_view name);
+
 // The on-disk path of an existing file or folder; nothing when it is
 // missing or ambiguous.
 std::optional<std::string> find_existing(const FileName& name);

@@ -175,6 +175,34 @@ TEST_F(BoxclearProcessesTest, WithoutAMailboxTheDirectoryIsNamed) {
   EXPECT_THAT(r.out, HasSubstr(" mailbox not found!\n\nProgram terminated with fail\n"));
 }
 
+// The current folder's name comes from the system and is used as it is: a
+// backslash in it is part of the name, no separator. (Read as a separator,
+// in\side would be the missing folder in/side.)
+TEST_F(BoxclearProcessesTest, InAFolderWhoseNameHoldsABackslashTheMailboxIsReset) {
+  struct Case {
+    const char* folder;
+    const char* file;
+  } cases[] = {
+      {"in\\side", "mail.mbx"},
+      {"ends in\\", "MAIL.MBX"},  // the file still found by the name rule
+      {"C:\\x", "mail.mbx"},      // no drive is dropped either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = dir_ / c.folder;
+    std::filesystem::create_directory(folder);
+    const std::string mailbox = folder + "/" + c.file;
+    make_mailbox(mailbox, {"ANNA"});
+    mbxtool({"mark", mailbox});
+    ASSERT_TRUE(mark_set_quietly(mailbox));
+    ProgramResult r = run_program("boxclear", {}, folder, ErrorOutput::kWithOutput);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, StartsWith("   Press any key   \n\n MailBox Reset.\n"));
+    EXPECT_FALSE(mark_set_quietly(mailbox));
+    EXPECT_EQ(mbxtool({"check", mailbox}).out, "ok\n");
+  }
+}
+
 // On a server mailbox the server rolls the dead station's transaction back
 // and lets go of its locks; a server mailbox keeps no update mark, so
 // nothing is left to reset, and boxclear, given the mailbox's URI, finds
