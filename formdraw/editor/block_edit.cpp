@@ -6,6 +6,7 @@
 #include "formdraw/editor/form_editing.h"
 #include "formdraw/files/layout_check.h"
 #include "formdraw/kit/status_line.h"
+#include "formdraw/model/field_spacing.h"
 
 namespace formdraw {
 
@@ -125,13 +126,10 @@ void empty_rect(FormView& view, const FormRect& r) {
 // Why a field cannot be placed where it is: the load check's message.
 std::optional<std::string> field_clash(const LayoutModel& model, const Field& field) {
   if (model.field_named(field.name)) return kFieldnameDefinedMessage;
-  std::optional<std::string> clash;
-  model.field.for_each_in_rows(field.row, field.row, [&](const Field& f) {
-    if (!clash && field.col <= f.col + f.length && field.col + field.length >= f.col) {
-      clash = kFieldOverlapsMessage + f.name;
-    }
-  });
-  return clash;
+  if (const Field* other = clashing_field(model, field.row, field.col, field.length)) {
+    return kFieldOverlapsMessage + other->name;
+  }
+  return std::nullopt;
 }
 
 // Sets the attribute of the rectangle's cells in view.

@@ -159,12 +159,8 @@ bool change_field(FormView& view) {
   view.move_form_cursor(found->row, found->col + found->length - 1);
   // One free cell must stay between the field and any other on its row.
   auto may_end_at = [&](int last_col) {
-    bool free = true;
-    model.field.for_each_in_rows(found->row, found->row, [&](const Field& f) {
-      if (f == *found) return;
-      if (found->col <= f.col + f.length && last_col + 1 >= f.col) free = false;
-    });
-    return free;
+    return clashing_field(model, found->row, found->col, last_col - found->col + 1, &*found) ==
+           nullptr;
   };
   show_status_line(p, kStatusAttr, kStretchKeys);
   const bool kept = stretch_field(view, found->col, read_key(p), may_end_at);

@@ -19,8 +19,10 @@ inline bool fields_clash(long col, long length, long other_col, long other_lengt
 }
 
 // The first field in table order on `row` that a field of `length` cells
-// from `col` would clash with; nullptr when none does.
-const Field* clashing_field(const LayoutModel& model, int row, int col, int length);
+// from `col` would clash with; nullptr when none does. A field equal to
+// `except` (the one being changed) is passed over.
+const Field* clashing_field(const LayoutModel& model, int row, int col, int length,
+                            const Field* except = nullptr);
 
 }  // namespace formdraw
 
