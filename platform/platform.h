@@ -1,6 +1,8 @@
 #ifndef PLATFORM_PLATFORM_H_
 #define PLATFORM_PLATFORM_H_
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,12 @@ struct Position {
   int row = 0;
   int col = 0;
   bool operator==(const Position&) const = default;
+};
+
+// The text of a text editor open now, for a program's last words.
+struct EditedText {
+  std::string file_name;  // the file it came from, as named on disk
+  std::string text;       // as it stands, "\n" line ends
 };
 
 // The services every program is written against: numbered text windows over
@@ -107,6 +115,17 @@ class Platform {
   // ---- Software interrupts: 0x33 is the mouse driver (functions 0, 3, 4).
   void call_interrupt(int number, Registers* regs);
 
+  // ---- The text editor open now (ScopedEditedText registers it): its
+  // text when it has changes, nothing otherwise or when none is open.
+  using EditedTextSource = std::function<std::optional<EditedText>()>;
+  std::optional<EditedText> edited_text() const {
+    return edited_text_ ? edited_text_() : std::nullopt;
+  }
+  EditedTextSource exchange_edited_text(EditedTextSource source) {
+    std::swap(source, edited_text_);
+    return source;
+  }
+
   // The screen as the window stack makes it now, cursor included.
   const Screen& screen();
   // Shows the screen on the console if anything changed.
@@ -127,6 +146,22 @@ class Platform {
   bool key_help_line_ = true;
   std::vector<uint8_t> unread_;  // a stack: back is read first
   std::string pasted_;
+  EditedTextSource edited_text_;
+};
+
+// Registers an open editor's text on the Platform while it lives (the one
+// registered before comes back after it).
+class ScopedEditedText {
+ public:
+  ScopedEditedText(Platform& p, Platform::EditedTextSource source)
+      : p_(p), before_(p.exchange_edited_text(std::move(source))) {}
+  ~ScopedEditedText() { p_.exchange_edited_text(std::move(before_)); }
+  ScopedEditedText(const ScopedEditedText&) = delete;
+  ScopedEditedText& operator=(const ScopedEditedText&) = delete;
+
+ private:
+  Platform& p_;
+  Platform::EditedTextSource before_;
 };
 
 }  // namespace platform

@@ -41,11 +41,11 @@ StartText read_start_text(const platform::FileName& name) {
 
 std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_view text,
                                             std::string_view file_name, std::string_view message,
-                                            size_t start_offset) {
+                                            size_t start_offset, std::string_view disk_name) {
   std::string edited;
   int result = 1;
   platform::edit_text(p, text, &edited, kLayoutTextHeader, file_name, message, start_offset, "",
-                      &result);
+                      &result, disk_name);
   if (result != 0) return std::nullopt;
   return edited;
 }
@@ -90,7 +90,8 @@ bool edit_layout_file(platform::Platform& p, LineInputTables& tables) {
   std::string text = std::move(start.text);
   std::string message = std::move(start.message);
   for (;;) {
-    std::optional<std::string> edited = edit_layout_text(p, text, shown, message, 0);
+    std::optional<std::string> edited =
+        edit_layout_text(p, text, shown, message, 0, offered.text());
     if (!edited) return false;
     std::optional<platform::FileName> target =
         ask_file_name(p, tables, kFileDialogRow, kFileDialogCol, kFileDialogAttr, kFileDialogAttr,

@@ -33,10 +33,12 @@ bool edit_layout_file(platform::Platform& p, LineInputTables& tables);
 
 // The text editor over a layout file's text (header "screen definition", no
 // help file), as Edit and the load's correction step open it. The accepted
-// text, or nothing when the user left without accepting.
+// text, or nothing when the user left without accepting. `disk_name` is the
+// file the text came from, as named on disk: while the editor is open, its
+// text with changes is the Platform's edited_text() under that name.
 std::optional<std::string> edit_layout_text(platform::Platform& p, std::string_view text,
                                             std::string_view file_name, std::string_view message,
-                                            size_t start_offset);
+                                            size_t start_offset, std::string_view disk_name);
 
 // A layout file's text for the text editor (read_file_text), after
 // check_text: a file with a NUL byte before its end, or a UTF-8 file, raises

@@ -25,8 +25,10 @@ constexpr char kHelp[] =
     "The mouse: moves move the bar, the left button is Enter, the right button\n"
     "Esc. In the layout editor Ctrl+Z undoes a change and Ctrl+R redoes it.\n"
     "Ended by SIGHUP, SIGTERM or SIGINT with unsaved changes, it keeps the\n"
-    "layout in formdraw.sav (or the first free formdraw-N.sav) in the current\n"
-    "folder, else in $XDG_STATE_HOME/textforms (~/.local/state/textforms).\n"
+    "layout in formdraw.sav (or the first free formdraw-N.sav) and the text of\n"
+    "an open text editor in its file's name plus .sav (my.scr.sav, or the first\n"
+    "free my.scr-N.sav) in the current folder, else in $XDG_STATE_HOME/textforms\n"
+    "(~/.local/state/textforms).\n"
     "\n"
     "Settings: TEXTFORMS_MOUSE=off (no mouse), TEXTFORMS_BELL=off (no bell),\n"
     "NO_COLOR (no colours).\n";
@@ -45,8 +47,13 @@ int main(int argc, char** argv) {
     formdraw::LayoutModel model;
     formdraw::FormdrawActions actions(model);
     if (!line.operands.empty()) actions.start_with(line.operands.front());
-    platform::LastWords keep_unsaved_work([&actions, &model] {
+    // An open text editor's changed text is kept beside it: during a
+    // Load's correction both the part-loaded layout and the text.
+    platform::LastWords keep_unsaved_work([&p, &actions, &model] {
       if (actions.changed()) formdraw::write_recovery_copy(model);
+      if (std::optional<platform::EditedText> text = p.edited_text()) {
+        formdraw::write_text_rescue_copy(*text);
+      }
     });
     return formdraw::formdraw_main_sequence(p, actions);
   });

@@ -9,6 +9,7 @@
 #include "platform/base/error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/open_file.h"
+#include "platform/files/pc_names.h"
 #include "platform/files/text_check.h"
 
 namespace formdraw {
@@ -17,12 +18,13 @@ Correction correct_and_retry(platform::Platform& p, const LayoutModel& model,
                              const LayoutProblem& problem) {
   const platform::FileName name = model.current_file_name();
   const std::string on_disk = read_layout_text(name);
+  const std::string disk_name = platform::name_for_reading(name);
   std::string text = on_disk;
   std::string message = problem.message;
   const size_t offset = static_cast<size_t>(problem.cursor);
   for (;;) {
     std::optional<std::string> edited =
-        edit_layout_text(p, text, model.current_file(), message, offset);
+        edit_layout_text(p, text, model.current_file(), message, offset, disk_name);
     if (!edited) return Correction::stop;
     // Nothing to write when the text is the file's: the load is tried again.
     if (*edited == on_disk) return Correction::retry;

@@ -11,6 +11,7 @@
 #include "formdraw/files/layout_writer.h"
 #include "formdraw/kit/message_box.h"
 #include "platform/base/error.h"
+#include "platform/files/file_ops.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/name_charset.h"
 #include "platform/files/pc_names.h"
@@ -125,6 +126,19 @@ bool write_recovery_copy(LayoutModel& model) {
   return write_rescue_copy(
              kRecoveryName, mode,
              [&model](platform::OpenFile& out) { write_layout(model, out, [](LayoutModel&) {}); })
+      .has_value();
+}
+
+bool write_text_rescue_copy(const platform::EditedText& edited) {
+  mode_t mode = kNewLayoutMode;
+  struct stat st;
+  if (::stat(edited.file_name.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const size_t slash = edited.file_name.rfind('/');
+  const std::string base =
+      slash == std::string::npos ? edited.file_name : edited.file_name.substr(slash + 1);
+  return write_rescue_copy(
+             base, mode,
+             [&edited](platform::OpenFile& out) { platform::write_text_lines(out, edited.text); })
       .has_value();
 }
 

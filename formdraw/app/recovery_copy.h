@@ -48,6 +48,12 @@ std::optional<std::string> write_rescue_copy(std::string_view base, mode_t mode,
 // left alone: only Save defines the databank. False when it fails.
 bool write_recovery_copy(LayoutModel& model);
 
+// Writes the text of an open text editor as a rescue copy of its file: the
+// file's whole name plus .sav (my.scr.sav, then my.scr-1.sav, ...), in the
+// same folders, each line feed a CR LF as a layout file is written, with the
+// mode of that file (0600 when it is not there). False when it fails.
+bool write_text_rescue_copy(const platform::EditedText& edited);
+
 // The rescue copies (*.sav) in the current folder and the state folder,
 // newest first.
 std::vector<std::string> rescue_copies();

@@ -73,7 +73,7 @@ void draw_status(Platform& p, int row, int width, const TextEditor& editor) {
 
 bool edit_text(Platform& p, std::string_view text, std::string* edited, std::string_view header,
                std::string_view file_name, std::string_view message, size_t start_offset,
-               std::string_view help_name, int* result) {
+               std::string_view help_name, int* result, std::string_view disk_name) {
   CurrentWindowKeeper keep(p);
   CursorKeeper cursor(p);
   KeyHelpLine help(p, help_name.empty() ? kEditorKeys : kEditorKeysWithHelp);
@@ -88,6 +88,11 @@ bool edit_text(Platform& p, std::string_view text, std::string* edited, std::str
 
   TextEditor editor(p, text, /*read_only=*/false, {1, 0, rows - 2, width});
   editor.move_to_offset(start_offset);
+  ScopedEditedText registered(
+      p, [&editor, name = std::string(disk_name)]() -> std::optional<EditedText> {
+        if (name.empty() || !editor.changed()) return std::nullopt;
+        return EditedText{name, editor.lines().text()};
+      });
   while (true) {
     if (!p.key_waiting()) {
       draw_status(p, rows - 1, width, editor);

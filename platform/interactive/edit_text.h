@@ -21,10 +21,12 @@ inline constexpr char kLeaveQuestion[] = "Leave without keeping the changes? (Y/
 // F10 accepts: true, *result 0 and *edited the edited text. Esc leaves without
 // accepting (asking first when the text was changed): false, *result 1 and
 // *edited the text as it was given. F1 shows the help file `help_name` when
-// one is named.
+// one is named. When `disk_name` names the file the text came from, the text
+// with changes is the Platform's edited_text() while the editor is open, so
+// that the program's last words can keep it.
 bool edit_text(Platform& p, std::string_view text, std::string* edited, std::string_view header,
                std::string_view file_name, std::string_view message, size_t start_offset,
-               std::string_view help_name, int* result);
+               std::string_view help_name, int* result, std::string_view disk_name = {});
 
 }  // namespace platform
 

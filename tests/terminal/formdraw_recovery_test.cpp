@@ -2,7 +2,8 @@
 // with unsaved changes leaves the layout in formdraw.sav, never replacing
 // an earlier copy, in the state folder when the current one takes none, and
 // the next start in that folder says so; with nothing unsaved, nothing is
-// written.
+// written. The text of an open text editor with changes goes beside it, to
+// the edited file's name plus .sav.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -131,6 +132,91 @@ TEST(FormdrawRecoveryTest, AReadOnlyFolderSendsTheCopyToTheStateFolder) {
   TmuxSession again({built_program("formdraw")}, options);
   ASSERT_TRUE(started_showing(again, "Unsaved work was kept in"));
   EXPECT_TRUE(again.wait_for_text("/textforms/formdraw.sav")) << again.screen();
+}
+
+// Opens "Edit layout definition file" on `name`, types a line at its
+// start and ends formdraw by SIGHUP.
+void hang_up_while_editing(TmuxSession& s, const std::string& name) {
+  s.send_text("E");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text(name);
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("screen definition")) << s.screen();
+  s.send_text("typed(1)");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("  Changed")) << s.screen();
+  const int program = program_pid(s);
+  ASSERT_GT(program, 0);
+  kill(program, SIGHUP);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGHUP);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(FormdrawRecoveryTest, AHangUpKeepsTheEditedTextBesideItsFile) {
+  TempDir dir("formdraw-text-recovery");
+  const std::string original = "txtfield(0,0,4,\"Kept\")\r\nwindowsize(20,77)\r\n";
+  const std::string typed = "typed(1)\r\n" + original;
+  dir.write("my.scr", original);
+  ASSERT_EQ(chmod((dir / "my.scr").c_str(), 0640), 0);
+  {
+    TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+    ASSERT_TRUE(started_showing(s, "Screen definition"));
+    hang_up_while_editing(s, "my.scr");
+  }
+  {
+    // The first copy is kept: the second goes to the next free name.
+    TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+    ASSERT_TRUE(started_showing(s, "Unsaved work was kept in"));
+    s.send_keys({"Enter"});
+    ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+    hang_up_while_editing(s, "my.scr");
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"my.scr", "my.scr-1.sav", "my.scr.sav"}));
+  EXPECT_EQ(dir.read("my.scr"), original);
+  EXPECT_EQ(dir.read("my.scr.sav"), typed);
+  EXPECT_EQ(dir.read("my.scr-1.sav"), typed);
+  EXPECT_EQ(mode_of(dir / "my.scr.sav"), 0640u);
+  EXPECT_EQ(mode_of(dir / "my.scr-1.sav"), 0640u);
+
+  TmuxSession again({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(again, "Unsaved work was kept in"));
+  EXPECT_TRUE(again.wait_for_text(" my.scr-1.sav")) << again.screen();
+  EXPECT_TRUE(again.wait_for_text(" my.scr.sav")) << again.screen();
+}
+
+TEST(FormdrawRecoveryTest, AnEndDuringALoadsCorrectionKeepsTheLayoutAndTheText) {
+  TempDir dir("formdraw-text-recovery");
+  const std::string original =
+      "txtfield(2,0,5,\"Name:\")\r\nwindowsize(10 40)\r\nwindowpos(3,5)\r\n";
+  dir.write("form.scr", original);
+  TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
+  ASSERT_TRUE(started_showing(s, "Screen definition"));
+  s.send_text("L");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text("form.scr");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("Syntax error in line")) << s.screen();
+  s.send_keys({"C-y"});
+  s.send_text("windowsize(10,40)");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for_text("  Changed")) << s.screen();
+  const int program = program_pid(s);
+  ASSERT_GT(program, 0);
+  kill(program, SIGTERM);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+
+  EXPECT_EQ(dir.read("form.scr"), original);
+  EXPECT_EQ(dir.read("form.scr.sav"),
+            "txtfield(2,0,5,\"Name:\")\r\nwindowsize(10,40)\r\nwindowpos(3,5)\r\n");
+  // The layout as far as it was loaded: the line before the problem.
+  ASSERT_TRUE(dir.exists("formdraw.sav"));
+  EXPECT_NE(dir.read("formdraw.sav").find("txtfield(2,0,5,\"Name:\")"), std::string::npos)
+      << dir.read("formdraw.sav");
 }
 
 TEST(FormdrawRecoveryTest, NothingIsWrittenWhenNothingIsUnsaved) {
