@@ -35,7 +35,7 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Comman
       return line;
     }
     if (option == "--version") {
-      write(stdout, version_line(texts.program) + "\n");
+      write(stdout, version_line(texts.program) + "\nLicense: MIT\n");
       line.exit_status = std::fflush(stdout) == 0 ? 0 : texts.usage_status;
       return line;
     }

@@ -24,9 +24,9 @@ struct CommandLineTexts {
 
 // A program's command line read before it does anything else. Only a first
 // word that starts with '-' is an option: --help (usage and help on
-// standard output), --version, or "--", which ends the options. Anything
-// else there, or more operands than the program takes, is a usage error:
-// one line on standard error.
+// standard output), --version (the version line and the licence line), or "--", which ends the
+// options. Anything else there, or more operands than the program takes, is a usage error: one line
+// on standard error.
 struct CommandLine {
   std::optional<int> exit_status;     // set: the program ends at once with it
   std::vector<std::string> operands;  // the words after the options
@@ -34,7 +34,8 @@ struct CommandLine {
 
 CommandLine read_command_line(const std::vector<std::string>& args, const CommandLineTexts& texts);
 
-// "formdraw (textforms) 1.0.0": the version every program shows.
+// "formdraw (textforms) 1.0.0": the version every program shows; --version
+// prints it and then the licence, "License: MIT".
 std::string version_line(std::string_view program);
 
 }  // namespace platform

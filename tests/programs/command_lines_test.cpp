@@ -24,7 +24,7 @@ constexpr int kUsage2 = 2;    // scrtool, mbxtool, keyshow
 
 enum class Answer {
   help,        // "usage: PROGRAM ..." and more lines on standard output
-  version,     // "PROGRAM (textforms) VERSION" on standard output
+  version,     // "PROGRAM (textforms) VERSION" and "License: MIT" on standard output
   unknown,     // "PROGRAM: unknown option ..." on standard error
   unexpected,  // "PROGRAM: unexpected argument ..." on standard error
   ran,         // the program ran (mailcheck: its first line on standard output)
@@ -87,7 +87,7 @@ TEST(CommandLinesTest, AnswerOnTheRightStreamWithTheRightStatusAndTouchNothing) 
         EXPECT_EQ(r.err, "");
         break;
       case Answer::version:
-        EXPECT_EQ(r.out, program + " (textforms) " + TEXTFORMS_VERSION + "\n");
+        EXPECT_EQ(r.out, program + " (textforms) " + TEXTFORMS_VERSION + "\nLicense: MIT\n");
         EXPECT_EQ(r.err, "");
         break;
       case Answer::unknown:
