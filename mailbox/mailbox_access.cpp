@@ -180,8 +180,10 @@ bool MailboxAccess::database_error_box(std::string_view operation, int code) {
   platform_.write_text(" failed, ");
   platform_.write_text("\n\t database may be corrupted!");
   platform_.new_line();
-  platform_.new_line();
-  platform_.write_text(kErrorBoxKeyLine);
+  if (platform_.waits_for_keys()) {
+    platform_.new_line();
+    platform_.write_text(kErrorBoxKeyLine);
+  }
   tables_.set_abort_state(kErrorReported);
   wait_for_key();
   return false;
@@ -191,7 +193,7 @@ bool MailboxAccess::mailbox_message(std::string_view text, int column, int row) 
   platform::ScopedWindow bar(
       platform_,
       {.number = 66, .screen_attr = 0x70, .row = row + 5, .col = column, .height = 1, .width = 32});
-  platform_.write_text(kPressAnyKey);
+  if (platform_.waits_for_keys()) platform_.write_text(kPressAnyKey);
   platform::ScopedWindow box(platform_, {.number = 67,
                                          .screen_attr = 0x20,
                                          .frame_attr = 4,

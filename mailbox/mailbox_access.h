@@ -64,11 +64,13 @@ class MailboxAccess {
   bool end_trans();
 
   // The " ««« Database Error »»» " box: the code, the operation that
-  // failed; waits for a key. Always false.
+  // failed, and its "Press Any Key" line when keys are waited for
+  // (Platform::waits_for_keys); waits for a key. Always false.
   bool database_error_box(std::string_view operation, int code);
 
-  // A text in a small box with a "Press any key" bar under it, at that
-  // column and row; waits for a key. Always true.
+  // A text in a small box with a "Press any key" bar under it (an empty
+  // bar when keys are not waited for), at that column and row; waits for a
+  // key. Always true.
   bool mailbox_message(std::string_view text, int column, int row);
 
   // Reads one key press; an extended key (0 and its scan code) whole.

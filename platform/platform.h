@@ -106,6 +106,9 @@ class Platform {
   // The character pushed last is read first.
   void unread_char(uint8_t c);
   void select_input_keyboard() {}
+  // False without a terminal, where a wait for a key returns at once: no
+  // text then asks for a key.
+  bool waits_for_keys() const { return console_.waits_for_keys(); }
 
   // ---- Speaker and time, in hundredths of a second.
   void sound(int hundredths, int hz);

@@ -176,7 +176,7 @@ bool BoxClear::help_pages(std::string_view name) {
   platform::ScopedWindow bar(
       platform_, {.number = 88, .screen_attr = 0xF0, .row = 24, .height = 1, .width = 80});
   platform_.show_cursor(false);
-  platform_.write_text("\t\t\t\tPress any key");
+  if (platform_.waits_for_keys()) platform_.write_text("\t\t\t\tPress any key");
   while (!text->empty()) {
     auto [page, rest] = split_page(*text);
     platform_.select_window(22);

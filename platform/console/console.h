@@ -56,6 +56,10 @@ class Console {
 
   // A last message (an error report), shown after the screen is given back.
   virtual void final_message(std::string_view text) = 0;
+
+  // False when a wait for a key returns at once (no terminal): a box then
+  // leaves out the line that asks for a key.
+  virtual bool waits_for_keys() const { return true; }
 };
 
 }  // namespace platform

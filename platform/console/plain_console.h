@@ -27,6 +27,7 @@ class PlainConsole : public Console {
   void write_line_output(std::string_view text) override;
   void window_text(int window_number, std::string_view text) override;
   void final_message(std::string_view text) override;
+  bool waits_for_keys() const override { return false; }
 
  private:
   static constexpr int kLineOutput = -1;

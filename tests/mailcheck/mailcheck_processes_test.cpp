@@ -104,6 +104,8 @@ TEST_P(MailcheckBackendTest, AnUpdateHeldPastTheLockWaitShows1332) {
   EXPECT_THAT(r.out, HasSubstr("Database error code = 1332\n"));
   EXPECT_THAT(r.out, HasSubstr("ERROR! LAN access problem! failed,"));
   EXPECT_THAT(r.out, HasSubstr("   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n"));
+  // Without a terminal the box waits for no key and asks for none.
+  EXPECT_THAT(r.out, Not(HasSubstr("Press Any Key")));
   EXPECT_EQ(holder.wait(), 0);
 }
 
@@ -125,8 +127,7 @@ TEST_F(MailcheckProcessesTest, AFileThatIsNoMailbox) {
     c.make();
     ProgramResult r = mailcheck();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "\n\n Checking mail...\n   Press any key   \n\nError in Mailbox!\n   No mail!\n");
+    EXPECT_EQ(r.out, "\n\n Checking mail...\n\nError in Mailbox!\n   No mail!\n");
   }
 }
 

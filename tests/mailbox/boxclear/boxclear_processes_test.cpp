@@ -108,7 +108,7 @@ TEST_F(BoxclearProcessesTest, AFileThatIsNoMailboxEndsTheProgramInFailure) {
     c.make();
     ProgramResult r = boxclear();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "   Press any key   \n\nError in Mailbox!\n\nProgram terminated with fail\n");
+    EXPECT_EQ(r.out, "\nError in Mailbox!\n\nProgram terminated with fail\n");
   }
 }
 
@@ -130,16 +130,16 @@ TEST_F(BoxclearProcessesTest, DamagedBusyAndMarkedMailboxes) {
          std::filesystem::resize_file(path_, std::filesystem::file_size(path_) * 2 / 3);
          mbxtool({"mark", path_});
        },
-       "   Press any key   \n\n Mailbox damaged!", kExitMailboxDamaged},
+       "\n Mailbox damaged!", kExitMailboxDamaged},
       {"an update in progress at another station",
-       [&] { std::filesystem::copy_file(dir_ / "sound.mbx", path_); },
-       "   Press any key   \n\n Mailbox in use!", kExitMailboxInUse},
+       [&] { std::filesystem::copy_file(dir_ / "sound.mbx", path_); }, "\n Mailbox in use!",
+       kExitMailboxInUse},
       {"a sound marked mailbox",
        [&] {
          std::filesystem::copy_file(dir_ / "sound.mbx", path_);
          mbxtool({"mark", path_});
        },
-       "   Press any key   \n\n MailBox Reset.\n", 0},
+       "\n MailBox Reset.\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +157,8 @@ TEST_F(BoxclearProcessesTest, DamagedBusyAndMarkedMailboxes) {
     EXPECT_THAT(r.out, StartsWith(c.text));
     EXPECT_EQ(r.out.find("\n\nProgram terminated with fail"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("BOXCLEAR - resets") != std::string::npos, c.status == 0) << r.out;
+    // Without a terminal nothing waits for a key, nor asks for one.
+    EXPECT_EQ(r.out.find("Press any key"), std::string::npos) << r.out;
     if (busy) {
       holder->kill_now();
       holder->wait();
