@@ -10,6 +10,8 @@ FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
+# The name `make install` gives the mail check (the Debian package: lan-mailcheck).
+MAILCHECK_NAME ?= mailcheck
 
 # The Debian packages each target needs; every target installs what is
 # missing of its own list only.
@@ -38,7 +40,7 @@ check test bench: BUILD_OPTIONS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run demo check test test-sanitize fuzz-configure fuzz-smoke fuzz bench \
-        install uninstall deb package-test format clean
+        install install-strip uninstall dist deb package-test format clean
 
 all: build
 
@@ -46,7 +48,8 @@ deps:
 	@tools/ensure-packages.sh $(PACKAGES)
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_OPTIONS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DMAILCHECK_NAME=$(MAILCHECK_NAME) $(BUILD_OPTIONS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -70,20 +73,30 @@ test-sanitize: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Installs under PREFIX (and DESTDIR, for packagers). The install keeps the
-# list of its files in its data folder, where `make uninstall` with the same
-# PREFIX and DESTDIR finds it (its paths are without DESTDIR).
+# Installs under PREFIX (and DESTDIR, for packagers); install-strip the same
+# with the programs stripped. The build is configured for PREFIX: mailcheck
+# seeks the site's settings in its sysconfdir (/etc for /usr, else PREFIX/etc). The install keeps the list of its files in its
+# data folder, where `make uninstall` with the same PREFIX and DESTDIR finds
+# it (its paths are without DESTDIR).
 INSTALLED_LIST = $(DESTDIR)$(PREFIX)/share/textforms/installed-files.txt
+INSTALL_OPTIONS =
+install-strip: INSTALL_OPTIONS = --strip
 
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+install install-strip: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) $(INSTALL_OPTIONS)
 	@cp $(BUILD)/install_manifest.txt "$(INSTALLED_LIST)"
 
 uninstall:
 	@test -f "$(INSTALLED_LIST)" || { echo "no install found under $(DESTDIR)$(PREFIX)"; exit 1; }
 	@sed 's|^|$(DESTDIR)|' "$(INSTALLED_LIST)" | xargs -r -d '\n' rm -fv --
 	@rm -f "$(INSTALLED_LIST)"
-	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/textforms"
+	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/textforms" \
+	  "$(DESTDIR)$(PREFIX)/share/doc/textforms/examples" "$(DESTDIR)$(PREFIX)/share/doc/textforms"
+
+# textforms-VERSION.tar.gz of the source files (tools/make-dist.sh), from
+# whose unpacked tree make run, make test and make deb work without git.
+dist:
+	@tools/make-dist.sh $(BUILD)/dist
 
 # The Debian package, built by dpkg-buildpackage in $(DEB_BUILD) when the
 # source files changed since the last one.

@@ -32,10 +32,11 @@ bool is_directory(const std::string& name) {
 }  // namespace
 
 MailCheck::MailCheck(platform::Platform& platform, platform::RecordDatabase& db,
-                     std::optional<std::string> program_dir)
+                     std::optional<std::string> program_dir, std::string settings_dirs)
     : platform_(platform),
       db_(db),
       program_dir_(std::move(program_dir)),
+      settings_dirs_(std::move(settings_dirs)),
       access_(platform, db, tables_, mailbox::MailboxVariant::mailcheck) {}
 
 bool MailCheck::main_sequence() {
@@ -61,6 +62,7 @@ std::string MailCheck::settings_search_path() {
 
 void MailCheck::load_settings(const std::string& search_path) {
   std::optional<std::string> file = platform::search_file(search_path, kSettingsFile);
+  if (!file && !settings_dirs_.empty()) file = platform::search_file(settings_dirs_, kSettingsFile);
   if (!file) {
     // Without settings the mailbox directory is the whole search path, so
     // the mailbox is never found there.

@@ -19,9 +19,11 @@ class MailCheck {
  public:
   // `program_dir` is the program's own directory (nothing when it cannot
   // be had); settings are sought in the directory named on the command
-  // line, if it is one, and there.
+  // line, if it is one, and there, and then in `settings_dirs`
+  // (";"-separated: the user's and the site's settings folders,
+  // settings_dirs.h), which the default settings never name.
   MailCheck(platform::Platform& platform, platform::RecordDatabase& db,
-            std::optional<std::string> program_dir);
+            std::optional<std::string> program_dir, std::string settings_dirs = "");
 
   MailCheck(const MailCheck&) = delete;
   MailCheck& operator=(const MailCheck&) = delete;
@@ -44,6 +46,7 @@ class MailCheck {
   platform::Platform& platform_;
   platform::RecordDatabase& db_;
   std::optional<std::string> program_dir_;
+  std::string settings_dirs_;
   mailbox::MailboxTables tables_;
   mailbox::MailboxAccess access_;
 };

@@ -14,11 +14,10 @@ version=$(sed -n 's/^project(textforms VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 [ -n "$version" ] || { echo "make-deb: no version in CMakeLists.txt" >&2; exit 1; }
 src="$out/textforms-$version"
 
-# The source files as they stand: untracked ones too, ignored ones not.
-source_files() {
-  git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done
-}
+# The source files as they stand (tools/source-files.sh: in a checkout,
+# untracked ones too and ignored ones not; in an unpacked tarball, its
+# MANIFEST).
+source_files() { tools/source-files.sh; }
 inputs=$(source_files | xargs -0 sha1sum | sha1sum | cut -d' ' -f1)
 stamp="$out/inputs.sha1"
 deb=$(ls "$out"/textforms_"$version"_*.deb 2>/dev/null || true)
@@ -34,7 +33,7 @@ mkdir -p "$src"
 find "$src" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
 source_files | tar --null -T - -cf - | tar -xf - -C "$src"
 
-date=$(git log -1 --format=%cD 2>/dev/null || date -R)
+date=$(git log -1 --format=%cD 2>/dev/null || date -R -r CMakeLists.txt)
 cat > "$src/debian/changelog" <<CHANGELOG
 textforms ($version) unstable; urgency=medium
 

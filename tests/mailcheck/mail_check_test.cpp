@@ -116,7 +116,8 @@ class MailCheckTest : public ::testing::Test {
     });
     platform::Platform platform(console, std::move(args));
     platform::RecordDatabase db(&env_);
-    MailCheck check(platform, db, program_dir && program_dir->empty() ? bin_ + "/" : program_dir);
+    MailCheck check(platform, db, program_dir && program_dir->empty() ? bin_ + "/" : program_dir,
+                    settings_dirs_);
     CheckRun r;
     r.status = platform::run_main_sequence(platform, [&] { return check.main_sequence(); });
     r.line = console.line_output();
@@ -152,6 +153,7 @@ class MailCheckTest : public ::testing::Test {
   std::string bin_ = dir_ / "bin";
   std::string box_ = dir_ / "box";
   std::string cfg_ = dir_ / "cfg";
+  std::string settings_dirs_;  // the user's and the site's folders
   std::string path_ = box_ + "/mail.mbx";
   // The mailbox the settings name, and what they give as mailbox_dir.
   std::string mailbox_ = path_;
@@ -358,6 +360,43 @@ TEST_F(MailCheckTest, WhereSettingsAreSought) {
     ASSERT_EQ(tables_.defaults.size(), 1u);
     EXPECT_EQ(tables_.defaults.first()->directory, c.recorded);
   }
+}
+
+// The user's and the site's settings folders come after the command line's
+// and the program's, in their order; the default settings and the recorded
+// search path never name them.
+TEST_F(MailCheckTest, TheUserAndSiteSettingsFoldersComeLast) {
+  make_mailbox(path_, {"USR", "SITE"});
+  const std::string user = dir_ / "user";
+  const std::string site = dir_ / "site";
+  for (const std::string& d : {user, site}) std::filesystem::create_directory(d);
+  settings_dirs_ = user + "/;" + site + "/";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;  // folder, user named
+    std::string line;
+  } cases[] = {
+      {"the program's folder first", {{bin_, "BIN"}, {user, "USR"}, {site, "SITE"}}, kNoMailLine},
+      {"the command line's folder first", {{cfg_, "BIN"}, {user, "USR"}}, kNoMailLine},
+      {"the user's before the site's", {{user, "USR"}, {site, "NOBODY"}}, kMailLine},
+      {"the site's last", {{site, "SITE"}}, kMailLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& d : {bin_, cfg_, user, site}) {
+      std::filesystem::remove(d + "/vq-misc.cfg");
+    }
+    for (const auto& [folder, name] : c.settings) settings_in(folder, settings_line(1, box_, name));
+    CheckRun r = run({cfg_});
+    EXPECT_EQ(r.line, c.line);
+    ASSERT_EQ(tables_.defaults.size(), 1u);
+    EXPECT_EQ(tables_.defaults.first()->directory, cfg_);
+  }
+  for (const std::string& d : {user, site}) std::filesystem::remove(d + "/vq-misc.cfg");
+  run();
+  const std::string search_path = bin_ + "/;" + bin_ + "/";
+  EXPECT_EQ(tables_.miscell.first()->mailbox_dir, search_path);
+  EXPECT_EQ(tables_.defaults.first()->directory, bin_ + "/");
 }
 
 // Without a settings file the mailbox directory is the whole search path,

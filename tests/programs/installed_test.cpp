@@ -2,13 +2,18 @@
 // (what `make install DESTDIR=... PREFIX=/usr` runs), or, when
 // TEXTFORMS_DEB names a package, unpacked from it with `dpkg -x`. From
 // there every program answers --version, formdraw and boxclear find their
-// help texts, and every manual page renders without a warning.
+// help texts, every manual page renders without a warning, the licence and
+// the documentation are there, and the mail check finds the user's
+// settings. The package names the mail check lan-mailcheck (Debian's own
+// mailcheck package holds that name); `make install` keeps mailcheck.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +29,14 @@ using test_support::ProgramResult;
 using test_support::run_program;
 using test_support::TempDir;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
-const char* const kPrograms[] = {"formdraw", "mailcheck", "boxclear",
-                                 "scrtool",  "mbxtool",   "keyshow"};
+bool from_package() { return std::getenv("TEXTFORMS_DEB") != nullptr; }
+std::string mailcheck_name() { return from_package() ? "lan-mailcheck" : "mailcheck"; }
+
+std::vector<std::string> programs() {
+  return {"formdraw", mailcheck_name(), "boxclear", "scrtool", "mbxtool", "keyshow"};
+}
 
 class InstalledTest : public ::testing::Test {
  protected:
@@ -55,17 +65,19 @@ class InstalledTest : public ::testing::Test {
 TempDir* InstalledTest::root_ = nullptr;
 
 TEST_F(InstalledTest, EveryProgramAnswersItsVersion) {
-  for (const std::string name : kPrograms) {
+  for (const std::string& name : programs()) {
     ProgramResult r = run_program(program(name), {"--version"});
     EXPECT_EQ(r.status, 0) << name << r.err;
-    EXPECT_EQ(r.out, name + " (textforms) " + TEXTFORMS_VERSION + "\n");
+    EXPECT_EQ(r.out, name + " (textforms) " + TEXTFORMS_VERSION + "\nLicense: MIT\n");
   }
 }
 
 TEST_F(InstalledTest, EveryManualPageRendersWithoutWarnings) {
-  const std::vector<std::string> expected = {
-      "man1/boxclear.1", "man1/formdraw.1", "man1/keyshow.1",        "man1/mailcheck.1",
-      "man1/mbxtool.1",  "man1/scrtool.1",  "man5/formdraw-layout.5"};
+  std::vector<std::string> expected = {"man1/boxclear.1",       "man1/formdraw.1",
+                                       "man1/keyshow.1",        "man1/" + mailcheck_name() + ".1",
+                                       "man1/mbxtool.1",        "man1/scrtool.1",
+                                       "man5/formdraw-layout.5"};
+  std::sort(expected.begin(), expected.end());
   std::vector<std::string> pages;
   for (const char* section : {"man1", "man5"}) {
     std::filesystem::path dir = usr("share/man/") + section;
@@ -91,6 +103,85 @@ TEST_F(InstalledTest, EveryManualPageRendersWithoutWarnings) {
       EXPECT_THAT(r.out, HasSubstr("\n" + std::string(section) + "\n"));
     }
   }
+}
+
+// The package takes no name of another package's: no mailcheck, neither
+// program nor manual page.
+TEST_F(InstalledTest, TheMailCheckHasTheInstalledName) {
+  const bool renamed = mailcheck_name() != "mailcheck";
+  EXPECT_EQ(std::filesystem::exists(program("mailcheck")), !renamed);
+  EXPECT_EQ(std::filesystem::exists(usr("share/man/man1/mailcheck.1.gz")) ||
+                std::filesystem::exists(usr("share/man/man1/mailcheck.1")),
+            !renamed);
+  ProgramResult r = run_program(program(mailcheck_name()), {"--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, ::testing::StartsWith("usage: " + mailcheck_name() + " [--help"));
+}
+
+// The licence (the package: in its copyright file), the README, a sample
+// settings file and the login hook; the sample is settings mailcheck reads.
+TEST_F(InstalledTest, TheLicenceAndTheDocumentationAreInstalled) {
+  const std::string doc = usr("share/doc/textforms/");
+  const auto exists = [](const std::string& name) {
+    return std::filesystem::exists(name) || std::filesystem::exists(name + ".gz");
+  };
+  const std::string licence = from_package() ? doc + "copyright" : doc + "LICENSE";
+  std::ifstream in(licence);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_THAT(text, HasSubstr("Permission is hereby granted, free of charge")) << licence;
+  EXPECT_TRUE(exists(doc + "README.md"));
+  EXPECT_TRUE(exists(doc + "examples/profile.d-mailcheck.sh"));
+  ASSERT_TRUE(std::filesystem::exists(doc + "examples/vq-misc.cfg"));
+
+  TempDir dir;
+  std::filesystem::create_directories(dir / "cfg/textforms");
+  std::filesystem::copy_file(doc + "examples/vq-misc.cfg", dir / "cfg/textforms/vq-misc.cfg");
+  ProgramResult r =
+      run_program("/usr/bin/env", {"XDG_CONFIG_HOME=" + (dir / "cfg"), program(mailcheck_name())});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The sample names /srv/mail/, which this machine has not.
+  EXPECT_THAT(r.out, HasSubstr("/srv/mail/ not found!"));
+}
+
+// The login hook checks only in an interactive shell on a terminal: sourced
+// by a script or a shell reading a pipe it says nothing and never fails.
+TEST_F(InstalledTest, TheLoginHookIsSilentWithoutATerminal) {
+  const std::string hook = usr("share/doc/textforms/examples/profile.d-mailcheck.sh");
+  for (const std::vector<std::string>& shell :
+       {std::vector<std::string>{"-c", ". \"$0\"; echo done", hook},
+        std::vector<std::string>{"-i", "-c", ". \"$0\"; echo done", hook}}) {
+    ProgramResult r = run_program("/usr/bin/env", [&] {
+      std::vector<std::string> args = {"PATH=" + usr("bin") + ":/usr/bin:/bin", "sh"};
+      args.insert(args.end(), shell.begin(), shell.end());
+      return args;
+    }());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "done\n");
+  }
+}
+
+// mailcheck finds the user's settings in $XDG_CONFIG_HOME/textforms/ when
+// neither the command line's folder nor its own holds any.
+TEST_F(InstalledTest, MailcheckFindsTheUsersSettings) {
+  TempDir dir;
+  ASSERT_EQ(run_program(program("mbxtool"), {"create", dir / "mail.mbx"}).status, 0);
+  ASSERT_EQ(run_program(program("mbxtool"),
+                        {"add", dir / "mail.mbx", "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")",
+                         "To ID=BEN"})
+                .status,
+            0);
+  std::filesystem::create_directories(dir / "cfg/textforms");
+  dir.write("cfg/textforms/vq-misc.cfg",
+            "miscell_vars(1,78,1,\"" + dir.path() + "/\",\"BEN\",\"\")\r\n");
+  ProgramResult r = run_program(
+      "/usr/bin/env", {"XDG_CONFIG_HOME=" + (dir / "cfg"), program(mailcheck_name())}, "/");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Mail waiting"));
+  r = run_program(
+      "/usr/bin/env",
+      {"XDG_CONFIG_HOME=" + (dir / "none"), "HOME=" + (dir / "none"), program(mailcheck_name())},
+      "/");
+  EXPECT_THAT(r.out, Not(HasSubstr("Mail waiting")));
 }
 
 TEST_F(InstalledTest, BoxclearFindsItsInstalledHelp) {
