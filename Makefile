@@ -104,10 +104,16 @@ deb: deps
 	@tools/make-deb.sh $(DEB_BUILD) $(JOBS)
 
 # Run by `make test`: make install and make uninstall into a scratch root;
-# the package built, checked by lintian (once for each package built), and
-# its programs run from a root it was unpacked into.
+# the package built from an unpacked `make dist` tarball without git; the
+# package built here, its -dbgsym package holding the debug symbols, checked
+# by lintian (once for each package built), and its programs run from a root
+# it was unpacked into.
 package-test: deb
 	@tools/check-install.sh
+	@tools/check-dist.sh $(JOBS) $(DEB_BUILD)
+	@deb=$$(realpath $(DEB_BUILD)/textforms-dbgsym_*.deb) && dpkg -c "$$deb" | \
+	  grep -c '/usr/lib/debug/\.build-id/.*\.debug$$' >/dev/null || \
+	  { echo "package-test: no debug symbols in $(DEB_BUILD)/textforms-dbgsym_*.deb" >&2; exit 1; }
 	@deb=$$(realpath $(DEB_BUILD)/textforms_*.deb) && \
 	  if [ ! $(DEB_BUILD)/lintian.passed -nt "$$deb" ]; then \
 	    lintian --fail-on error "$$deb" && touch $(DEB_BUILD)/lintian.passed; fi
