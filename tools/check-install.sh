@@ -20,7 +20,8 @@ for f in $programs bin/mailcheck \
          share/man/man1/formdraw.1 share/man/man1/mailcheck.1 share/man/man5/formdraw-layout.5 \
          share/doc/textforms/LICENSE share/doc/textforms/README.md \
          share/doc/textforms/examples/vq-misc.cfg \
-         share/doc/textforms/examples/profile.d-mailcheck.sh; do
+         share/doc/textforms/examples/profile.d-mailcheck.sh \
+         share/bash-completion/completions/mbxtool share/bash-completion/completions/scrtool; do
   [ -f "$root/usr/$f" ] || fail "make install did not install /usr/$f"
 done
 make --no-print-directory uninstall DESTDIR="$root" PREFIX=/usr >/dev/null

@@ -110,4 +110,38 @@ TEST(CommandLinesTest, AnswerOnTheRightStreamWithTheRightStatusAndTouchNothing) 
   }
 }
 
+// scrtool's and mbxtool's options stand before or after the operands, as
+// getopt allows; "--" ends them, so a name may start with '-'.
+TEST(CommandLinesTest, OptionsStandAnywhereUntilDoubleDash) {
+  TempDir dir;
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // a part of standard output
+    std::string err;  // a part of standard error
+  } cases[] = {
+      {"mbxtool", {"create", "--index", "To ID", "a.mbx"}, 0, "", ""},
+      {"mbxtool", {"keys", "a.mbx", "To ID"}, 0, "", ""},
+      {"mbxtool", {"create", "--no-indexes", "b.mbx"}, 0, "", ""},
+      {"mbxtool", {"info", "--json", "a.mbx"}, 0, "\"update_mark\": false", ""},
+      {"mbxtool", {"info", "a.mbx", "--json"}, 0, "\"update_mark\": false", ""},
+      {"mbxtool", {"hold", "--read", "a.mbx", "0"}, 0, "holding", ""},
+      {"mbxtool", {"info", "--", "--json"}, kUsage2, "", "--json"},
+      {"mbxtool", {"info", "--frob", "a.mbx"}, kUsage2, "", "usage: mbxtool info FILE"},
+      {"scrtool", {"check", "--all", "none.scr"}, kUsage2, "", "cannot read none.scr"},
+      {"scrtool", {"check", "none.scr", "--all"}, kUsage2, "", "cannot read none.scr"},
+      {"scrtool", {"check", "--", "-x.scr"}, kUsage2, "", "cannot read -x.scr"},
+      {"scrtool", {"fmt", "--", "-x.scr"}, kUsage2, "", "cannot read -x.scr"},
+      {"scrtool", {"render", "--bogus", "x.scr"}, kUsage2, "", "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + ::testing::PrintToString(c.args));
+    ProgramResult r = run_program(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr(c.out));
+    EXPECT_THAT(r.err, HasSubstr(c.err));
+  }
+}
+
 }  // namespace

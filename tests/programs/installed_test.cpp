@@ -184,6 +184,32 @@ TEST_F(InstalledTest, MailcheckFindsTheUsersSettings) {
   EXPECT_THAT(r.out, Not(HasSubstr("Mail waiting")));
 }
 
+// bash completes mbxtool's and scrtool's commands and options from their
+// usage lines, and file names, mailboxes first.
+TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
+  TempDir dir;
+  dir.write("b.mbx", "");
+  dir.write("a.txt", "");
+  const std::string script =
+      ". " + usr("share/bash-completion/completions/scrtool") +
+      "\n"
+      "t() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1));\n"
+      "  _textforms_complete \"$1\"; echo \"${COMPREPLY[*]}\"; }\n"
+      "t mbxtool i; t mbxtool info --; t mbxtool create --n; t mbxtool info ''; t scrtool r;\n"
+      "t scrtool check --\n";
+  ProgramResult r = run_program(
+      "/usr/bin/env", {"PATH=" + usr("bin") + ":/usr/bin:/bin", "bash", "-c", script}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "info import\n"
+            "--json --\n"
+            "--no-indexes\n"
+            "b.mbx a.txt\n"
+            "render\n"
+            "--all --\n");
+}
+
 TEST_F(InstalledTest, BoxclearFindsItsInstalledHelp) {
   TempDir dir;
   ASSERT_EQ(run_program(program("mbxtool"), {"create", dir / "mail.mbx"}).status, 0);

@@ -9,9 +9,11 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "mailbox/mailbox_content.h"
 #include "mailbox/mailbox_schema.h"
@@ -460,6 +462,41 @@ const Command kCommands[] = {
     {"copy", "copy SRC DST", 2, 2, copy},
 };
 
+// Whether `option` takes the next word as its value in `usage`, as
+// "--index NAME" does in "[--index NAME]".
+bool takes_value(std::string_view usage, const std::string& option) {
+  const std::string start = "[" + option + " ";
+  const size_t at = usage.find(start);
+  return at != std::string_view::npos && at + start.size() < usage.size() &&
+         usage[at + start.size()] >= 'A' && usage[at + start.size()] <= 'Z';
+}
+
+// A command's words as its own reading takes them: the operands first, in
+// their order, then the options with their values, in theirs, so options
+// may stand anywhere among the operands, as getopt allows; "--" ends the
+// options, and every word after it is an operand.
+std::vector<std::string> operands_first(const std::vector<std::string>& words,
+                                        std::string_view usage) {
+  std::vector<std::string> operands;
+  std::vector<std::string> options;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--") {
+      operands.insert(operands.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      words.end());
+      break;
+    }
+    if (word.size() < 2 || word[0] != '-') {
+      operands.push_back(word);
+      continue;
+    }
+    options.push_back(word);
+    if (takes_value(usage, word) && i + 1 < words.size()) options.push_back(words[++i]);
+  }
+  operands.insert(operands.end(), options.begin(), options.end());
+  return operands;
+}
+
 }  // namespace
 
 std::string commands_usage() {
@@ -475,7 +512,8 @@ int run_mbxtool(const std::vector<std::string>& args, std::ostream& out, std::os
   if (args.empty()) return usage_error(err, commands_usage());
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
-    std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::vector<std::string> rest =
+        operands_first(std::vector<std::string>(args.begin() + 1, args.end()), command.usage);
     if (rest.size() < command.min_args || rest.size() > command.max_args) {
       return usage_error(err, command.usage);
     }

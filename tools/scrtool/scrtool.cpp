@@ -120,9 +120,14 @@ Outcome load(formdraw::LayoutModel& model, const std::string& file, bool all,
 
 int check(const std::vector<std::string>& args) {
   bool all = false;
+  bool options = true;  // until "--": after it every word is a file
   std::vector<std::string> files;
   for (const std::string& arg : args) {
-    if (arg == "--all") {
+    if (!options) {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "--all") {
       all = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage_error("unknown option " + arg);
@@ -153,13 +158,26 @@ int check(const std::vector<std::string>& args) {
   return status;
 }
 
-// fmt and render: one file that must load without a problem.
+// fmt and render: one file that must load without a problem. They take no
+// option; "--" before the file lets its name start with '-'.
 bool load_one(const std::vector<std::string>& args, formdraw::LayoutModel& model, int* status) {
-  if (args.size() != 1) {
+  std::vector<std::string> files;
+  bool options = true;
+  for (const std::string& arg : args) {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      *status = usage_error("unknown option " + arg);
+      return false;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 1) {
     *status = usage_error("expected one file");
     return false;
   }
-  switch (load(model, args[0], false, std::cerr)) {
+  switch (load(model, files[0], false, std::cerr)) {
     case Outcome::clean:
       return true;
     case Outcome::problem:
