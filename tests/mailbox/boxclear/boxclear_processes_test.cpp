@@ -199,7 +199,7 @@ TEST_F(BoxclearProcessesTest, InAFolderWhoseNameHoldsABackslashTheMailboxIsReset
     ASSERT_TRUE(mark_set_quietly(mailbox));
     ProgramResult r = run_program("boxclear", {}, folder, ErrorOutput::kWithOutput);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_THAT(r.out, StartsWith("   Press any key   \n\n MailBox Reset.\n"));
+    EXPECT_THAT(r.out, StartsWith("\n MailBox Reset.\n"));
     EXPECT_FALSE(mark_set_quietly(mailbox));
     EXPECT_EQ(mbxtool({"check", mailbox}).out, "ok\n");
   }
