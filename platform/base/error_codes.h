@@ -75,7 +75,8 @@
   CODE(kDbServerUnreachable, 1350, "database server cannot be reached")           \
   CODE(kDbServerLoginRefused, 1351, "database server refused the login")          \
   CODE(kDbServerLinkLost, 1352, "link to the database server lost")               \
-  CODE(kDbServerFailure, 1353, "database server failure")
+  CODE(kDbServerFailure, 1353, "database server failure")                         \
+  CODE(kDbServerModuleMissing, 1354, "server mailboxes need the package textforms-server")
 
 namespace platform {
 

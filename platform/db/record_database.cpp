@@ -5,7 +5,7 @@
 #include "platform/base/error.h"
 #include "platform/db/file/file_back_end.h"
 #include "platform/db/file/storage_env.h"
-#include "platform/db/server/server_back_end.h"
+#include "platform/db/server_module.h"
 #include "platform/db/server_name.h"
 
 namespace platform {
@@ -34,9 +34,9 @@ void RecordDatabase::check_can_open(database_id db, place where) const {
 void RecordDatabase::open(database_id db, const std::string& name, const Opening& opening,
                           bool accept_mark, bool create) {
   std::unique_ptr<BackEnd> back_end =
-      is_server_name(name) ? open_server_back_end(name, shown_database_name(name), opening, create,
-                                                  env_->lock_retry())
-                           : open_file_back_end(env_, name, opening, create);
+      is_server_name(name)
+          ? open_server_module(name, shown_database_name(name), opening, create, env_->lock_retry())
+          : open_file_back_end(env_, name, opening, create);
   auto station = std::make_unique<Station>(std::move(back_end), opening, accept_mark);
   open_[db] = Open{std::move(station), name, create};
 }

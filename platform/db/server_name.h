@@ -13,7 +13,8 @@ bool is_server_name(std::string_view name);
 
 // The name as it may be shown: a server URI as libpq reads it, made anew
 // without its secrets (password, sslpassword) in whatever spelling they
-// were given; a file name unchanged.
+// were given (libpq's reading is the server module's: without the module,
+// the scheme alone); a file name unchanged.
 std::string shown_database_name(std::string_view name);
 
 }  // namespace platform

@@ -14,4 +14,10 @@ std::optional<std::string> installed_data_folder() {
   return installed_data_folder(*dir);
 }
 
+std::optional<std::string> installed_module_folder() {
+  std::optional<std::string> dir = program_path();
+  if (!dir) return std::nullopt;
+  return *dir + TEXTFORMS_MODULES_FROM_BIN + "/";
+}
+
 }  // namespace platform

@@ -17,6 +17,12 @@ std::string installed_data_folder(const std::string& program_dir);
 // folder cannot be had.
 std::optional<std::string> installed_data_folder();
 
+// Where an installed program finds the modules it loads (the server back
+// end): "<bin>/../lib/textforms/", for the build tree as for an install,
+// since the build puts its modules there too. Nothing when the program's
+// folder cannot be had.
+std::optional<std::string> installed_module_folder();
+
 }  // namespace platform
 
 #endif  // PLATFORM_FILES_INSTALLED_FILES_H_

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/programs.h"
@@ -25,6 +27,7 @@
 
 namespace {
 
+using test_support::ErrorOutput;
 using test_support::ProgramResult;
 using test_support::run_program;
 using test_support::TempDir;
@@ -69,6 +72,60 @@ TEST_F(InstalledTest, EveryProgramAnswersItsVersion) {
     ProgramResult r = run_program(program(name), {"--version"});
     EXPECT_EQ(r.status, 0) << name << r.err;
     EXPECT_EQ(r.out, name + " (textforms) " + TEXTFORMS_VERSION + "\nLicense: MIT\n");
+  }
+}
+
+// The mailbox programs do not link libpq: a site of file mailboxes needs
+// neither it nor the server module.
+TEST_F(InstalledTest, TheMailboxProgramsDoNotLinkTheServerLibrary) {
+  for (const std::string name : {"mailcheck", "boxclear", "mbxtool"}) {
+    ProgramResult r = run_program("/usr/bin/ldd", {program(name)});
+    ASSERT_EQ(r.status, 0) << name << r.err;
+    EXPECT_THAT(r.out, HasSubstr("libc.so")) << name;
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("libpq"))) << name;
+  }
+}
+
+// Without the module beside it (<bin>/../lib/textforms/), a program opens
+// file mailboxes as ever and gives 1354 for a server mailbox, naming the
+// package and no URI in the error's text.
+TEST_F(InstalledTest, WithoutTheServerModuleAServerMailboxNamesThePackage) {
+  TempDir alone("alone");
+  std::filesystem::create_directories(alone.path() + "/bin");
+  for (const std::string name : {"mailcheck", "boxclear", "mbxtool"}) {
+    std::filesystem::copy_file(program(name), alone.path() + "/bin/" + name);
+  }
+  const std::string bin = alone.path() + "/bin/";
+  const std::string uri = "postgresql://mail:s3cret@/post?host=/nowhere";
+  const std::string kMissing = "server mailboxes need the package textforms-server (error 1354)";
+
+  const std::string file = alone.path() + "/mail.mbx";
+  ASSERT_EQ(run_program(bin + "mbxtool", {"create", file}).status, 0);
+  EXPECT_EQ(run_program(bin + "mbxtool", {"check", file}).status, 0);
+
+  ProgramResult r = run_program(bin + "mbxtool", {"info", uri});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr(": " + kMissing));
+  EXPECT_THAT(r.err, ::testing::Not(HasSubstr("s3cret")));
+
+  r = run_program(bin + "boxclear", {"--mailbox", uri}, alone.path() + "/",
+                  ErrorOutput::kWithOutput);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, HasSubstr("Error in Mailbox!"));
+
+  // mailcheck's settings name the mailbox: the file shows no mail, the
+  // server name the error every failed open shows.
+  for (const auto& [mailbox_dir, shown] :
+       {std::pair<std::string, std::string>{alone.path() + "/", "No mail!"},
+        {uri, "Error in Mailbox!"}}) {
+    std::filesystem::path cfg = alone.path() + "/vq-misc.cfg";
+    FILE* f = std::fopen(cfg.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(("miscell_vars(1,78,1,\"" + mailbox_dir + "\",\"BEN\",\"\")\r\n").c_str(), f);
+    std::fclose(f);
+    r = run_program(bin + "mailcheck", {alone.path() + "/"}, "/", ErrorOutput::kWithOutput);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(shown));
   }
 }
 
