@@ -114,9 +114,9 @@ package-test: deb
 	@deb=$$(realpath $(DEB_BUILD)/textforms-dbgsym_*.deb) && dpkg -c "$$deb" | \
 	  grep -c '/usr/lib/debug/\.build-id/.*\.debug$$' >/dev/null || \
 	  { echo "package-test: no debug symbols in $(DEB_BUILD)/textforms-dbgsym_*.deb" >&2; exit 1; }
-	@deb=$$(realpath $(DEB_BUILD)/textforms_*.deb) && \
-	  if [ ! $(DEB_BUILD)/lintian.passed -nt "$$deb" ]; then \
-	    lintian --fail-on error "$$deb" && touch $(DEB_BUILD)/lintian.passed; fi
+	@for deb in $(DEB_BUILD)/textforms_*.deb $(DEB_BUILD)/textforms-server_*.deb; do \
+	  if [ ! "$$deb.lintian-passed" -nt "$$deb" ]; then \
+	    lintian --fail-on error "$$deb" && touch "$$deb.lintian-passed" || exit 1; fi; done
 	@TEXTFORMS_DEB=$$(realpath $(DEB_BUILD)/textforms_*.deb) $(BUILD)/tests/installed_test \
 	  --gtest_brief=1
 

@@ -15,7 +15,7 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 programs="bin/formdraw bin/boxclear bin/scrtool bin/mbxtool bin/keyshow"
 
 make --no-print-directory install DESTDIR="$root" PREFIX=/usr >/dev/null
-for f in $programs bin/mailcheck \
+for f in $programs bin/mailcheck lib/textforms/textforms-server.so \
          share/textforms/formdraw.hlp share/textforms/boxclear.hlp share/textforms/address.scr \
          share/man/man1/formdraw.1 share/man/man1/mailcheck.1 share/man/man5/formdraw-layout.5 \
          share/doc/textforms/LICENSE share/doc/textforms/README.md \

@@ -42,7 +42,7 @@ textforms ($version) unstable; urgency=medium
  -- textforms developers <textforms@example.org>  $date
 CHANGELOG
 
-rm -f "$out"/textforms_*.deb "$out"/textforms_*.buildinfo "$out"/textforms_*.changes
+rm -f "$out"/textforms_*.deb "$out"/textforms_*.buildinfo "$out"/textforms_*.changes "$out"/textforms-server_*.deb
 cd "$src"
 DEB_BUILD_OPTIONS="parallel=$jobs nocheck" dpkg-buildpackage -b -nc -us -uc >"$out/build.log" 2>&1 || {
   tail -40 "$out/build.log" >&2
@@ -50,4 +50,4 @@ DEB_BUILD_OPTIONS="parallel=$jobs nocheck" dpkg-buildpackage -b -nc -us -uc >"$o
   exit 1
 }
 echo "$inputs" >"$stamp"
-ls "$out"/textforms_"$version"_*.deb
+ls "$out"/textforms_"$version"_*.deb "$out"/textforms-server_"$version"_*.deb
