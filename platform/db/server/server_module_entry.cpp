@@ -11,6 +11,13 @@ extern "C" __attribute__((visibility("default"))) platform::BackEnd* textforms_o
   return platform::open_server_back_end(uri, shown, opening, create, retry).release();
 }
 
-// The type the loader expects.
+extern "C" __attribute__((visibility("default"))) void textforms_shown_server_name(
+    std::string_view uri, std::string* shown) {
+  *shown = platform::shown_server_name(uri);
+}
+
+// The types the loader expects.
 static_assert(
     std::is_same_v<decltype(&textforms_open_server_back_end), platform::ServerModuleEntry>);
+static_assert(
+    std::is_same_v<decltype(&textforms_shown_server_name), platform::ServerModuleShownName>);
