@@ -78,7 +78,8 @@ TEST_F(InstalledTest, EveryProgramAnswersItsVersion) {
 // The mailbox programs do not link libpq: a site of file mailboxes needs
 // neither it nor the server module.
 TEST_F(InstalledTest, TheMailboxProgramsDoNotLinkTheServerLibrary) {
-  for (const std::string name : {"mailcheck", "boxclear", "mbxtool"}) {
+  for (const std::string& name :
+       {mailcheck_name(), std::string("boxclear"), std::string("mbxtool")}) {
     ProgramResult r = run_program("/usr/bin/ldd", {program(name)});
     ASSERT_EQ(r.status, 0) << name << r.err;
     EXPECT_THAT(r.out, HasSubstr("libc.so")) << name;
@@ -92,7 +93,8 @@ TEST_F(InstalledTest, TheMailboxProgramsDoNotLinkTheServerLibrary) {
 TEST_F(InstalledTest, WithoutTheServerModuleAServerMailboxNamesThePackage) {
   TempDir alone("alone");
   std::filesystem::create_directories(alone.path() + "/bin");
-  for (const std::string name : {"mailcheck", "boxclear", "mbxtool"}) {
+  for (const std::string& name :
+       {mailcheck_name(), std::string("boxclear"), std::string("mbxtool")}) {
     std::filesystem::copy_file(program(name), alone.path() + "/bin/" + name);
   }
   const std::string bin = alone.path() + "/bin/";
@@ -123,7 +125,7 @@ TEST_F(InstalledTest, WithoutTheServerModuleAServerMailboxNamesThePackage) {
     ASSERT_NE(f, nullptr);
     std::fputs(("miscell_vars(1,78,1,\"" + mailbox_dir + "\",\"BEN\",\"\")\r\n").c_str(), f);
     std::fclose(f);
-    r = run_program(bin + "mailcheck", {alone.path() + "/"}, "/", ErrorOutput::kWithOutput);
+    r = run_program(bin + mailcheck_name(), {alone.path() + "/"}, "/", ErrorOutput::kWithOutput);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(shown));
   }
