@@ -107,7 +107,7 @@ deb: deps
 # the package built from an unpacked `make dist` tarball without git; the
 # package built here, its -dbgsym package holding the debug symbols, checked
 # by lintian (once for each package built), and its programs run from a root
-# it was unpacked into.
+# it was unpacked into (again when the package or that test was rebuilt).
 package-test: deb
 	@tools/check-install.sh
 	@tools/check-dist.sh $(JOBS) $(DEB_BUILD)
@@ -117,8 +117,9 @@ package-test: deb
 	@for deb in $(DEB_BUILD)/textforms_*.deb $(DEB_BUILD)/textforms-server_*.deb; do \
 	  if [ ! "$$deb.lintian-passed" -nt "$$deb" ]; then \
 	    lintian --fail-on error "$$deb" && touch "$$deb.lintian-passed" || exit 1; fi; done
-	@TEXTFORMS_DEB=$$(realpath $(DEB_BUILD)/textforms_*.deb) $(BUILD)/tests/installed_test \
-	  --gtest_brief=1
+	@deb=$$(realpath $(DEB_BUILD)/textforms_*.deb) && passed=$(DEB_BUILD)/installed-test.passed && \
+	  if [ ! "$$passed" -nt "$$deb" ] || [ $(BUILD)/tests/installed_test -nt "$$passed" ]; then \
+	    TEXTFORMS_DEB="$$deb" $(BUILD)/tests/installed_test --gtest_brief=1 && touch "$$passed"; fi
 
 # libFuzzer targets need clang; they get a build folder of their own, in
 # which the project builds its libraries and the fuzz targets only. A folder

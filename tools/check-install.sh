@@ -4,9 +4,18 @@
 # file is left. Then `make install-strip MAILCHECK_NAME=lan-mailcheck`, as a
 # packager names it: the mail check under that name only, every program
 # stripped. Last `make install` into a scratch PREFIX, whose etc/textforms/
-# holds the settings the installed mail check finds there.
+# holds the settings the installed mail check finds there. As the package
+# build, it is run again only when a source file changed since it last
+# passed (the stamp in build/): each install builds the mail check anew for
+# its prefix and name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+stamp=build/install-check.passed
+inputs=$(tools/source-files.sh | xargs -0 sha1sum | sha1sum | cut -d' ' -f1)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$inputs" ]; then
+  echo "make install, make install-strip and make uninstall: passed before (no source file changed)"
+  exit 0
+fi
 root=$(mktemp -d)
 # The build folder goes back to the default prefix and name when done.
 trap 'rm -rf "$root"
@@ -61,4 +70,5 @@ make --no-print-directory uninstall PREFIX="$prefix" >/dev/null
 rm -rf "$root/box" "$prefix/etc" "$root/home"
 left=$(find "$root" -type f)
 [ -z "$left" ] || fail "make uninstall left: $left"
+echo "$inputs" >"$stamp"
 echo "make install, make install-strip and make uninstall: ok"
