@@ -207,7 +207,8 @@ BENCHMARK(BM_UndoBoxWalk)->Unit(benchmark::kMillisecond);
 void undo_memory(benchmark::State& state, LayoutModel model, int line) {
   constexpr int kTyped = 10000;
   const int keys = line > 0 ? kTyped + kTyped / line : kTyped;
-  LayoutHistory history;
+  EditorMemory memory;
+  const LayoutHistory& history = memory.history;
   for (auto _ : state) {
     platform::ScriptedConsole console;
     platform::Platform p(console);
@@ -221,7 +222,7 @@ void undo_memory(benchmark::State& state, LayoutModel model, int line) {
                              : Key{static_cast<uint8_t>('a' + next % 26), -1});
       ++next;
     });
-    benchmark::DoNotOptimize(layout_editor(p, model, {}, &history));
+    benchmark::DoNotOptimize(layout_editor(p, model, {}, &memory));
   }
   state.counters["steps"] = static_cast<double>(history.steps());
   state.counters["bytes_per_step"] =

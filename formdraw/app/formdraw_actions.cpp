@@ -21,7 +21,7 @@ bool FormdrawActions::define_screen_layout(platform::Platform& p) {
   hooks.show_help = [&p] { show_help(p); };
   hooks.setup_dialogs = [this, &p] { setup_dialogs(p, model_, line_input_); };
   hooks.changed = [this] { return changed(); };
-  return layout_editor(p, model_, hooks, &history_);
+  return layout_editor(p, model_, hooks, &editor_);
 }
 
 namespace {
@@ -91,7 +91,7 @@ bool FormdrawActions::load_screen_layout(platform::Platform& p) {
 
 void FormdrawActions::take_loaded(bool partly) {
   // Whatever part of the file was read is now the layout, with no history.
-  history_.clear();
+  editor_.history.clear();
   saved_.take(model_);
   partly_loaded_.reset();
   if (partly)

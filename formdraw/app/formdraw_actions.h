@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "formdraw/app/main_menu.h"
-#include "formdraw/editor/layout_history.h"
+#include "formdraw/editor/layout_editor.h"
 #include "formdraw/kit/line_input.h"
 #include "formdraw/model/layout_model.h"
 #include "formdraw/model/saved_layout.h"
@@ -32,8 +32,8 @@ std::string replace_question(std::string_view name);
 //
 // It knows whether the layout has changed since it was last saved or loaded
 // (the model as it was given counts as loaded): leaving the program, or
-// loading another layout, then asks first. The editor's undo history lasts
-// the whole run; a load starts it afresh.
+// loading another layout, then asks first. The editor's undo history and
+// its clipboard last the whole run; a load starts the history afresh.
 //
 // It knows, too, when the layout is only the part of a file that a load
 // read before the user gave up a correction: a Save to that same file (by
@@ -72,7 +72,7 @@ class FormdrawActions : public MenuActions {
   SavedLayout saved_;
   // The file the layout is part of, after a load that stopped early.
   std::optional<platform::FileIdentity> partly_loaded_;
-  LayoutHistory history_;
+  EditorMemory editor_;
   // The line editor's tables: its insert mode holds for the whole run.
   LineInputTables line_input_;
   std::optional<std::string> start_file_;

@@ -175,7 +175,7 @@ void EditorBlocks::show(FormView& view) {
 
 bool EditorBlocks::copy(FormView& view) {
   const FormRect r = selection(view);
-  clipboard_ = {r.height(), r.width(), {}, {}};
+  clipboard_ = BlockClipboard{r.height(), r.width(), {}, {}};
   for (int row = r.row1; row <= r.row2; ++row) {
     clipboard_.cells.push_back(text_cells(view.model(), row, r.col1, r.width()));
   }

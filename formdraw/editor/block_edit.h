@@ -42,9 +42,11 @@ struct BlockClipboard {
 
 // The layout editor's blocks: the selection, a rectangle from where the
 // first Shift+movement key found the cursor to the cursor, and the clipboard
-// of the editor's run.
+// it copies to and pastes from, which may outlive it.
 class EditorBlocks {
  public:
+  explicit EditorBlocks(BlockClipboard& clipboard) : clipboard_(clipboard) {}
+
   bool selecting() const { return anchor_.has_value(); }
   // The selection's rectangle; only while selecting.
   FormRect selection(const FormView& view) const;
@@ -85,7 +87,7 @@ class EditorBlocks {
   bool noting_ = false;
   std::optional<RowCol> anchor_;
   std::optional<FormRect> shown_;  // painted by show()
-  BlockClipboard clipboard_;
+  BlockClipboard& clipboard_;
 };
 
 }  // namespace formdraw

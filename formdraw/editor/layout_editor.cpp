@@ -241,9 +241,9 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
 }
 
 bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks,
-                   LayoutHistory* history) {
-  LayoutHistory this_run;
-  if (history == nullptr) history = &this_run;
+                   EditorMemory* memory) {
+  EditorMemory this_run;
+  if (memory == nullptr) memory = &this_run;
   const int caller = p.current_window();
   // Only a loaded layout can lack these; the user learns why nothing opens.
   if (model.windowsize.empty()) {
@@ -259,7 +259,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   draw_position_line(p, model);
   FormView view(p, model);
   view.move_form_cursor(0, 0);
-  EditorBlocks blocks;
+  EditorBlocks blocks(memory->clipboard);
   while (true) {
     refresh_position_line(p, model);
     if (!p.key_waiting()) draw_changed_mark(p, hooks.changed && hooks.changed());
@@ -269,7 +269,7 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
     blocks.end_note(p);
     // Esc with a selection only ends the selection.
     if ((key.is(KeyKind::esc) && !blocks.selecting()) || key == Key::fkey(10)) break;
-    handle_editor_key(view, key, hooks, *history, blocks);
+    handle_editor_key(view, key, hooks, memory->history, blocks);
   }
   remove_status_line(p);
   if (hooks.setup_dialogs) hooks.setup_dialogs();

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "formdraw/editor/block_edit.h"
 #include "formdraw/editor/form_view.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/kit/key.h"
@@ -25,6 +26,13 @@ struct EditorHooks {
   std::function<bool()> changed;
 };
 
+// What the editor keeps from one of its runs to the next: the undo history
+// and the clipboard of its blocks.
+struct EditorMemory {
+  LayoutHistory history;
+  BlockClipboard clipboard;
+};
+
 inline constexpr char kEditorTitle[] = "Editing screen layout";
 inline constexpr char kEditorKeys[] =
     "F1:Hlp F3:Del fld F4:Def fld F5:Box F7:Del line F8:Ins line S-F10:Resize F10:End";
@@ -36,13 +44,14 @@ inline constexpr char kEditorKeys[] =
 // is already in the model when the editor ends. The windows it opened are
 // removed and the window that was current is current again.
 //
-// Each key's change is a step of `history` (one of this run's own when none
-// is given): Ctrl+Z takes the newest back, Ctrl+R makes it again.
+// Each key's change is a step of the history of `memory` (one of this run's
+// own when none is given): Ctrl+Z takes the newest back, Ctrl+R makes it
+// again. A cut or copy stays in its clipboard for the next run.
 //
 // Fails, with a message, when the layout has no `windowsize` or its window
 // does not fit on the screen (both possible only after loading a file).
 bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {},
-                   LayoutHistory* history = nullptr);
+                   EditorMemory* memory = nullptr);
 
 inline const Key kUndoKey = Key::ctrl('z');
 inline const Key kRedoKey = Key::ctrl('r');
@@ -50,8 +59,6 @@ inline const Key kRedoKey = Key::ctrl('r');
 inline const Key kCopyKey = Key::plain(KeyKind::break_);
 inline const Key kCutKey = Key::ctrl('x');
 inline const Key kPasteKey = Key::ctrl('v');
-
-class EditorBlocks;
 
 // One key of the editor's key loop (F10 does nothing here, nor Esc but
 // ending a selection; the loop ends on them), its change recorded as one

@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console.set_idle_handler([&escapes](platform::ScriptedConsole& c) {
     if (escapes++ < kEscapesAtTheEnd) c.type_byte(27);
   });
-  formdraw::LayoutHistory history;
+  formdraw::EditorMemory memory;
+  formdraw::LayoutHistory& history = memory.history;
   try {
-    if (!formdraw::layout_editor(p, model, {}, &history)) return 0;  // no window to edit
+    if (!formdraw::layout_editor(p, model, {}, &memory)) return 0;  // no window to edit
   } catch (const platform::ScriptExhausted&) {
     // Still in a dialog after all the Esc presses; the steps so far count.
   }

@@ -198,23 +198,24 @@ TEST(UndoTest, ALongMixedScriptTakenBackToTheStartAndMadeAgain) {
   EditorSession s;
   some_layout(s.model);
   const std::vector<platform::Record> start = content(s.model);
-  LayoutHistory history;
+  EditorMemory memory;
+  const LayoutHistory& history = memory.history;
   const std::string script = to(2, 5) + "Hello{Bs}{Del}{F8}" + to(1, 1) +
                              "{F5}{Down}{Down}{Right}{Right}{Right}{Up}{Esc}{Ins}"
                              "xy{F3}{F7}{F4}{Down}{Enter}{Enter}{Enter}{S-F10}{Up}{Enter}end{F10}";
   KeyScript first(s.console, script);
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
+  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
   const std::vector<platform::Record> reached = content(s.model);
   const size_t steps = history.steps();
   EXPECT_GT(steps, 15u);  // nearly every key above
 
   KeyScript back(s.console, repeat("{^Z}", static_cast<int>(steps) + 2) + "{F10}");
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
+  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
   EXPECT_EQ(content(s.model), start);
   expect_view_shows_model(back.shown().back(), s.model);
 
   KeyScript again(s.console, repeat("{^R}", static_cast<int>(steps)) + "{F10}");
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &history));
+  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
   EXPECT_EQ(content(s.model), reached);
   expect_view_shows_model(again.shown().back(), s.model);
 }
