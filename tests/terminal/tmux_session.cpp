@@ -247,7 +247,7 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) {
 }
 
 void TmuxSession::send_text(std::string_view text) {
-  tmux({"send-keys", "-t", "test", "-l", std::string(text)});
+  tmux({"send-keys", "-t", "test", "-l", "--", std::string(text)});
 }
 
 void TmuxSession::paste(std::string_view text) {
