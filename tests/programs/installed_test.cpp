@@ -1,11 +1,7 @@
-// The programs as installed: into a scratch root with `cmake --install`
-// (what `make install DESTDIR=... PREFIX=/usr` runs), or, when
-// TEXTFORMS_DEB names a package, unpacked from it with `dpkg -x`. From
-// there every program answers --version, formdraw and boxclear find their
-// help texts, every manual page renders without a warning, the licence and
-// the documentation are there, and the mail check finds the user's
-// settings. The package names the mail check lan-mailcheck (Debian's own
-// mailcheck package holds that name); `make install` keeps mailcheck.
+// The programs as installed (installed_root.h): every program answers
+// --version, formdraw and boxclear find their help texts, every manual page
+// renders without a warning, the licence and the documentation are there,
+// and the mail check finds the user's settings.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +12,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/programs/installed_root.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/program_session.h"
@@ -34,38 +32,13 @@ using test_support::TempDir;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-bool from_package() { return std::getenv("TEXTFORMS_DEB") != nullptr; }
-std::string mailcheck_name() { return from_package() ? "lan-mailcheck" : "mailcheck"; }
+using installed::from_package;
+using installed::InstalledTest;
+using installed::mailcheck_name;
 
 std::vector<std::string> programs() {
   return {"formdraw", mailcheck_name(), "boxclear", "scrtool", "mbxtool", "keyshow"};
 }
-
-class InstalledTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new TempDir("installed");
-    ProgramResult r;
-    if (const char* deb = std::getenv("TEXTFORMS_DEB")) {
-      r = run_program("/usr/bin/dpkg", {"-x", deb, root_->path()});
-    } else {
-      r = run_program("/usr/bin/env", {"DESTDIR=" + root_->path(), CMAKE_COMMAND, "--install",
-                                       BUILD_DIR, "--prefix", "/usr"});
-    }
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-  }
-  static void TearDownTestSuite() {
-    delete root_;
-    root_ = nullptr;
-  }
-
-  static std::string usr(const std::string& path) { return root_->path() + "/usr/" + path; }
-  static std::string program(const std::string& name) { return usr("bin/" + name); }
-
-  static TempDir* root_;
-};
-
-TempDir* InstalledTest::root_ = nullptr;
 
 TEST_F(InstalledTest, EveryProgramAnswersItsVersion) {
   for (const std::string& name : programs()) {
@@ -219,6 +192,32 @@ TEST_F(InstalledTest, TheLoginHookIsSilentWithoutATerminal) {
   }
 }
 
+// In an interactive login shell on a terminal the hook runs the mail check
+// (here from the user's ~/.profile, as /etc/profile reads /etc/profile.d/),
+// which ends by itself: the shell then takes commands.
+TEST_F(InstalledTest, TheLoginHookChecksTheMailOnATerminal) {
+  TempDir dir("login-hook");
+  const std::string box = dir / "box/mail.mbx";
+  std::filesystem::create_directories(dir / "box");
+  ASSERT_EQ(run_program(program("mbxtool"), {"create", box}).status, 0);
+  ASSERT_EQ(run_program(program("mbxtool"),
+                        {"add", box, "mailitem(\"m1\",\"a\",\"b\",\"c\",\"d\",\"e\")", "To ID=BEN"})
+                .status,
+            0);
+  dir.write("cfg/textforms/vq-misc.cfg",
+            "miscell_vars(1,78,1,\"" + (dir / "box/") + "\",\"BEN\",\"\")\r\n");
+  dir.write("home/.profile", "PATH=" + usr("bin") + ":$PATH\n. " +
+                                 usr("share/doc/textforms/examples/profile.d-mailcheck.sh") +
+                                 "\nPS1='ready> '\n");
+  terminal_test::TmuxOptions options = terminal_test::in_directory(dir / "home");
+  options.environment = {"HOME=" + (dir / "home"), "XDG_CONFIG_HOME=" + (dir / "cfg")};
+  terminal_test::TmuxSession s({"/bin/sh", "-l"}, options);
+  ASSERT_TRUE(terminal_test::started_showing(s, "Mail waiting"));
+  ASSERT_TRUE(s.wait_for_text("ready> ")) << s.screen();
+  s.send_text("exit 3\n");
+  EXPECT_EQ(s.wait_exit(), std::optional<int>(3)) << s.screen();
+}
+
 // mailcheck finds the user's settings in $XDG_CONFIG_HOME/textforms/ when
 // neither the command line's folder nor its own holds any.
 TEST_F(InstalledTest, MailcheckFindsTheUsersSettings) {
@@ -267,6 +266,52 @@ TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
             "b.mbx a.txt\n"
             "render\n"
             "--all --\n");
+}
+
+// bash itself, with the loader of Debian's bash-completion, which finds a
+// program's completion by its name in the data folders (XDG_DATA_DIRS: here
+// the scratch root's usr/share, on a system /usr/share), completes at the
+// Tab key as a person sees it.
+TEST_F(InstalledTest, BashCompletesTheToolsAtTheTabKey) {
+  TempDir dir("completion");
+  dir.write("w/b.mbx", "");
+  dir.write("w/a.txt", "");
+  std::filesystem::create_directories(dir / "w/sub");
+  std::filesystem::create_directories(dir / "home");
+  terminal_test::TmuxOptions options = terminal_test::in_directory(dir / "w");
+  // (tmux gives its panes the client's PATH, whatever the session's is.)
+  terminal_test::TmuxSession s(
+      {"/usr/bin/env", "HOME=" + (dir / "home"), "PATH=" + usr("bin") + ":/usr/bin:/bin",
+       "XDG_DATA_DIRS=" + usr("share"), "PS1=ready> ", "HISTFILE=/dev/null", "/bin/bash", "--norc",
+       "--noprofile", "-i"},
+      options);
+  ASSERT_TRUE(terminal_test::started_showing(s, "ready> "));
+  // Keys typed before readline reads them again would reach the terminal's
+  // own line editing: the next line waits for the prompt after the load.
+  s.send_text(". /usr/share/bash-completion/bash_completion; echo loaded-$((1 + 1))\n");
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& lines) {
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i].starts_with("loaded-2 ") && lines[i + 1].starts_with("ready> ")) return true;
+    }
+    return false;
+  })) << s.screen();
+  s.send_text("mbxtool inf");
+  s.send_keys({"Tab"});
+  EXPECT_TRUE(s.wait_for_text("ready> mbxtool info ")) << s.screen();
+  s.send_text("--j");
+  s.send_keys({"Tab"});
+  EXPECT_TRUE(s.wait_for_text("ready> mbxtool info --json ")) << s.screen();
+  s.send_keys({"Tab", "Tab"});
+  EXPECT_TRUE(s.wait_until([](const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("b.mbx") < line.find("sub/") && line.find("sub/") < line.find("a.txt") &&
+             line.find("a.txt") != std::string::npos;
+    });
+  })) << s.screen();
+  s.send_keys({"C-c"});
+  s.send_text("scrtool r");
+  s.send_keys({"Tab"});
+  EXPECT_TRUE(s.wait_for_text("ready> scrtool render ")) << s.screen();
 }
 
 TEST_F(InstalledTest, BoxclearFindsItsInstalledHelp) {
