@@ -40,6 +40,12 @@ struct StoredRecord {
   bool operator==(const StoredRecord&) const = default;
 };
 
+// A record to be stored: its chain and its record text.
+struct NewRecord {
+  std::string chain;
+  std::string text;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_DB_DB_TYPES_H_

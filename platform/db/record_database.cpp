@@ -77,8 +77,10 @@ void RecordDatabase::discard_database(database_id db) {
   if (it == open_.end()) return;
   Open discarded = std::move(it->second);
   open_.erase(it);
+  if (!discarded.created) return;
+  discarded.station->drop_created();
   discarded.station.reset();
-  if (discarded.created && !is_server_name(discarded.name)) remove_database_file(discarded.name);
+  if (!is_server_name(discarded.name)) remove_database_file(discarded.name);
 }
 
 void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
@@ -123,6 +125,15 @@ record_ref RecordDatabase::add_record(database_id db, const std::string& chain,
 void RecordDatabase::add_key(database_id db, index_id index, const std::string& key,
                              record_ref record) {
   file(db).add_key(index, key, record);
+}
+
+std::vector<record_ref> RecordDatabase::add_records(database_id db,
+                                                    const std::vector<NewRecord>& records) {
+  return file(db).add_records(records);
+}
+
+void RecordDatabase::add_keys(database_id db, index_id index, const std::vector<KeyEntry>& keys) {
+  file(db).add_keys(index, keys);
 }
 
 std::optional<std::string> RecordDatabase::get_record(database_id db, record_ref record) {

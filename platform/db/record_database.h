@@ -70,10 +70,10 @@ class RecordDatabase {
   // drills of interrupted updates.
   void abandon_database(database_id db);
   // Gives up a database that is not whole: it is abandoned, and a database
-  // file this selector created (create_database) goes with its journal, as
-  // if it had never been made. A server mailbox keeps its tables (the
-  // transaction that was to fill them rolls back). Does nothing for a
-  // selector that is not open.
+  // this selector created (create_database) goes as if it had never been
+  // made: a file with its journal, a server mailbox with its tables, and
+  // its schema if creating made that too. Does nothing for a selector that
+  // is not open.
   void discard_database(database_id db);
 
   // On a shared database, takes the shared (read) or exclusive (readwrite)
@@ -115,6 +115,11 @@ class RecordDatabase {
   // Adds a record, given as its record text, to a chain; returns its place.
   record_ref add_record(database_id db, const std::string& chain, const std::string& record_text);
   void add_key(database_id db, index_id index, const std::string& key, record_ref record);
+  // Many records, or many keys of one index, in one go, as add_record and
+  // add_key do each in turn: a mailbox moved at once, with one request to a
+  // server for each call. Returns the records' places, in their order.
+  std::vector<record_ref> add_records(database_id db, const std::vector<NewRecord>& records);
+  void add_keys(database_id db, index_id index, const std::vector<KeyEntry>& keys);
 
   std::optional<std::string> get_record(database_id db, record_ref record);
   // The first record after `after` (0: the first of all) in the order the

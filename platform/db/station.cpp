@@ -45,6 +45,16 @@ void Station::abandon() {
   back_end_.reset();
 }
 
+void Station::drop_created() noexcept {
+  if (back_end_) {
+    cursors_.clear();
+    transaction_.reset();
+    store().rollback();
+    store().drop_created();
+  }
+  abandon();
+}
+
 void Station::begin_transaction(access_mode mode) {
   if (transaction_) throw platform_error(kDbTransactionOpen);
   if (mode == access_mode::readwrite && opening_.access == access_mode::read) {
@@ -190,6 +200,18 @@ void Station::add_key(index_id index, const std::string& key, record_ref record)
   int64_t row = cursor(index).index;
   before_change();
   store().add_key(row, key, record);
+}
+
+std::vector<record_ref> Station::add_records(const std::vector<NewRecord>& records) {
+  store().ready();
+  before_change();
+  return store().add_records(records);
+}
+
+void Station::add_keys(index_id index, const std::vector<KeyEntry>& keys) {
+  int64_t row = cursor(index).index;
+  before_change();
+  store().add_keys(row, keys);
 }
 
 std::optional<std::string> Station::get_record(record_ref record) {

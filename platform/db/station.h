@@ -54,6 +54,9 @@ class Station {
   // Closes as a process that dies leaves the database: an unfinished
   // transaction rolls back and the update mark stays as it is.
   void abandon();
+  // Abandons a database its back end has just created, removing what the
+  // store made for it (Store::drop_created).
+  void drop_created() noexcept;
 
   void begin_transaction(access_mode mode);
   void end_transaction();
@@ -72,6 +75,8 @@ class Station {
   void create_index(const std::string& name);
   record_ref add_record(const std::string& chain, const std::string& record_text);
   void add_key(index_id index, const std::string& key, record_ref record);
+  std::vector<record_ref> add_records(const std::vector<NewRecord>& records);
+  void add_keys(index_id index, const std::vector<KeyEntry>& keys);
 
   std::optional<std::string> get_record(record_ref record);
   std::optional<StoredRecord> next_record(record_ref after);

@@ -54,6 +54,15 @@ inline constexpr int kUpdateMarkSet = 1;
 // - create_index raises 1323 for a name taken; add_key raises 1324 for a
 //   record not stored and changes nothing for a key already there; neither
 //   fails the transaction it is part of.
+// - add_records and add_keys, for whole mailboxes moved at once, do what
+//   add_record and add_key do for each in turn, and raise as they do (the
+//   keys before one that raises 1324 are stored); the defaults do just that.
+//   A back end that pays a round trip for each statement sends each call in
+//   one go (a server's COPY).
+// - drop_created removes what the store made when it created the database,
+//   for a creation given up; it never raises, and what it cannot remove
+//   stays. A file, which the store does not remove, goes by its name once
+//   closed (file/file_back_end.h).
 class Store {
  public:
   virtual ~Store() = default;
@@ -77,6 +86,8 @@ class Store {
 
   virtual int64_t count_keys(int64_t index) = 0;
   virtual void add_key(int64_t index, std::string_view key, record_ref record) = 0;
+  // Keys of one index.
+  virtual void add_keys(int64_t index, const std::vector<KeyEntry>& keys);
   virtual std::optional<KeyEntry> first_key(int64_t index) = 0;
   // The first key equal to `key`.
   virtual std::optional<KeyEntry> find_key(int64_t index, std::string_view key) = 0;
@@ -86,6 +97,8 @@ class Store {
                                            int64_t limit) = 0;
 
   virtual record_ref add_record(std::string_view chain, std::string_view record_text) = 0;
+  // The places of the records stored, in their order.
+  virtual std::vector<record_ref> add_records(const std::vector<NewRecord>& records);
   virtual std::optional<std::string> get_record(record_ref record) = 0;
   // The first record stored after `after`, in the order they were added.
   virtual std::optional<StoredRecord> next_record(record_ref after) = 0;
@@ -97,7 +110,22 @@ class Store {
   // The back end's own integrity check and ours (every key refers to a
   // stored record of an existing index): one line per problem found.
   virtual std::vector<std::string> check() = 0;
+
+  virtual void drop_created() noexcept {}
 };
+
+// Inline, as every back end's library and module has its own copy of the
+// interface.
+inline void Store::add_keys(int64_t index, const std::vector<KeyEntry>& keys) {
+  for (const KeyEntry& key : keys) add_key(index, key.key, key.record);
+}
+
+inline std::vector<record_ref> Store::add_records(const std::vector<NewRecord>& records) {
+  std::vector<record_ref> refs;
+  refs.reserve(records.size());
+  for (const NewRecord& record : records) refs.push_back(add_record(record.chain, record.text));
+  return refs;
+}
 
 }  // namespace platform
 

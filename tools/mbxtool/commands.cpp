@@ -384,7 +384,13 @@ void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, i
   for (;;) {
     std::vector<platform::StoredRecord> batch = from.records_after(dba, after, kCopyBatch);
     if (batch.empty()) break;
-    for (const platform::StoredRecord& r : batch) refs[r.ref] = to.add_record(dba, r.chain, r.text);
+    std::vector<platform::NewRecord> records_in;
+    records_in.reserve(batch.size());
+    for (platform::StoredRecord& r : batch) {
+      records_in.push_back({std::move(r.chain), std::move(r.text)});
+    }
+    const std::vector<platform::record_ref> stored = to.add_records(dba, records_in);
+    for (size_t i = 0; i < batch.size(); ++i) refs[batch[i].ref] = stored[i];
     after = batch.back().ref;
   }
   *records = static_cast<int64_t>(refs.size());
@@ -395,13 +401,14 @@ void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, i
     for (;;) {
       std::vector<platform::KeyEntry> batch = from.keys_after(dba, source, last, kCopyBatch);
       if (batch.empty()) break;
-      for (const platform::KeyEntry& key : batch) {
+      last = batch.back();
+      for (platform::KeyEntry& key : batch) {
         auto ref = refs.find(key.record);
         if (ref == refs.end()) throw platform::platform_error(platform::kDbNoSuchRecord, key.key);
-        to.add_key(dba, target, key.key, ref->second);
-        ++*keys;
+        key.record = ref->second;
       }
-      last = batch.back();
+      to.add_keys(dba, target, batch);
+      *keys += static_cast<int64_t>(batch.size());
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/base/error.h"
 #include "platform/base/scope_exit.h"
 #include "platform/db/record_database.h"
+#include "platform/db/server_name.h"
 #include "platform/records/record_text.h"
 #include "tools/mbxtool/commands.h"
 #include "tools/mbxtool/session.h"
@@ -134,11 +135,12 @@ const platform::Vocabulary& line_vocabulary() {
   return vocabulary;
 }
 
-// The mailbox being filled, and what undoes it when the import fails.
+// The mailbox being filled, and what undoes it when the import fails: one
+// that was there keeps what it held, one made for the import goes again.
 class Target {
  public:
-  explicit Target(const std::string& file) {
-    if (std::filesystem::exists(file)) {
+  Target(const std::string& file, bool exists) {
+    if (exists) {
       session_.emplace(&db_, file, access_mode::readwrite);
       return;
     }
@@ -185,6 +187,11 @@ class Target {
   bool finished_ = false;
 };
 
+// How many records go to the mailbox in one request, with their keys.
+constexpr size_t kImportBatch = 10000;
+// How many records or keys an export reads in one request.
+constexpr int64_t kExportBatch = 10000;
+
 }  // namespace
 
 int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err) {
@@ -215,9 +222,13 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err
   std::vector<KeyOf> keys;
   for (size_t i = 0; i < names.size(); ++i) {
     platform::index_id index = db.open_index(dba, names[i]);
-    for (bool at = db.first_key(dba, index); at; at = db.next_key(dba, index)) {
-      std::optional<platform::KeyEntry> entry = db.current_key(dba, index);
-      keys.push_back({entry->record, i, std::move(entry->key)});
+    std::optional<platform::KeyEntry> last;
+    for (;;) {
+      std::vector<platform::KeyEntry> batch = db.keys_after(dba, index, last, kExportBatch);
+      if (batch.empty()) break;
+      last = batch.back();
+      for (platform::KeyEntry& entry : batch)
+        keys.push_back({entry.record, i, std::move(entry.key)});
     }
     db.close_index(dba, index);
   }
@@ -225,17 +236,23 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err
                    [](const KeyOf& a, const KeyOf& b) { return a.record < b.record; });
   ExportCounts counts;
   size_t k = 0;
-  for (auto record = db.next_record(dba, 0); record; record = db.next_record(dba, record->ref)) {
-    line = record->text;
-    // Keys of records that are not stored (check reports them) are left out.
-    while (k < keys.size() && keys[k].record < record->ref) ++k;
-    for (; k < keys.size() && keys[k].record == record->ref; ++k) {
-      append_key(names[keys[k].index], keys[k].key, &line);
-      ++counts.keys;
+  platform::record_ref after = 0;
+  for (;;) {
+    std::vector<platform::StoredRecord> batch = db.records_after(dba, after, kExportBatch);
+    if (batch.empty()) break;
+    after = batch.back().ref;
+    for (const platform::StoredRecord& record : batch) {
+      line = record.text;
+      // Keys of records that are not stored (check reports them) are left out.
+      while (k < keys.size() && keys[k].record < record.ref) ++k;
+      for (; k < keys.size() && keys[k].record == record.ref; ++k) {
+        append_key(names[keys[k].index], keys[k].key, &line);
+        ++counts.keys;
+      }
+      line += "\r\n";
+      out << line;
+      ++counts.records;
     }
-    line += "\r\n";
-    out << line;
-    ++counts.records;
     if (!written()) return kError;
   }
   session.finish();
@@ -294,14 +311,26 @@ std::optional<std::string> read_export_line(std::string_view text, ExportLine* l
   return std::nullopt;
 }
 
-// Whether the mailbox `file` holds records; read in a read transaction, so
-// that a refused import writes nothing to it.
-bool holds_records(const std::string& file) {
+// What the import finds at `file`: no mailbox, or one that holds records
+// or not; read in a read transaction, so that a refused import writes
+// nothing to it.
+enum class Found { nothing, empty, records };
+
+Found what_is_at(const std::string& file) {
+  if (!platform::is_server_name(file) && !std::filesystem::exists(file)) return Found::nothing;
   RecordDatabase db;
-  Session session(&db, file, access_mode::read);
-  const bool holds = !db.record_counts(dba).empty();
-  session.finish();
-  return holds;
+  try {
+    Session session(&db, file, access_mode::read);
+    const bool holds = !db.record_counts(dba).empty();
+    session.finish();
+    return holds ? Found::records : Found::empty;
+  } catch (const platform::platform_error& e) {
+    // A server schema without a mailbox's tables is where a new one goes.
+    if (platform::is_server_name(file) && e.code() == platform::kDbFileNotFound) {
+      return Found::nothing;
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -313,7 +342,8 @@ int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
         << ": the mailbox holds records already; import into a new file and move it into place\n";
     return kError;
   };
-  if (std::filesystem::exists(file) && holds_records(file)) return refuse_full();
+  const Found found_there = what_is_at(file);
+  if (found_there == Found::records) return refuse_full();
 
   // First the whole text is read and checked, the lines kept; only a text
   // found whole and sound is stored, so a refused import writes nothing.
@@ -377,18 +407,30 @@ int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
                     " keys");
   }
 
-  Target target(file);
+  Target target(file, found_there != Found::nothing);
   RecordDatabase& db = target.db();
   if (!target.created() && !db.record_counts(dba).empty()) return refuse_full();
-  std::vector<std::pair<std::string, platform::index_id>> indexes;
-  auto index_named = [&](std::string_view name) {
-    for (const auto& [n, id] : indexes) {
-      if (n == name) return id;
-    }
-    return platform::index_id{};  // not reached: every name was checked above
-  };
-  std::string record_text;
+  // The indexes, in the order of their lines; each record's keys wait
+  // beside the records of its batch, by index.
+  std::vector<std::string> names;
+  std::vector<platform::index_id> ids;
+  std::vector<platform::NewRecord> batch;
+  std::vector<std::vector<std::pair<size_t, std::string>>> batch_keys;  // per index
   int64_t records = 0;
+  auto store_batch = [&]() {
+    if (batch.empty()) return;
+    const std::vector<platform::record_ref> refs = db.add_records(dba, batch);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (batch_keys[i].empty()) continue;
+      std::vector<platform::KeyEntry> keys;
+      keys.reserve(batch_keys[i].size());
+      for (auto& [at, key] : batch_keys[i]) keys.push_back({std::move(key), refs[at]});
+      db.add_keys(dba, ids[i], keys);
+      batch_keys[i].clear();
+    }
+    records += static_cast<int64_t>(batch.size());
+    batch.clear();
+  };
   for (size_t start = 0, stop; start < accepted.size(); start = stop + 1) {
     stop = accepted.find('\n', start);
     read_export_line(std::string_view(accepted).substr(start, stop - start), &parsed);
@@ -399,15 +441,23 @@ int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
       } catch (const platform::platform_error& e) {
         if (e.code() != platform::kDbIndexExists) throw;
       }
-      indexes.emplace_back(name, db.open_index(dba, name));
+      names.push_back(name);
+      ids.push_back(db.open_index(dba, name));
+      batch_keys.emplace_back();
       continue;
     }
-    record_text.clear();
-    platform::append_record_text(parsed.record, &record_text);
-    platform::record_ref ref = db.add_record(dba, parsed.record.table, record_text);
-    for (const auto& [index, key] : parsed.keys) db.add_key(dba, index_named(index), key, ref);
-    ++records;
+    platform::NewRecord record{parsed.record.table, {}};
+    platform::append_record_text(parsed.record, &record.text);
+    for (auto& [index, key] : parsed.keys) {
+      // Every name was checked against the index lines above.
+      const size_t i =
+          static_cast<size_t>(std::find(names.begin(), names.end(), index) - names.begin());
+      batch_keys[i].emplace_back(batch.size(), std::move(key));
+    }
+    batch.push_back(std::move(record));
+    if (batch.size() == kImportBatch) store_batch();
   }
+  store_batch();
   target.finish();
   if (!end_counts) {
     err << "mbxtool: warning: the export has no end line, so it cannot be told from one cut "

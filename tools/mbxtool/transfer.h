@@ -34,8 +34,10 @@ struct ImportOptions {
 };
 
 // Reads the text from `in` into the mailbox `file` in one update
-// transaction, creating it when it does not exist; a mailbox that holds
-// records already is refused. The whole text is read and checked before
+// transaction, creating it when it does not exist (a server schema without
+// a mailbox's tables); a mailbox that holds records already is refused,
+// and an empty one is filled. A mailbox made for the import goes again
+// when the import fails. The whole text is read and checked before
 // anything is written: a line that is not an index line, a record line with
 // keys of named indexes or the end line as the last line stops the import
 // with its number, as does an end line whose counts do not match and a text

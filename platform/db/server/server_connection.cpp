@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +270,27 @@ ServerConnection::Result ServerConnection::script(const std::string& sql) {
   ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
   return Result(result);
+}
+
+int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data) {
+  pg_result* result = PQexec(conn_, sql.c_str());
+  if (result == nullptr || PQresultStatus(result) != PGRES_COPY_IN) fail(result);
+  PQclear(result);
+  // Sent in parts of a size libpq's buffer takes without growing far.
+  constexpr size_t kPart = 1 << 20;
+  bool sent = true;
+  for (size_t at = 0; sent && at < data.size(); at += kPart) {
+    const size_t part = std::min(kPart, data.size() - at);
+    sent = PQputCopyData(conn_, data.data() + at, static_cast<int>(part)) == 1;
+  }
+  if (PQputCopyEnd(conn_, sent ? nullptr : "rows not sent") != 1) sent = false;
+  // The statement's result, then the end of its results.
+  result = PQgetResult(conn_);
+  for (pg_result* more; (more = PQgetResult(conn_)) != nullptr;) PQclear(more);
+  if (result == nullptr || PQresultStatus(result) != PGRES_COMMAND_OK) fail(result);
+  Result done(result);
+  if (!sent) throw platform_error(kDbServerLinkLost, one_line(PQerrorMessage(conn_)));
+  return std::strtoll(PQcmdTuples(result), nullptr, 10);
 }
 
 int64_t ServerConnection::run_integer(const std::string& sql, const std::vector<Param>& params) {

@@ -79,6 +79,9 @@ class ServerConnection {
   // Runs statements without parameters, separated by semicolons, in one
   // round trip; the rows of the last one come in text form.
   Result script(const std::string& sql);
+  // Runs a `COPY ... FROM STDIN` statement with `data` as its rows, in the
+  // statement's form (copy_rows.h); the number of rows stored.
+  int64_t copy_in(const std::string& sql, std::string_view data);
   // Runs one statement that yields one integer.
   int64_t run_integer(const std::string& sql, const std::vector<Param>& params = {});
 

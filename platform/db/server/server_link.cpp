@@ -60,7 +60,21 @@ ServerLocks& ServerLink::locks() {
 
 void ServerLink::create() {
   connect();
-  create_mailbox_schema(*connection_, shown_);
+  made_schema_ = create_mailbox_schema(*connection_, shown_);
+  created_ = true;
+}
+
+void ServerLink::drop_created() noexcept {
+  if (!created_ || !connection_) return;
+  try {
+    connection_->rollback_quietly();
+    locks_->begin(LockLevel::exclusive, true, false);
+    drop_mailbox_schema(*connection_, made_schema_);
+    connection_->run("COMMIT");
+    created_ = false;
+  } catch (const platform_error&) {
+    connection_->rollback_quietly();
+  }
 }
 
 }  // namespace platform

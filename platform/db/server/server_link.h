@@ -38,6 +38,9 @@ class ServerLink {
 
   // Connects to make a new mailbox (create_mailbox_schema).
   void create();
+  // Removes what create made (drop_mailbox_schema), holding the mailbox
+  // alone; never raises, and what cannot be removed stays.
+  void drop_created() noexcept;
 
   // The mailbox's schema quoted for a statement (once connected).
   const std::string& schema() const { return schema_; }
@@ -52,6 +55,8 @@ class ServerLink {
   LockRetry retry_;
   LockLevel transaction_lock_ = LockLevel::none;
   bool deny_readers_ = false;
+  bool created_ = false;
+  bool made_schema_ = false;
   std::string schema_;
   // The locks go before the connection they run on.
   std::unique_ptr<ServerConnection> connection_;

@@ -4,6 +4,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/server/copy_rows.h"
 
 namespace platform {
 
@@ -15,6 +16,9 @@ using Param = ServerConnection::Param;
 // Texts are kept as bytes (bytea): they are code page 437, not the server's
 // encoding, and bytes compare as a file's texts do.
 constexpr const char* kTables[] = {"records", "indexes", "keys", "marks"};
+
+// How many rows added in bulk make the statistics worth taking anew.
+constexpr int64_t kAnalyzeAfterRows = 10000;
 
 constexpr char kCountTables[] =
     "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = $1"
@@ -52,7 +56,7 @@ void check_mailbox_schema(ServerConnection& c, const std::string& shown) {
   }
 }
 
-void create_mailbox_schema(ServerConnection& c, const std::string& shown) {
+bool create_mailbox_schema(ServerConnection& c, const std::string& shown) {
   const Param schema = Param::name(c.schema());
   if (c.run_integer(kCountTables, {schema}) != 0) throw platform_error(kDbFileExists, shown);
   const std::string s = c.identifier(c.schema());
@@ -60,17 +64,31 @@ void create_mailbox_schema(ServerConnection& c, const std::string& shown) {
     c.run("BEGIN");
     // A schema made beforehand (by an administrator, with rights for us)
     // is used as it is.
-    if (c.run_integer("SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname = $1",
-                      {schema}) == 0) {
-      c.run("CREATE SCHEMA " + s);
-    }
+    const bool made_schema =
+        c.run_integer("SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname = $1",
+                      {schema}) == 0;
+    if (made_schema) c.run("CREATE SCHEMA " + s);
     for (const std::string& statement : create_statements(s)) c.run(statement);
     c.run("INSERT INTO " + s + ".marks (application_id, update_mark) VALUES ($1, 0)",
           {Param::integer(kRecordDatabaseId)});
     c.run("COMMIT");
+    return made_schema;
   } catch (...) {
     c.rollback_quietly();
     throw;
+  }
+}
+
+void drop_mailbox_schema(ServerConnection& c, bool schema) {
+  const std::string s = c.identifier(c.schema());
+  c.run("DROP TABLE " + s + ".keys, " + s + ".indexes, " + s + ".records, " + s + ".marks");
+  // RESTRICT: whatever else was put in the schema meanwhile stays, and the
+  // schema with it.
+  if (schema &&
+      c.run_integer("SELECT count(*) FROM pg_catalog.pg_class k JOIN pg_catalog.pg_namespace n"
+                    " ON n.oid = k.relnamespace WHERE n.nspname = $1",
+                    {Param::name(c.schema())}) == 0) {
+    c.run("DROP SCHEMA " + s + " RESTRICT");
   }
 }
 
@@ -92,6 +110,17 @@ ServerConnection::Result ServerStore::run(const std::string& sql,
   }
 }
 
+void ServerStore::copy_in(const std::string& sql, const std::string& data) {
+  try {
+    link_->connection().copy_in(sql, data);
+  } catch (const platform_error& e) {
+    if (in_transaction_ && !failure_) failure_ = e.code();
+    throw;
+  }
+}
+
+void ServerStore::drop_created() noexcept { link_->drop_created(); }
+
 bool ServerStore::mark() {
   auto r = run("SELECT update_mark FROM " + table("marks"));
   return r.rows() == 1 && r.integer(0, 0) != 0;
@@ -106,12 +135,14 @@ void ServerStore::write_mark(bool set) { set_mark(set); }
 
 void ServerStore::begin_read() {
   failure_.reset();
+  bulk_rows_ = 0;
   link_->begin(true);
   in_transaction_ = true;
 }
 
 void ServerStore::begin_update() {
   failure_.reset();
+  bulk_rows_ = 0;
   link_->begin(false);
   in_transaction_ = true;
 }
@@ -119,6 +150,9 @@ void ServerStore::begin_update() {
 void ServerStore::commit(bool clear_mark) {
   if (failure_) throw platform_error(*failure_, "transaction failed");
   if (clear_mark) set_mark(false);
+  if (bulk_rows_ >= kAnalyzeAfterRows) {
+    run("ANALYZE " + table("records") + ", " + table("keys"));
+  }
   auto commit = link_->connection().run("COMMIT");
   in_transaction_ = false;
   if (commit.command() != "COMMIT") throw platform_error(kDbServerFailure, "rolled back");
@@ -167,6 +201,42 @@ void ServerStore::add_key(int64_t index, std::string_view key, record_ref record
   if (r.integer(0, 0) == 0) throw platform_error(kDbNoSuchRecord, std::to_string(record));
 }
 
+void ServerStore::add_keys(int64_t index, const std::vector<KeyEntry>& keys) {
+  if (keys.empty()) return;
+  CopyRows rows(3);
+  for (const KeyEntry& key : keys) {
+    rows.row();
+    rows.integer(index);
+    rows.bytes(key.key);
+    rows.integer(key.record);
+  }
+  const std::string copy =
+      "COPY " + table("keys") + " (idx, key, record) FROM STDIN (FORMAT binary)";
+  // Inside a transaction a savepoint keeps a refused COPY from failing the
+  // whole of it; outside one the COPY is a change of its own.
+  if (in_transaction_) run("SAVEPOINT add_keys");
+  try {
+    link_->connection().copy_in(copy, rows.finish());
+  } catch (const platform_error& e) {
+    const bool refused = e.code() == kDbNoSuchRecord || e.code() == kDbServerFailure;
+    if (!refused) {
+      if (in_transaction_ && !failure_) failure_ = e.code();
+      throw;
+    }
+    if (in_transaction_) run("ROLLBACK TO SAVEPOINT add_keys");
+    try {
+      Store::add_keys(index, keys);
+    } catch (const platform_error&) {
+      // A key refused (1324) leaves the transaction as it was, the savepoint
+      // ended; after a server error it may only be rolled back.
+      if (in_transaction_ && !failure_) run("RELEASE SAVEPOINT add_keys");
+      throw;
+    }
+  }
+  if (in_transaction_) run("RELEASE SAVEPOINT add_keys");
+  bulk_rows_ += static_cast<int64_t>(keys.size());
+}
+
 std::optional<KeyEntry> ServerStore::key_query(const std::string& sql,
                                                const std::vector<Param>& params) {
   auto r = run(sql, params);
@@ -211,6 +281,42 @@ record_ref ServerStore::add_record(std::string_view chain, std::string_view reco
   return run("INSERT INTO " + table("records") + " (chain, record) VALUES ($1, $2) RETURNING id",
              {Param::bytes(chain), Param::bytes(record_text)})
       .integer(0, 0);
+}
+
+std::vector<record_ref> ServerStore::add_records(const std::vector<NewRecord>& records) {
+  if (records.empty()) return {};
+  const std::string t = table("records");
+  CopyRows rows(2);
+  for (const NewRecord& record : records) {
+    rows.row();
+    rows.bytes(record.chain);
+    rows.bytes(record.text);
+  }
+  // The server gives the rows their places as the COPY stores them, one
+  // after the other, in rising order; they are then the transaction's own
+  // rows with the highest places. (Drawing the places first would need a
+  // right on the table's sequence that adding rows does not.) Outside a
+  // transaction the two statements are one change of their own.
+  const bool own = !in_transaction_;
+  if (own) link_->connection().run("BEGIN");
+  try {
+    copy_in("COPY " + t + " (chain, record) FROM STDIN (FORMAT binary)", rows.finish());
+    auto placed = run("SELECT id FROM " + t +
+                          " WHERE xmin = pg_catalog.pg_current_xact_id()::xid"
+                          " ORDER BY id DESC LIMIT $1",
+                      {Param::integer(static_cast<int64_t>(records.size()))});
+    if (placed.rows() != static_cast<int>(records.size())) {
+      throw platform_error(kDbServerFailure, "records copied but not found");
+    }
+    std::vector<record_ref> refs(records.size());
+    for (int i = 0; i < placed.rows(); ++i) refs[refs.size() - 1 - i] = placed.integer(i, 0);
+    if (own) link_->connection().run("COMMIT");
+    bulk_rows_ += static_cast<int64_t>(records.size());
+    return refs;
+  } catch (...) {
+    if (own) link_->connection().rollback_quietly();
+    throw;
+  }
 }
 
 std::optional<std::string> ServerStore::get_record(record_ref record) {

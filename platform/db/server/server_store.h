@@ -40,6 +40,10 @@ class ServerStore : public Store {
 
   void begin_read() override;
   void begin_update() override;
+  // A transaction that added many rows in bulk first has the server take
+  // the tables' statistics anew (ANALYZE), so that reads right after it
+  // (an export) walk the indexes as they should; a role that does not own
+  // the tables is passed over with a notice.
   void commit(bool clear_mark) override;
   void rollback() noexcept override;
 
@@ -49,6 +53,9 @@ class ServerStore : public Store {
 
   int64_t count_keys(int64_t index) override;
   void add_key(int64_t index, std::string_view key, record_ref record) override;
+  // One COPY. When the server refuses it (a key already there, a record
+  // not stored), the keys go one at a time, each as add_key takes it.
+  void add_keys(int64_t index, const std::vector<KeyEntry>& keys) override;
   std::optional<KeyEntry> first_key(int64_t index) override;
   std::optional<KeyEntry> find_key(int64_t index, std::string_view key) override;
   std::optional<KeyEntry> next_key(int64_t index, const KeyEntry& after) override;
@@ -56,6 +63,8 @@ class ServerStore : public Store {
                                    int64_t limit) override;
 
   record_ref add_record(std::string_view chain, std::string_view record_text) override;
+  // One COPY, then one statement that reads the places the rows were given.
+  std::vector<record_ref> add_records(const std::vector<NewRecord>& records) override;
   std::optional<std::string> get_record(record_ref record) override;
   std::optional<StoredRecord> next_record(record_ref after) override;
   std::vector<StoredRecord> records_after(record_ref after, int64_t limit) override;
@@ -64,10 +73,16 @@ class ServerStore : public Store {
   // The marks row and every key: one line per problem.
   std::vector<std::string> check() override;
 
+  // The tables that create made, and the schema if it made that too
+  // (ServerLink::drop_created).
+  void drop_created() noexcept override;
+
  private:
   // Runs a statement; a failure inside a transaction fails the transaction.
   ServerConnection::Result run(const std::string& sql,
                                const std::vector<ServerConnection::Param>& params = {});
+  // Runs a COPY of rows; a failure inside a transaction fails it.
+  void copy_in(const std::string& sql, const std::string& data);
   // `name` in the mailbox's schema, quoted; connects when it is first needed.
   std::string table(const char* name);
   void set_mark(bool set);
@@ -76,6 +91,7 @@ class ServerStore : public Store {
 
   ServerLink* link_;
   bool in_transaction_ = false;
+  int64_t bulk_rows_ = 0;       // rows this transaction added in bulk
   std::optional<int> failure_;  // the code that failed the transaction
 };
 
@@ -86,8 +102,13 @@ void check_mailbox_schema(ServerConnection& connection, const std::string& shown
 
 // Makes a mailbox's tables in the connection's schema (and the schema, if
 // there is none of that name yet), in one transaction; 7080 when the
-// schema holds them already.
-void create_mailbox_schema(ServerConnection& connection, const std::string& shown);
+// schema holds them already. Whether it made the schema.
+bool create_mailbox_schema(ServerConnection& connection, const std::string& shown);
+
+// Removes a mailbox's tables from the connection's schema, and with
+// `schema` the schema as well when nothing else is left in it, inside the
+// transaction that is open.
+void drop_mailbox_schema(ServerConnection& connection, bool schema);
 
 }  // namespace platform
 

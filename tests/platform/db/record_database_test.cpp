@@ -392,6 +392,70 @@ TEST_P(RecordDatabaseTest, TextsAreStoredAndFoundByteForByte) {
   db_.close_database(dba);
 }
 
+// Records and keys in bulk keep every rule of add_record and add_key, on
+// a database opened alone (each call a change of its own) and inside a
+// transaction: bytes as they are, places in order, a key already there or
+// given twice stored once, and a record not stored refused with 1324
+// without failing the transaction, the keys before it stored.
+TEST_P(RecordDatabaseTest, RecordsAndKeysInBulkKeepTheRulesOfOneAtATime) {
+  db_.create_database(dba, name_, place::in_file);
+  db_.create_index(dba, "To ID");
+  index_id to = db_.open_index(dba, "To ID");
+  const std::vector<NewRecord> records = {
+      {"mailitem", "mailitem(\"a\")"}, {"kind'\t", "rec(\"\\\"\n\x8e\")"}, {"mailitem", ""}};
+  const std::vector<record_ref> refs = db_.add_records(dba, records);
+  ASSERT_EQ(refs.size(), records.size());
+  EXPECT_TRUE(std::is_sorted(refs.begin(), refs.end()));
+  for (size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(db_.get_record(dba, refs[i]), records[i].text);
+  EXPECT_THAT(db_.add_records(dba, {}), IsEmpty());
+  db_.add_keys(dba, to, {{"b", refs[1]}, {"a", refs[0]}});
+  db_.add_keys(dba, to, {{"c", refs[2]}, {"a", refs[0]}, {"c", refs[2]}});
+  EXPECT_EQ(all_keys(to), (std::vector<std::string>{"a", "b", "c"}));
+  db_.close_database(dba);
+
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  to = db_.open_index(dba, "To ID");
+  const std::vector<record_ref> more = db_.add_records(dba, {{"mailuser", "u"}});
+  ASSERT_EQ(more.size(), 1u);
+  EXPECT_GT(more[0], refs.back());
+  db_.add_keys(dba, to, {{"d", more[0]}, {"b", refs[1]}});
+  EXPECT_EQ(raised([&] {
+              db_.add_keys(dba, to, {{"e", more[0]}, {"z", 12345}, {"f", refs[0]}});
+            }),
+            kDbNoSuchRecord);
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a", "b", "c", "d", "e"));
+  EXPECT_FALSE(marked(name_));
+}
+
+// A database given up right after it was created goes as if never made,
+// its schema too when creating made that, while one that was there stays.
+TEST_P(RecordDatabaseTest, DiscardingADatabaseItCreatedLeavesNothing) {
+  for (bool schema_there : {false, true}) {
+    SCOPED_TRACE(schema_there ? "schema made beforehand" : "schema made by create");
+    if (server_ && schema_there) server_->sql("CREATE SCHEMA mailbox");
+    db_.create_database(dba, name_, place::in_file);
+    db_.begin_transaction(dba, access_mode::readwrite);
+    db_.create_index(dba, "To ID");
+    db_.add_records(dba, {{"mailitem", "m"}});
+    db_.discard_database(dba);
+    EXPECT_EQ(raised([&] { db_.open_database(dba, name_, place::in_file); }), kDbFileNotFound);
+    if (server_) {
+      EXPECT_EQ(server_->query("SELECT count(*) FROM pg_namespace WHERE nspname = 'mailbox'"),
+                schema_there ? "1" : "0");
+      EXPECT_EQ(server_->query("SELECT count(*) FROM pg_tables WHERE schemaname = 'mailbox'"), "0");
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    }
+  }
+  make_database(name_, {"a"});
+  db_.open_database(dba, name_, place::in_file);
+  db_.discard_database(dba);
+  EXPECT_THAT(keys_of(name_, "To ID"), ElementsAre("a"));
+}
+
 TEST_F(RecordDatabaseFileTest, CheckFindsKeysWithoutRecords) {
   make_database(path_, {"a", "b"});
   raw_sql(path_,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -619,6 +621,142 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   EXPECT_EQ(ok({"export", server.uri()}), original);
   EXPECT_EQ(ok({"info", server.uri()}), info);
   EXPECT_EQ(ok({"export", back}), original);
+}
+
+// An export of `records` records of the three kinds, more than one
+// batch of the transfers, with keys in three indexes: one of its own per
+// record, one shared by many records, one on every fifth record.
+// `long_key_at`: that record gets a key too long for a server's index.
+std::string many_records(int records, int long_key_at = -1) {
+  std::string text = "index(\"To ID\")\r\nindex(\"From ID\")\r\nindex(\"Surname\")\r\n";
+  int64_t keys = 0;
+  char buffer[160];
+  for (int i = 0; i < records; ++i) {
+    if (i % 1000 == 999) {
+      std::snprintf(buffer, sizeof buffer, "mailsys(\"s%d\",\"\",\"\",1,2,3,[\"x\",\"y\"])", i);
+    } else if (i % 10 == 9) {
+      std::snprintf(buffer, sizeof buffer,
+                    "mailuser(\"u%d\",\"\",\"\",\"\",\"\",\"\",\"\",%d,\"\")", i, i % 50);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "mailitem(\"m%06d\",\"R%03d\",\"\",\"\",\"\",\"\")", i,
+                    i % 97);
+    }
+    text += buffer;
+    std::snprintf(buffer, sizeof buffer, " \"To ID\"=\"R%03d\" \"From ID\"=\"U%06d\"", i % 97, i);
+    text += buffer;
+    keys += 2;
+    if (i % 5 == 0) {
+      std::snprintf(buffer, sizeof buffer, " \"Surname\"=\"S\x81%d\"", i / 5);
+      text += buffer;
+      ++keys;
+    }
+    if (i == long_key_at) {
+      // Letters the server cannot compress into the room an index entry has.
+      std::string key;
+      uint32_t x = 12345;
+      for (int k = 0; k < 4000; ++k) {
+        x = x * 1103515245u + 12345u;
+        key.push_back(static_cast<char>('a' + (x >> 16) % 26));
+      }
+      text += " \"Surname\"=\"" + key + "\"";
+      ++keys;
+    }
+    text += "\r\n";
+  }
+  return text + "end(" + std::to_string(records) + "," + std::to_string(keys) + ")\r\n";
+}
+
+// A server mailbox takes an import into a new schema or an empty mailbox,
+// refuses one that holds records, and gives back byte for byte what it
+// took, through export and through copy to a file and on to another server
+// mailbox.
+TEST_F(MbxtoolTest, AServerMailboxTakesAnImportWholeAndGivesItBack) {
+  const std::string text = many_records(25000);
+  dir_.write("in.txt", text);
+  auto import = [&](const std::string& name) {
+    return run_program("mbxtool", {"import", name}, "", test_support::ErrorOutput::kApart,
+                       dir_ / "in.txt");
+  };
+  test_support::TestDatabase fresh, empty, again;
+  ok({"create", empty.uri(), "--no-indexes"});
+  // The empty mailbox is filled by a role with the rights the README gives
+  // for adding to a mailbox, and no more.
+  const std::string role = empty.name() + "_adds";
+  empty.sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA mailbox TO " + role +
+            "; GRANT SELECT, INSERT ON mailbox.records, mailbox.indexes, mailbox.keys TO " + role +
+            "; GRANT SELECT, UPDATE ON mailbox.marks TO " + role);
+  for (const test_support::TestDatabase* server : {&fresh, &empty}) {
+    SCOPED_TRACE(server->uri());
+    ProgramResult r = import(server == &empty ? empty.uri("user=" + role) : server->uri());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(ok({"export", server->uri()}), text);
+    EXPECT_THAT(ok({"info", server->uri()}), StartsWith("update mark: clear\n"));
+    EXPECT_EQ(ok({"check", server->uri()}), "ok\n");
+  }
+  ProgramResult r = import(empty.uri());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("holds records already"));
+  EXPECT_EQ(ok({"export", empty.uri()}), text);
+
+  const std::string back = dir_ / "back.mbx";
+  EXPECT_EQ(ok({"copy", fresh.uri(), back}),
+            "copied 25000 records and 55000 keys to " + back + "\n");
+  EXPECT_EQ(ok({"export", back}), text);
+  ok({"create", again.uri(), "--no-indexes"});
+  EXPECT_EQ(ok({"copy", back, again.uri()}),
+            "copied 25000 records and 55000 keys to " + again.uri() + "\n");
+  EXPECT_EQ(ok({"export", again.uri()}), text);
+  EXPECT_EQ(ok({"check", again.uri()}), "ok\n");
+  empty.sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
+}
+
+// An import that fails, before it writes (a bad line late in the text) or
+// after a part is written (a key the server refuses, a role that may not
+// add keys), leaves no mailbox where there was none, its schema gone too,
+// and an empty mailbox as it was, without a mark.
+TEST_F(MbxtoolTest, AFailedImportIntoAServerLeavesNoMailboxAndNoMark) {
+  std::string bad_line = many_records(20000);
+  bad_line.insert(bad_line.rfind("end("), "mailbox(\"x\")\r\n");
+  struct Case {
+    std::string what;
+    std::string text;
+    bool role;  // imported by a role that may read but not add keys
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a bad line late in the text", bad_line, false, "line 20004: not an index line"},
+      {"a key too long for the server", many_records(15000, 12000), false, "(SQLSTATE 54000)"},
+      {"a role that may not add keys", many_records(15000), true, "(error 7005)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.write("in.txt", c.text);
+    test_support::TestDatabase server, empty;
+    ok({"create", empty.uri(), "--index", "To ID"});
+    const std::string empty_export = ok({"export", empty.uri()});
+    // Roles belong to the whole server: this one is named after its database.
+    const std::string role = empty.name() + "_no_keys";
+    std::vector<std::string> targets;
+    if (c.role) {
+      empty.sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA mailbox TO " + role +
+                "; GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO " + role +
+                "; GRANT INSERT ON mailbox.records, mailbox.indexes TO " + role);
+      targets = {empty.uri("user=" + role)};
+    } else {
+      targets = {empty.uri(), server.uri()};
+    }
+    for (const std::string& target : targets) {
+      ProgramResult r = run_program("mbxtool", {"import", target}, "",
+                                    test_support::ErrorOutput::kApart, dir_ / "in.txt");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+    EXPECT_EQ(server.query("SELECT count(*) FROM pg_namespace WHERE nspname = 'mailbox'"), "0");
+    EXPECT_EQ(ok({"export", empty.uri()}), empty_export);
+    EXPECT_THAT(ok({"info", empty.uri()}), StartsWith("update mark: clear\n"));
+    if (c.role) empty.sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
+  }
 }
 
 TEST_F(MbxtoolTest, ServerErrorsNameTheMailboxWithoutItsPassword) {
