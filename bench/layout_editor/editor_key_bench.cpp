@@ -105,7 +105,7 @@ void run_keys(benchmark::State& state, bool overwrite, const std::function<Key(i
       queue(c, next < kKeys ? key_at(next) : kF10);
       ++next;
     });
-    benchmark::DoNotOptimize(layout_editor(p, model));
+    layout_editor(p, model);
   }
   state.counters["per_key"] = benchmark::Counter(
       kKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -171,7 +171,7 @@ void run_timed_keys(benchmark::State& state, int keys, const std::function<Key(i
       ++next;
       asked = Clock::now();
     });
-    benchmark::DoNotOptimize(layout_editor(p, model));
+    layout_editor(p, model);
   }
   std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
   state.counters["undo_us"] = times[times.size() / 2];
@@ -222,7 +222,7 @@ void undo_memory(benchmark::State& state, LayoutModel model, int line) {
                              : Key{static_cast<uint8_t>('a' + next % 26), -1});
       ++next;
     });
-    benchmark::DoNotOptimize(layout_editor(p, model, {}, &memory));
+    layout_editor(p, model, {}, &memory);
   }
   state.counters["steps"] = static_cast<double>(history.steps());
   state.counters["bytes_per_step"] =

@@ -21,7 +21,8 @@ bool FormdrawActions::define_screen_layout(platform::Platform& p) {
   hooks.show_help = [&p] { show_help(p); };
   hooks.setup_dialogs = [this, &p] { setup_dialogs(p, model_, line_input_); };
   hooks.changed = [this] { return changed(); };
-  return layout_editor(p, model_, hooks, &editor_);
+  layout_editor(p, model_, hooks, &editor_);
+  return true;
 }
 
 namespace {

@@ -5,15 +5,14 @@
 
 #include "formdraw/editor/block_edit.h"
 #include "formdraw/editor/box_drawing.h"
+#include "formdraw/editor/designed_window.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/form_editing.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/editor/position_line.h"
-#include "formdraw/kit/message_box.h"
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
-#include "platform/base/error.h"
 #include "platform/base/scope_exit.h"
 #include "platform/interactive/resize_window.h"
 #include "platform/scoped_window.h"
@@ -23,16 +22,6 @@ namespace formdraw {
 namespace {
 
 constexpr int kLineAttr = 0x70;
-constexpr int kEditorFrameAttr = 0x17;
-constexpr RowCol kDefaultWindowPos = {1, 0};
-// The designed window's size less its interior, each way: the frame and the
-// one more row and column that `windowsize` leaves out.
-constexpr int kSizeExtra = 3;
-
-constexpr int kMessageRow = 5;
-constexpr int kMessageCol = 25;
-constexpr char kNoWindowSize[] = "\n No window size in the layout";
-constexpr char kOffScreenMessage[] = "\n The window does not fit on\n the screen";
 
 // Shift+F10: the user moves and sizes the editing window; its new geometry
 // becomes the designed window's.
@@ -71,10 +60,8 @@ void show_step(FormView& view, const LayoutStep& step, RowCol cursor) {
   using M = LayoutModel;
   bool cleared = false;
   if (!step.of(&M::windowsize).empty() || !step.of(&M::windowpos).empty()) {
-    const WindowSize size = view.size();
-    const RowCol* stored_pos = model.windowpos.first();
-    const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
-    p.windows().current().reshape(pos.row, pos.col, size.rows + kSizeExtra, size.cols + kSizeExtra);
+    const platform::WindowParams w = designed_window(model);
+    p.windows().current().reshape(w.row, w.col, w.height, w.width);
     p.windows().mark_dirty();
     p.clear_window();
     status_line_to_front(p);
@@ -141,34 +128,37 @@ struct EditorWindows {
   platform::ScopedWindow editing;
 };
 
-// Opens the position line, the status line and the editing window; nothing,
-// with every window it opened removed again, when the editing window cannot
-// be placed. The status line is the caller's to remove.
-std::optional<EditorWindows> open_editor_windows(platform::Platform& p, const LayoutModel& model) {
-  const WindowSize size = *model.windowsize.first();
-  const RowCol* stored_pos = model.windowpos.first();
-  const RowCol pos = stored_pos != nullptr ? *stored_pos : kDefaultWindowPos;
+// Opens the position line, the status line and the editing window for a
+// designed window that fits on the screen. The status line is the caller's
+// to remove.
+EditorWindows open_editor_windows(platform::Platform& p, const LayoutModel& model) {
   platform::ScopedWindow position_line(p, {.number = kPositionLineWindow,
                                            .screen_attr = kLineAttr,
                                            .height = 1,
                                            .width = p.screen_size().col});
   show_status_line(p, kLineAttr, kEditorKeys);
-  std::optional<platform::ScopedWindow> editing;
-  try {
-    editing.emplace(p, platform::WindowParams{.number = kEditingWindow,
-                                              .screen_attr = kFormAttr,
-                                              .frame_attr = kEditorFrameAttr,
-                                              .title = kEditorTitle,
-                                              .row = pos.row,
-                                              .col = pos.col,
-                                              .height = size.rows + kSizeExtra,
-                                              .width = size.cols + kSizeExtra});
-  } catch (const platform::platform_error& e) {
-    if (e.code() != platform::kWindowOffScreen) throw;
-    remove_status_line(p);
-    return std::nullopt;
-  }
-  return EditorWindows{std::move(position_line), std::move(*editing)};
+  platform::WindowParams editing = designed_window(model);
+  editing.number = kEditingWindow;
+  editing.screen_attr = kFormAttr;
+  editing.title = kEditorTitle;
+  return EditorWindows{std::move(position_line), platform::ScopedWindow(p, editing)};
+}
+
+// The status-line note after the designed window was fitted.
+std::string_view fit_note(const WindowFit& fit) {
+  if (fit.sized) return fit.moved || fit.resized ? kNoWindowSizeMovedNote : kNoWindowSizeNote;
+  return fit.resized ? kWindowShrunkNote : kWindowMovedNote;
+}
+
+// A layout whose window the editor cannot show is made one it can, as a
+// step that undo does not take back.
+std::optional<std::string_view> fit_window(LayoutModel& model, LayoutHistory& history) {
+  history.begin_step(model);
+  const WindowFit fit = fit_designed_window(model);
+  history.end_step(model);
+  if (!fit.changed()) return std::nullopt;
+  history.make_floor();
+  return fit_note(fit);
 }
 
 }  // namespace
@@ -240,26 +230,21 @@ void handle_editor_key(FormView& view, const Key& key, const EditorHooks& hooks,
   }
 }
 
-bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks,
+void layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks,
                    EditorMemory* memory) {
   EditorMemory this_run;
   if (memory == nullptr) memory = &this_run;
   const int caller = p.current_window();
-  // Only a loaded layout can lack these; the user learns why nothing opens.
-  if (model.windowsize.empty()) {
-    message_box(p, kMessageRow, kMessageCol, kNoWindowSize);
-    return false;
-  }
+  // Only a loaded layout can lack a window size or have a window off the
+  // screen.
+  const std::optional<std::string_view> fitted = fit_window(model, memory->history);
   std::optional<EditorWindows> windows = open_editor_windows(p, model);
-  if (!windows) {
-    message_box(p, kMessageRow, kMessageCol, kOffScreenMessage);
-    return false;
-  }
   status_line_to_front(p);
   draw_position_line(p, model);
   FormView view(p, model);
   view.move_form_cursor(0, 0);
   EditorBlocks blocks(memory->clipboard);
+  if (fitted) blocks.note(p, *fitted);
   while (true) {
     refresh_position_line(p, model);
     if (!p.key_waiting()) draw_changed_mark(p, hooks.changed && hooks.changed());
@@ -275,7 +260,6 @@ bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks&
   if (hooks.setup_dialogs) hooks.setup_dialogs();
   windows.reset();
   if (caller != 0) p.select_window(caller);
-  return true;
 }
 
 }  // namespace formdraw

@@ -34,6 +34,16 @@ struct EditorMemory {
 };
 
 inline constexpr char kEditorTitle[] = "Editing screen layout";
+
+// The status line's note when the editor opens on a fitted window.
+inline constexpr char kNoWindowSizeNote[] =
+    " No window size in the layout: a new layout's is used.";
+inline constexpr char kNoWindowSizeMovedNote[] =
+    " No window size in the layout: a new layout's is used, moved onto the screen.";
+inline constexpr char kWindowMovedNote[] =
+    " The window did not fit on the screen: it was moved onto it.";
+inline constexpr char kWindowShrunkNote[] =
+    " The window did not fit on the screen: it was moved onto it and resized.";
 inline constexpr char kEditorKeys[] =
     "F1:Hlp F3:Del fld F4:Def fld F5:Box F7:Del line F8:Ins line S-F10:Resize F10:End";
 
@@ -48,9 +58,12 @@ inline constexpr char kEditorKeys[] =
 // own when none is given): Ctrl+Z takes the newest back, Ctrl+R makes it
 // again. A cut or copy stays in its clipboard for the next run.
 //
-// Fails, with a message, when the layout has no `windowsize` or its window
-// does not fit on the screen (both possible only after loading a file).
-bool layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {},
+// A layout without `windowsize`, or whose window does not fit on the screen,
+// is first given a window that does (fit_designed_window), and the status
+// line says so until the next key. That is a change of the layout and a
+// step of the history, but one Ctrl+Z does not take back: the layout before
+// it cannot be shown.
+void layout_editor(platform::Platform& p, LayoutModel& model, const EditorHooks& hooks = {},
                    EditorMemory* memory = nullptr);
 
 inline const Key kUndoKey = Key::ctrl('z');

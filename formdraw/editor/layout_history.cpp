@@ -98,7 +98,7 @@ void LayoutHistory::end_step(LayoutModel& model) {
 }
 
 const LayoutStep* LayoutHistory::undo(LayoutModel& model) {
-  if (done_.empty()) return nullptr;
+  if (done_.size() <= floor_) return nullptr;
   LayoutStep& step = done_.back();
   for_each_logged_table(step.changes, [&model, &step](const auto& table, const auto& changes) {
     auto& records = model.*table.member;
@@ -129,7 +129,10 @@ const LayoutStep* LayoutHistory::redo(LayoutModel& model) {
   return &done_.back();
 }
 
+void LayoutHistory::make_floor() { floor_ = done_.size(); }
+
 void LayoutHistory::clear() {
+  floor_ = 0;
   done_.clear();
   done_.shrink_to_fit();
   undone_.clear();

@@ -46,11 +46,16 @@ class LayoutHistory {
   void end_step(LayoutModel& model);
 
   // Takes back the newest step, or makes the step taken back last again;
-  // the step, or nullptr when there is none.
+  // the step, or nullptr when there is none (no step below the floor is
+  // taken back).
   const LayoutStep* undo(LayoutModel& model);
   const LayoutStep* redo(LayoutModel& model);
 
-  // Forgets every step (a newly loaded layout).
+  // The steps done so far stay done: the layout they reached is the oldest
+  // that undo goes back to (the editor cannot show an older one).
+  void make_floor();
+
+  // Forgets every step and the floor (a newly loaded layout).
   void clear();
 
   size_t steps() const { return done_.size(); }
@@ -60,6 +65,7 @@ class LayoutHistory {
  private:
   std::vector<LayoutStep> done_;
   std::vector<LayoutStep> undone_;
+  size_t floor_ = 0;  // the steps of done_ that undo leaves alone
   // The step being recorded, and the one-record tables as they were at its
   // start.
   LayoutStep current_;

@@ -24,10 +24,35 @@ Window::Window(const WindowParams& params, const Screen* under, bool* dirty)
   changed();
 }
 
+namespace {
+
+// The smallest height and width of a window with an interior.
+int min_size(bool framed) { return framed ? 3 : 1; }
+
+// One coordinate and extent of a window, fitted into the screen's cells
+// `first` to `end` - 1 that way; true when they lay there already.
+bool fit_span(int& at, int& extent, int smallest, int first, int end) {
+  const int asked_at = at;
+  const int asked_extent = extent;
+  extent = std::clamp(extent, smallest, end - first);
+  at = std::clamp(at, first, end - extent);
+  return at == asked_at && extent == asked_extent;
+}
+
+}  // namespace
+
+WindowParams Window::fitted(WindowParams params, int top, int bottom) {
+  const int smallest = min_size(params.frame_attr != 0);
+  fit_span(params.row, params.height, smallest, top, bottom);
+  fit_span(params.col, params.width, smallest, 0, kScreenCols);
+  return params;
+}
+
 void Window::check_geometry(int row, int col, int height, int width, bool framed) {
-  int min_size = framed ? 3 : 1;
-  if (row < 0 || col < 0 || height < min_size || width < min_size || row + height > kScreenRows ||
-      col + width > kScreenCols) {
+  int r = row, c = col, h = height, w = width;
+  const bool rows_fit = fit_span(r, h, min_size(framed), 0, kScreenRows);
+  const bool cols_fit = fit_span(c, w, min_size(framed), 0, kScreenCols);
+  if (!rows_fit || !cols_fit) {
     throw platform_error(kWindowOffScreen, "row " + std::to_string(row) + ", column " +
                                                std::to_string(col) + ", " + std::to_string(height) +
                                                " x " + std::to_string(width));

@@ -36,9 +36,16 @@ inline constexpr uint8_t kFrameVertical = 0xB3;
 class Window {
  public:
   // Throws platform_error 1201 when the window does not lie wholly on the
-  // screen or leaves no interior. With `under`, the window starts with those
-  // cells (what the screen shows under it) instead of blanks.
+  // screen or leaves no interior (as fitted() would change it). With
+  // `under`, the window starts with those cells (what the screen shows under
+  // it) instead of blanks.
   Window(const WindowParams& params, const Screen* under, bool* dirty);
+
+  // The place and size nearest to those of `params` that a window can have
+  // within the screen's rows `top` to `bottom` - 1: moved into them, then
+  // shrunk to them when still larger, and grown to the smallest window with
+  // an interior when smaller. The same when they lie there already.
+  static WindowParams fitted(WindowParams params, int top = 0, int bottom = kScreenRows);
 
   const WindowParams& params() const { return params_; }
   int number() const { return params_.number; }

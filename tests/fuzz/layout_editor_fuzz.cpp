@@ -3,8 +3,9 @@
 // lines skipped); the rest is the keys, in the BIOS stream (0 and a scan
 // code for an extended key), dialogs included, and once they run out Esc
 // until the editor ends. Nothing crashes or leaks; taking back every step
-// gives back the loaded layout record for record, and making as many again
-// gives the edited one.
+// gives back the loaded layout record for record (with its window fitted
+// onto the screen, the one step undo leaves), and making as many again gives
+// the edited one.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formdraw/editor/designed_window.h"
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/model/layout_model.h"
@@ -42,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (end == std::string::npos) return 0;
   formdraw::LayoutModel model;
   fuzz::load(model, input.substr(0, end));
-  const std::vector<platform::Record> loaded = content(model);
+  formdraw::LayoutModel fitted = model;
+  formdraw::fit_designed_window(fitted);
+  const std::vector<platform::Record> loaded = content(fitted);
 
   platform::ScriptedConsole console;
   platform::Platform p(console);
@@ -55,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   formdraw::EditorMemory memory;
   formdraw::LayoutHistory& history = memory.history;
   try {
-    if (!formdraw::layout_editor(p, model, {}, &memory)) return 0;  // no window to edit
+    formdraw::layout_editor(p, model, {}, &memory);
   } catch (const platform::ScriptExhausted&) {
     // Still in a dialog after all the Esc presses; the steps so far count.
   }

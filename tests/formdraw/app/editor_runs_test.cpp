@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "formdraw/editor/layout_editor.h"
+#include "platform/screen/window.h"
 #include "tests/formdraw/app/formdraw_flow.h"
 #include "tests/support/key_script.h"
 
@@ -30,6 +32,25 @@ TEST_F(EditorRunsTest, ACutIsPastedInTheNextEditorRunWithItsField) {
             (std::vector<TxtField>{{4, 2, 5, "Name:"}, {6, 2, 5, "Name:"}}));
   // The field came with the first paste only.
   EXPECT_EQ(model.field.records(), (std::vector<Field>{{"Surname", FieldType::str, 4, 8, 8}}));
+}
+
+// A layout the editor could not show (here one without a window size) gets a
+// window it can: that is a change, marked in the editor and asked about
+// before the program ends.
+TEST_F(EditorRunsTest, AWindowGivenOnOpeningIsAChangeOfTheLayout) {
+  model.windowsize.remove_all();
+  const std::string editing = edit("");
+  run(editing + "{Esc}Y");
+  // The screen F10 was typed on: the editor's first.
+  const platform::Screen& opened = at_press(1);
+  EXPECT_EQ(opened.row_text(24).substr(0, sizeof(kNoWindowSizeNote) - 1), kNoWindowSizeNote);
+  EXPECT_EQ(opened.at(0, 29).ch, '*');
+  EXPECT_EQ(opened.at(1, 0).ch, platform::kFrameTopLeft);
+  EXPECT_EQ(at_press(test_support::parse_keys(editing).size() + 1)
+                .row_text(24)
+                .substr(0, sizeof(kLeaveQuestion) - 1),
+            kLeaveQuestion);
+  EXPECT_EQ(model.windowsize.records(), (std::vector<WindowSize>{{20, 77}}));
 }
 
 }  // namespace

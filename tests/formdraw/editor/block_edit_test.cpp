@@ -35,7 +35,7 @@ const std::string kSelectBox = to(1, 2) + repeat("{S-Down}", 2) + repeat("{S-Rig
 TEST(BlockEditTest, ASelectionShowsInTheAreaPickersColoursAndEscEndsOnlyIt) {
   EditorSession s;
   boxed_layout(s.model);
-  ASSERT_TRUE(s.run(kSelectBox + "{Esc}"));
+  s.run(kSelectBox + "{Esc}");
   // The screen before Esc: the box's cells, text and field alike, selected.
   const platform::Screen& selected = s.shown.at(s.shown.size() - 2);
   for (int r = 0; r <= 6; ++r) {
@@ -58,14 +58,14 @@ TEST(BlockEditTest, ASelectionShowsInTheAreaPickersColoursAndEscEndsOnlyIt) {
 TEST(BlockEditTest, ASecondEscEndsTheEditor) {
   EditorSession s;
   boxed_layout(s.model);
-  ASSERT_TRUE(s.run(kSelectBox + "{Esc}{Esc}"));
+  s.run(kSelectBox + "{Esc}{Esc}");
   EXPECT_EQ(s.used, test_support::parse_keys(kSelectBox).size() + 2);
 }
 
 TEST(BlockEditTest, ACharacterTypedOnASelectionEndsItAndIsTyped) {
   EditorSession s;
   boxed_layout(s.model);
-  ASSERT_TRUE(s.run(to(7, 0) + "{S-Right}{S-Right}k{Del}"));
+  s.run(to(7, 0) + "{S-Right}{S-Right}k{Del}");
   // Del after the typed character is a plain Del: nothing lies under it.
   EXPECT_EQ(s.model.txtfields_in_rows(7, 7), (std::vector<TxtField>{{7, 2, 1, "k"}}));
   expect_view_shows_model(s.last_screen(), s.model);
@@ -75,7 +75,7 @@ TEST(BlockEditTest, CopyTakesTextAndBoxCharactersButNoFieldAndSaysSo) {
   EditorSession s;
   boxed_layout(s.model);
   // Copy the box, paste it at (8, 20): the field stays where it was.
-  ASSERT_TRUE(s.run(kSelectBox + "{^C}" + repeat("{Down}", 5) + repeat("{Right}", 8) + "{^V}"));
+  s.run(kSelectBox + "{^C}" + repeat("{Down}", 5) + repeat("{Right}", 8) + "{^V}");
   const size_t after_copy = test_support::parse_keys(kSelectBox).size() + 1;
   EXPECT_EQ(s.shown.at(after_copy).row_text(24).substr(0, sizeof(kFieldsNotCopied) - 1),
             kFieldsNotCopied);
@@ -98,7 +98,7 @@ TEST(BlockEditTest, CopyTakesTextAndBoxCharactersButNoFieldAndSaysSo) {
 TEST(BlockEditTest, CopyWithoutFieldsSaysNothing) {
   EditorSession s;
   boxed_layout(s.model);
-  ASSERT_TRUE(s.run(to(5, 0) + repeat("{S-Right}", 5) + "{^C}"));
+  s.run(to(5, 0) + repeat("{S-Right}", 5) + "{^C}");
   EXPECT_EQ(s.last_screen().row_text(24).substr(0, 6), "F1:Hlp");
 }
 
@@ -106,8 +106,8 @@ TEST(BlockEditTest, CutMovesTextsAndFieldsAndASecondPasteBringsNoField) {
   EditorSession s;
   boxed_layout(s.model);
   // Cut the box and paste it at (10, 30), then once more at (15, 30).
-  ASSERT_TRUE(s.run(kSelectBox + "{^X}" + repeat("{Down}", 7) + repeat("{Right}", 18) + "{^V}" +
-                    repeat("{Down}", 5) + "{^V}"));
+  s.run(kSelectBox + "{^X}" + repeat("{Down}", 7) + repeat("{Right}", 18) + "{^V}" +
+        repeat("{Down}", 5) + "{^V}");
   EXPECT_EQ(s.model.txtfields_in_rows(0, 4), std::vector<TxtField>{});
   EXPECT_EQ(s.model.fields_in_rows(0, 4), std::vector<Field>{});
   const std::vector<TxtField> first = s.model.txtfields_in_rows(10, 12);
@@ -128,7 +128,7 @@ TEST(BlockEditTest, DelEmptiesTheSelectionSplittingTextsAtItsEdges) {
   boxed_layout(s.model);
   // Columns 4 to 9 of rows 1 and 2: the box's top and its label are cut in
   // three, the field starting at (2, 8) goes whole.
-  ASSERT_TRUE(s.run(to(1, 4) + "{S-Down}" + repeat("{S-Right}", 5) + "{Del}"));
+  s.run(to(1, 4) + "{S-Down}" + repeat("{S-Right}", 5) + "{Del}");
   const std::vector<TxtField> want = {
       {1, 2, 2, "\xDA\xC4"}, {1, 10, 3, "\xC4\xC4\xBF"}, {2, 2, 2, "\xB3N"}, {2, 12, 1, "\xB3"}};
   std::vector<TxtField> got = s.model.txtfields_in_rows(1, 2);
@@ -146,7 +146,7 @@ TEST(BlockEditTest, PasteReplacesTheTargetsTextBlankCellsIncluded) {
   s.model.txtfield.append({0, 0, 3, "a c"});
   s.model.txtfield.append({4, 0, 8, "12345678"});
   // Copy "a c" and one blank cell, paste over "2345".
-  ASSERT_TRUE(s.run(repeat("{S-Right}", 3) + "{^C}{Home}" + to(4, 1) + "{^V}"));
+  s.run(repeat("{S-Right}", 3) + "{^C}{Home}" + to(4, 1) + "{^V}");
   std::vector<TxtField> got = s.model.txtfields_in_rows(4, 4);
   std::sort(got.begin(), got.end(),
             [](const TxtField& a, const TxtField& b) { return a.col < b.col; });
@@ -174,7 +174,7 @@ TEST(BlockEditTest, APasteWhoseFieldClashesIsRefusedWholeWithTheLoadChecksText) 
     EditorSession s;
     boxed_layout(s.model);
     const std::string cut = to(2, 8) + repeat("{S-Right}", 3) + "{^X}";
-    ASSERT_TRUE(s.run(cut + c.to_target + "{^V}"));
+    s.run(cut + c.to_target + "{^V}");
     EXPECT_EQ(s.beeps(), 1u);
     const std::string line = s.last_screen().row_text(24);
     EXPECT_EQ(line.substr(0, c.message.size() + 1), " " + c.message);
@@ -190,7 +190,7 @@ TEST(BlockEditTest, APasteOfAFieldWhoseNameIsPlacedIsRefused) {
   // A second Surname, as F4 could place it again between the cut and the
   // paste.
   s.model.field.append({"Surname", FieldType::str, 20, 0, 3});
-  ASSERT_TRUE(s.run(to(2, 8) + "{S-Right}{^X}{Down}{Down}{Down}{Down}{^V}"));
+  s.run(to(2, 8) + "{S-Right}{^X}{Down}{Down}{Down}{Down}{^V}");
   EXPECT_EQ(s.beeps(), 1u);
   const std::string message = std::string(" ") + kFieldnameDefinedMessage;
   EXPECT_EQ(s.last_screen().row_text(24).substr(0, message.size()), message);

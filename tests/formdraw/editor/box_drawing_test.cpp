@@ -48,7 +48,7 @@ TEST(BoxCharactersTest, OtherCharactersHaveNoArmsAndOneArmGivesAStraightLine) {
 
 TEST(BoxDrawingTest, WalkingRoundARectangleDrawsItAndTypesEachCharacterInTurn) {
   EditorSession s;
-  ASSERT_TRUE(s.run(to(3, 3) + "{F5}{Right}{Right}{Down}{Down}{Left}{Left}{Up}{Up}{Right}{F10}"));
+  s.run(to(3, 3) + "{F5}{Right}{Right}{Down}{Down}{Left}{Left}{Up}{Up}{Right}{F10}");
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{4, 5, 1, bytes({0xB3})},
                                               {5, 3, 3, bytes({0xC0, 0xC4, 0xD9})},
                                               {4, 3, 1, bytes({0xB3})},
@@ -60,7 +60,7 @@ TEST(BoxDrawingTest, WalkingRoundARectangleDrawsItAndTypesEachCharacterInTurn) {
 TEST(BoxDrawingTest, AVerticalWalkAcrossALineMakesACrossing) {
   EditorSession s;
   s.model.txtfield.append({3, 2, 3, bytes({0xC4, 0xC4, 0xC4})});
-  ASSERT_TRUE(s.run(to(2, 3) + "{F5}{Down}{Down}{Down}{F10}"));
+  s.run(to(2, 3) + "{F5}{Down}{Down}{Down}{F10}");
   EXPECT_EQ(form_char(s.model, 2, 3), 0xB3);
   EXPECT_EQ(form_char(s.model, 3, 3), 0xC5);
   EXPECT_EQ(form_char(s.model, 4, 3), 0xB3);
@@ -83,7 +83,7 @@ TEST(BoxDrawingTest, MovesAtTheFormsEdgeAndOtherKeysDrawNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
-    ASSERT_TRUE(s.run(c.keys));
+    s.run(c.keys);
     EXPECT_TRUE(s.texts().empty());
     EXPECT_TRUE(s.fields().empty());
     EXPECT_EQ(s.cursor(), c.cursor);
@@ -92,7 +92,7 @@ TEST(BoxDrawingTest, MovesAtTheFormsEdgeAndOtherKeysDrawNothing) {
 
 TEST(BoxDrawingTest, ShowsItsKeysAndLeavesTheEditorInOverwriteMode) {
   EditorSession s;
-  ASSERT_TRUE(s.run("{F5}{Right}{Right}{F10}{Left}{Left}Z"));
+  s.run("{F5}{Right}{Right}{F10}{Left}{Left}Z");
   // shown[i] is the screen just before key i: 1 and 2 are in box drawing.
   EXPECT_EQ(s.shown[2].row_text(24).substr(0, sizeof(kBoxKeys) - 1), kBoxKeys);
   EXPECT_EQ(s.shown[2].row_text(0).substr(20, 9), "overwrite");
@@ -107,7 +107,7 @@ TEST(BoxDrawingTest, ABoxOverADataFieldBecomesTextUnderIt) {
   EditorSession s;
   const Field field{"FAX", FieldType::str, 2, 4, 3};
   s.model.field.append(field);
-  ASSERT_TRUE(s.run(to(2, 3) + "{F5}{Right}{Right}{F10}"));
+  s.run(to(2, 3) + "{F5}{Right}{Right}{F10}");
   EXPECT_EQ(s.fields(), std::vector<Field>{field});
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{2, 3, 2, bytes({0xC4, 0xC4})}}));
   expect_view_shows_model(s.last_screen(), s.model);
@@ -119,8 +119,7 @@ TEST(BoxDrawingTest, WalkingPastTheViewsEdgesScrollsItAndShowsWhatComesIntoView)
   s.model.field.append({"FAX", FieldType::str, 3, 79, 2});
   s.model.txtfield.append({22, 10, 5, "BELOW"});
   s.model.field.append({"Telex", FieldType::str, 23, 20, 3});
-  ASSERT_TRUE(
-      s.run(to(2, 0) + "{End}{F5}" + repeat("{Right}", 4) + repeat("{Down}", 21) + "{F10}"));
+  s.run(to(2, 0) + "{End}{F5}" + repeat("{Right}", 4) + repeat("{Down}", 21) + "{F10}");
   // Each Down drew the cell it left, and typing there moved the cursor on to
   // column 82 once.
   EXPECT_EQ(s.origin(), (RowCol{3, 5}));

@@ -46,19 +46,18 @@ class EditorSession {
  public:
   EditorSession() { p.open_window({.number = 11, .screen_attr = 0x07, .height = 25, .width = 80}); }
 
-  // Runs the editor over the presses and then F10; true when the editor ran.
-  // The screen just before F10 is last_screen().
-  bool run(const std::string& presses, const EditorHooks& hooks = {}) {
+  // Runs the editor over the presses and then F10 (with `memory`, when
+  // set). The screen just before F10 is last_screen().
+  void run(const std::string& presses, const EditorHooks& hooks = {}) {
     KeyScript script(console, presses + "{F10}");
-    bool ran = layout_editor(p, model, hooks);
+    layout_editor(p, model, hooks, memory);
     shown = script.shown();
     used = script.used();
-    return ran;
   }
 
   // As run(), calling at_each_wait with the screen shown each time the editor
   // waits for a key, while the model is as that screen should show it.
-  bool run_checking(const std::string& presses,
+  void run_checking(const std::string& presses,
                     const std::function<void(const platform::Screen&)>& at_each_wait) {
     const std::vector<test_support::Press> keys = test_support::parse_keys(presses + "{F10}");
     size_t next = 0;
@@ -74,9 +73,8 @@ class EditorSession {
         c.key(static_cast<uint8_t>(press.scan));
       }
     });
-    bool ran = layout_editor(p, model);
+    layout_editor(p, model);
     console.set_idle_handler(nullptr);
-    return ran;
   }
 
   const platform::Screen& last_screen() const { return shown.back(); }
@@ -95,6 +93,7 @@ class EditorSession {
   platform::ScriptedConsole console;
   platform::Platform p{console};
   LayoutModel model;
+  EditorMemory* memory = nullptr;
   std::vector<platform::Screen> shown;
   size_t used = 0;
 };

@@ -77,7 +77,7 @@ TEST(DefineFieldTest, F4PlacesANamedTypedFieldOfTheStretchedLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
-    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + c.keys));
+    s.run(to(c.at.row, c.at.col) + c.keys);
     EXPECT_EQ(s.fields(), c.fields);
     EXPECT_EQ(s.origin(), c.origin);
     EXPECT_TRUE(s.texts().empty());
@@ -100,7 +100,7 @@ TEST(DefineFieldTest, F4InOrNextToAFieldIsRefusedWithTheLoadChecksWords) {
     EditorSession s;
     s.model.field.append(surname);
     // Refused: the key after F4 only closes the word; Esc ends the editor.
-    ASSERT_TRUE(s.run(to(2, c.col) + "{F4}" + (c.refused ? "x" : "{Enter}{Enter}{Enter}")));
+    s.run(to(2, c.col) + "{F4}" + (c.refused ? "x" : "{Enter}{Enter}{Enter}"));
     const Screen& after_f4 = s.shown[static_cast<size_t>(2 + c.col + 1)];
     if (c.refused) {
       EXPECT_EQ(after_f4.row_text(24).substr(0, 33), " This field overlaps with Surname");
@@ -120,14 +120,14 @@ TEST(DefineFieldTest, AStretchStopsOneCellBeforeTheNextField) {
   // From column 10, twelve Rights: the field may grow to column 18 only.
   std::string rights;
   for (int i = 0; i < 12; ++i) rights += "{Right}";
-  ASSERT_TRUE(s.run(to(2, 10) + "{F4}{Enter}{Enter}" + rights + "{Enter}"));
+  s.run(to(2, 10) + "{F4}{Enter}{Enter}" + rights + "{Enter}");
   EXPECT_EQ(s.fields(), (std::vector<Field>{fax, {"MCI_id", FieldType::str, 2, 10, 9}}));
   EXPECT_EQ(s.beeps(), 4u);
 }
 
 TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
   EditorSession s;
-  ASSERT_TRUE(s.run(to(2, 4) + "{F4}{Enter}{Esc}"));
+  s.run(to(2, 4) + "{F4}{Enter}{Esc}");
   // Six keys take the cursor there; shown[7] waits in the list, shown[8] in
   // the type menu.
   const Screen& list = s.shown[7];
@@ -149,7 +149,7 @@ TEST(DefineFieldTest, TheListAndTheTypeMenuOpenAtTheCursor) {
 TEST(DefineFieldTest, StretchingShowsItsKeysOnTheStatusLine) {
   for (std::string end : {"{Enter}", "{Esc}"}) {
     EditorSession s;
-    ASSERT_TRUE(s.run("{F4}{Enter}{Enter}{Right}" + end));
+    s.run("{F4}{Enter}{Enter}{Right}" + end);
     const std::string stretch_keys = kStretchKeys;
     EXPECT_EQ(s.shown[3].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
     EXPECT_EQ(s.shown[4].row_text(24).substr(0, stretch_keys.size()), stretch_keys);
@@ -170,7 +170,7 @@ TEST(DefineFieldTest, ANamePlacedAlreadyShowsTheErrorAndChangesNothing) {
     EditorSession s;
     const Field placed{"MCI_id", FieldType::int_, 5, 5, 4};
     s.model.field.append(placed);
-    ASSERT_TRUE(s.run(to(1, 1) + "{F4}{Enter}" + c.close));
+    s.run(to(1, 1) + "{F4}{Enter}" + c.close);
     EXPECT_EQ(s.fields(), std::vector<Field>{placed});
     EXPECT_TRUE(s.texts().empty());
     EXPECT_EQ(s.cursor(), (RowCol{1, 1}));
@@ -210,7 +210,7 @@ TEST(DeleteAtCursorTest, F3RemovesEveryFieldAndTextOnTheCursorsCell) {
     s.model.field.append(b);
     s.model.txtfield.append(xy);
     s.model.txtfield.append(zz);
-    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + "{F3}"));
+    s.run(to(c.at.row, c.at.col) + "{F3}");
     EXPECT_EQ(s.fields(), c.fields);
     EXPECT_EQ(s.texts(), c.texts);
     EXPECT_EQ(s.cursor(), c.at);
@@ -260,7 +260,7 @@ TEST(ChangeFieldTest, F6ChangesTypeAndLengthInPlace) {
     EditorSession s;
     s.model.field.append(as_placed);
     s.model.field.append({"Fax", FieldType::str, 2, 12, 2});
-    ASSERT_TRUE(s.run(to(c.at.row, c.at.col) + c.keys));
+    s.run(to(c.at.row, c.at.col) + c.keys);
     EXPECT_EQ(s.model.field_named("Telephone"), c.telephone);
     EXPECT_EQ(s.fields().size(), 2u);
     EXPECT_EQ(s.beeps(), c.beeps);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ TEST(LayoutEditorTest, StartsAtTheOriginBetweenItsTwoLinesAndLeavesNothingBehind
   EditorSession s;
   s.model.mycursord.replace({7, 9});
   s.model.windowstart.replace({5, 3});
-  ASSERT_TRUE(s.run({}));
+  s.run({});
   const Screen& screen = s.last_screen();
   EXPECT_EQ(screen.row_text(0), padded("ROW:0     COL:0     insert"));
   EXPECT_EQ(screen.at(0, 79).attr, 0x70);
@@ -56,7 +57,7 @@ TEST(LayoutEditorTest, OpensTheWindowAtWindowposWithWindowsizePlusThree) {
   EditorSession s;
   s.model.windowpos.replace({3, 5});
   s.model.windowsize.replace({9, 29});
-  ASSERT_TRUE(s.run({}));
+  s.run({});
   const Screen& screen = s.last_screen();
   EXPECT_EQ(screen.at(3, 5).ch, platform::kFrameTopLeft);
   EXPECT_EQ(screen.at(14, 36).ch, platform::kFrameBottomRight);
@@ -64,31 +65,54 @@ TEST(LayoutEditorTest, OpensTheWindowAtWindowposWithWindowsizePlusThree) {
   EXPECT_EQ(screen.cursor_col, 6);
 }
 
-TEST(LayoutEditorTest, CannotStartWithoutAWindowThatFitsAndSaysWhy) {
+// A layout whose window the editor cannot show (only a loaded one can be
+// so) opens with the window fitted onto the screen, and the status line says
+// how until the next key. Ctrl+Z does not take the fit back, only the work
+// after it.
+TEST(LayoutEditorTest, AWindowThatCannotBeShownIsFittedOntoTheScreenAndSaysHow) {
   struct Case {
     const char* name;
-    bool size;
-    WindowSize window_size;
-    RowCol window_pos;
-    const char* message;
+    std::optional<WindowSize> size;
+    std::optional<RowCol> pos;
+    WindowSize fitted_size;
+    std::optional<RowCol> fitted_pos;
+    const char* note;  // none when it fits
   };
+  const char* const no_size = kNoWindowSizeNote;
+  const char* const no_size_moved = kNoWindowSizeMovedNote;
+  const char* const moved = kWindowMovedNote;
+  const char* const resized = kWindowShrunkNote;
   const Case cases[] = {
-      {"no windowsize", false, {}, {1, 0}, "No window size in the layout"},
-      {"below the screen", true, {20, 77}, {20, 0}, "The window does not fit on"},
-      {"negative size", true, {-5, 10}, {1, 0}, "The window does not fit on"},
+      {"fits", WindowSize{9, 29}, RowCol{3, 5}, {9, 29}, RowCol{3, 5}, nullptr},
+      {"no windowsize", {}, {}, {20, 77}, {}, no_size},
+      {"no windowsize, placed low", {}, RowCol{5, 0}, {20, 77}, RowCol{1, 0}, no_size_moved},
+      {"below the screen", WindowSize{10, 77}, RowCol{20, 0}, {10, 77}, RowCol{11, 0}, moved},
+      {"above the screen", WindowSize{10, 77}, RowCol{-3, 0}, {10, 77}, RowCol{1, 0}, moved},
+      {"off the right edge", WindowSize{5, 30}, RowCol{3, 70}, {5, 30}, RowCol{3, 47}, moved},
+      {"larger than the screen", WindowSize{30, 100}, {}, {20, 77}, {}, resized},
+      {"negative size", WindowSize{-5, 10}, RowCol{1, 0}, {0, 10}, RowCol{1, 0}, resized},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
     s.model.windowsize.remove_all();
-    if (c.size) s.model.windowsize.append(c.window_size);
-    s.model.windowpos.replace(c.window_pos);
-    // The message box takes the one key of the script.
-    EXPECT_FALSE(s.run({}));
-    EXPECT_NE(s.last_screen().row_text(7).find(c.message), std::string::npos);
-    EXPECT_EQ(s.used, 1u);
-    EXPECT_EQ(s.p.windows().count(), 1);
-    EXPECT_EQ(s.p.current_window(), 11);
+    if (c.size) s.model.windowsize.append(*c.size);
+    if (c.pos) s.model.windowpos.append(*c.pos);
+    s.run("a{^Z}{^Z}");
+    EXPECT_EQ(s.model.windowsize.records(), std::vector<WindowSize>{c.fitted_size});
+    EXPECT_EQ(s.model.windowpos.records(),
+              c.fitted_pos ? std::vector<RowCol>{*c.fitted_pos} : std::vector<RowCol>{});
+    EXPECT_EQ(s.shown.front().row_text(24), padded(c.note ? c.note : kEditorKeys));
+    EXPECT_EQ(s.shown.at(1).row_text(24), padded(kEditorKeys));
+    // The window stands where the model says, and still after both Ctrl+Z:
+    // the typed character is gone, the fit is not.
+    const RowCol at = c.fitted_pos.value_or(RowCol{1, 0});
+    const Screen& last = s.last_screen();
+    EXPECT_EQ(last.at(at.row, at.col).ch, platform::kFrameTopLeft);
+    EXPECT_EQ(last.at(at.row + c.fitted_size.rows + 2, at.col + c.fitted_size.cols + 2).ch,
+              platform::kFrameBottomRight);
+    EXPECT_TRUE(s.texts().empty());
+    expect_view_shows_model(last, s.model);
   }
 }
 
@@ -107,7 +131,7 @@ void run_edit_cases(const std::vector<EditCase>& cases) {
     EditorSession s;
     for (const TxtField& t : c.before) s.model.txtfield.append(t);
     if (!c.insert_mode) s.model.insmode.remove_all();
-    ASSERT_TRUE(s.run(c.keys));
+    s.run(c.keys);
     EXPECT_EQ(s.texts(), c.after);
     EXPECT_EQ(s.cursor(), c.cursor);
     expect_view_shows_model(s.last_screen(), s.model);
@@ -287,7 +311,7 @@ TEST(LayoutEditorTest, CursorAndPagingKeysMoveAndScrollTheView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
-    ASSERT_TRUE(s.run(c.keys));
+    s.run(c.keys);
     EXPECT_EQ(s.cursor(), c.cursor);
     EXPECT_EQ(s.origin(), c.origin);
     EXPECT_TRUE(s.texts().empty());
@@ -315,11 +339,11 @@ TEST(LayoutEditorTest, TheViewShowsTheModelAfterEveryScroll) {
       "{End}{Right}{Right}{^Right}{PgDn}{Down}{Down}{PgDn}"
       "{Left}{^Home}{Left}{Left}{Up}{^End}{^Right}{^PgUp}";
   int checks = 0;
-  ASSERT_TRUE(s.run_checking(keys, [&](const Screen& screen) {
+  s.run_checking(keys, [&](const Screen& screen) {
     SCOPED_TRACE("after " + std::to_string(checks) + " keys");
     expect_view_shows_model(screen, s.model);
     ++checks;
-  }));
+  });
   EXPECT_EQ(checks, static_cast<int>(test_support::parse_keys(keys).size()) + 1);
   EXPECT_EQ(s.cursor(), (RowCol{0, 0}));
 }
@@ -340,9 +364,9 @@ TEST(LayoutEditorTest, RepaintGivesUpWhileKeysWaitAndTheScreenIsRightAtTheEnd) {
     at_end = c.screen();
     c.key(68);  // F10
   });
-  ASSERT_TRUE(layout_editor(fast.p, fast.model));
+  layout_editor(fast.p, fast.model);
   // Typed one key at a time.
-  ASSERT_TRUE(slow.run(repeat("{Right}", 10) + "xyz"));
+  slow.run(repeat("{Right}", 10) + "xyz");
 
   EXPECT_EQ(fast.texts(), slow.texts());
   EXPECT_EQ(at_end.cells, slow.last_screen().cells);
@@ -354,7 +378,7 @@ TEST(LayoutEditorTest, RepaintGivesUpWhileKeysWaitAndTheScreenIsRightAtTheEnd) {
 
 TEST(LayoutEditorTest, InsTogglesTheModeAndTheModeWord) {
   EditorSession s;
-  ASSERT_TRUE(s.run("{Ins}{Ins}{Ins}"));
+  s.run("{Ins}{Ins}{Ins}");
   EXPECT_EQ(s.shown[1].row_text(0).substr(20, 9), "overwrite");
   EXPECT_EQ(s.shown[2].row_text(0).substr(20, 9), "insert   ");
   EXPECT_EQ(s.shown[3].row_text(0).substr(20, 9), "overwrite");
@@ -364,7 +388,7 @@ TEST(LayoutEditorTest, InsTogglesTheModeAndTheModeWord) {
 TEST(LayoutEditorTest, InsSwitchesToOverwriteEvenWithSeveralModeRecords) {
   EditorSession s;
   s.model.insmode.append({});  // a layout file may bring more than one
-  ASSERT_TRUE(s.run("{Ins}"));
+  s.run("{Ins}");
   EXPECT_TRUE(s.model.insmode.empty());
   EXPECT_EQ(s.last_screen().row_text(0).substr(20, 9), "overwrite");
 }
@@ -400,14 +424,14 @@ TEST(LayoutEditorTest, PositionLineShowsWhatLiesUnderTheCursor) {
     s.model.txtfield.append({5, 10, 2, "ab"});
     s.model.txtfield.append({6, 0, 60, long_text});
     s.model.txtfield.append({7, 0, 48, text48});
-    ASSERT_TRUE(s.run(c.keys));
+    s.run(c.keys);
     EXPECT_EQ(s.last_screen().row_text(0).substr(30), padded(c.under, 50));
   }
 }
 
 TEST(LayoutEditorTest, PositionLineShowsTheCursorsRowAndColumn) {
   EditorSession s;
-  ASSERT_TRUE(s.run(to(12, 34)));
+  s.run(to(12, 34));
   EXPECT_EQ(s.last_screen().row_text(0), padded("ROW:12    COL:34    insert"));
 }
 
@@ -440,7 +464,7 @@ TEST(LayoutEditorTest, F8InsertsAndF7DeletesTheCursorsLine) {
     s.model.txtfield.append({4, 2, 2, "r4"});
     s.model.field.append({"F", FieldType::str, 3, 10, 3});
     s.model.field.append({"G", FieldType::str, 5, 10, 2});
-    ASSERT_TRUE(s.run(c.keys));
+    s.run(c.keys);
     EXPECT_EQ(s.texts(), c.texts);
     EXPECT_EQ(s.fields(), c.fields);
     EXPECT_EQ(s.cursor().col, test_support::parse_keys(c.keys).size() > 4 ? 5 : 0);
@@ -450,7 +474,7 @@ TEST(LayoutEditorTest, F8InsertsAndF7DeletesTheCursorsLine) {
 
 TEST(LayoutEditorTest, TheCursorStopsAtTheLastRowAndColumnALayoutFileCanHold) {
   EditorSession s;
-  ASSERT_TRUE(s.run(repeat("{^Right}", 6600) + repeat("{PgDn}", 1700) + "{Right}{Down}x{F8}"));
+  s.run(repeat("{^Right}", 6600) + repeat("{PgDn}", 1700) + "{Right}{Down}x{F8}");
   EXPECT_EQ(s.cursor(), (RowCol{kLastFormPosition, kLastFormPosition}));
   // F8 would push the text past the last row: refused.
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{kLastFormPosition, kLastFormPosition, 1, "x"}}));
@@ -472,7 +496,7 @@ TEST(LayoutEditorTest, TypingAtTheLastColumnRefusesWhatWouldPassTheEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSession s;
-    ASSERT_TRUE(s.run(repeat("{^Right}", 6600) + "{Right}" + c.keys));
+    s.run(repeat("{^Right}", 6600) + "{Right}" + c.keys);
     EXPECT_EQ(s.cursor().col, kLastFormPosition);
     EXPECT_EQ(s.texts(), (std::vector<TxtField>{{0, kLastFormPosition, 1, c.text}}));
     EXPECT_EQ(s.beeps(), c.beeps);
@@ -502,7 +526,7 @@ TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
     SCOPED_TRACE(c.name);
     EditorSession s;
     fill_grid(s.model);
-    ASSERT_TRUE(s.run("{S-F10}" + c.keys));
+    s.run("{S-F10}" + c.keys);
     EXPECT_EQ(*s.model.windowsize.first(), c.size);
     EXPECT_EQ(*s.model.windowpos.first(), c.pos);
     const Screen& screen = s.last_screen();
@@ -517,8 +541,7 @@ TEST(LayoutEditorTest, ShiftF10StoresTheNewSizeAndPlace) {
 TEST(LayoutEditorTest, ShiftF10KeepsTheCursorInTheSmallerView) {
   EditorSession s;
   fill_grid(s.model);
-  ASSERT_TRUE(
-      s.run(to(15, 60) + "{S-F10}" + repeat("{Up}", 13) + repeat("{Left}", 40) + "{Enter}"));
+  s.run(to(15, 60) + "{S-F10}" + repeat("{Up}", 13) + repeat("{Left}", 40) + "{Enter}");
   EXPECT_EQ(s.cursor(), (RowCol{15, 60}));
   EXPECT_EQ(s.origin(), (RowCol{8, 23}));
   const Screen& screen = s.last_screen();
@@ -550,7 +573,7 @@ TEST(LayoutEditorTest, HooksRunAtF1AndAtTheEnd) {
     at_end.editing_window_open = s.p.windows().has(1);
     at_end.last_row = s.p.screen().row_text(24);
   };
-  ASSERT_TRUE(s.run(to(1, 2) + "{F1}", hooks));
+  s.run(to(1, 2) + "{F1}", hooks);
   EXPECT_EQ(help_calls, 1);
   EXPECT_EQ(s.last_screen().row_text(0), padded("ROW:1     COL:2     insert"));
   EXPECT_EQ(at_end.calls, 1);
@@ -564,7 +587,7 @@ TEST(LayoutEditorTest, EscEndsTheEditorLikeF10AndKeepsEveryChange) {
   EditorSession s;
   s.console.type("ab");
   s.console.type_byte(27);
-  ASSERT_TRUE(layout_editor(s.p, s.model));
+  layout_editor(s.p, s.model);
   EXPECT_EQ(s.texts(), (std::vector<TxtField>{{0, 0, 2, "ab"}}));
   EXPECT_FALSE(s.console.input_left());
 }

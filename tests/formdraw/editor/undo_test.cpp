@@ -79,7 +79,7 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
     std::vector<platform::Record> before, after;
     RowCol cursor_before, cursor_after;
     size_t wait = 0;
-    ASSERT_TRUE(s.run_checking(script, [&](const platform::Screen& screen) {
+    s.run_checking(script, [&](const platform::Screen& screen) {
       const size_t at = wait++;
       if (at == acting) {
         before = content(s.model);
@@ -97,7 +97,7 @@ TEST(UndoTest, EachActionIsOneStepTakenBackAndMadeAgain) {
         EXPECT_EQ(s.cursor(), cursor_after);
         expect_view_shows_model(screen, s.model);
       }
-    }));
+    });
     EXPECT_EQ(wait, test_support::parse_keys(script).size() + 1);
   }
 }
@@ -113,7 +113,7 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
     const std::vector<platform::Record> before = content(s.model);
     std::vector<platform::Record> after;
     size_t wait = 0;
-    ASSERT_TRUE(s.run_checking(key + "{^Z}{^R}", [&](const platform::Screen& screen) {
+    s.run_checking(key + "{^Z}{^R}", [&](const platform::Screen& screen) {
       const size_t at = wait++;
       if (at == 1) after = content(s.model);
       if (at == 2) {
@@ -122,7 +122,7 @@ TEST(UndoTest, ALineAboveManyRecordsTakenBackAndMadeAgain) {
         EXPECT_EQ(content(s.model), after);
       }
       if (at >= 2) expect_view_shows_model(screen, s.model);
-    }));
+    });
     EXPECT_NE(after, before);
   }
 }
@@ -150,7 +150,7 @@ TEST(UndoTest, EditsOfALongPieceTakenBackAndMadeAgainStepByStep) {
   std::vector<std::vector<platform::Record>> states;  // the start, then after each step
   size_t wait = 0;
   size_t first_wrong = 0;  // the first wait whose model is not the step's, plus one
-  ASSERT_TRUE(s.run_checking(script, [&](const platform::Screen& screen) {
+  s.run_checking(script, [&](const platform::Screen& screen) {
     const size_t at = wait++;
     std::vector<platform::Record> now = content(s.model);
     if (at <= forward_keys) {
@@ -163,7 +163,7 @@ TEST(UndoTest, EditsOfALongPieceTakenBackAndMadeAgainStepByStep) {
     if (at == forward_keys || at == forward_keys + steps || at == script_keys) {
       expect_view_shows_model(screen, s.model);
     }
-  }));
+  });
   ASSERT_EQ(states.size(), steps + 1);
   EXPECT_EQ(first_wrong, 0u);
   EXPECT_EQ(content(s.model), states.back());
@@ -177,17 +177,17 @@ TEST(UndoTest, EditsOfALongPieceTakenBackAndMadeAgainStepByStep) {
 TEST(UndoTest, UndoGoesToTheChangeAndANewChangeEndsTheRedo) {
   EditorSession s;
   some_layout(s.model);
-  ASSERT_TRUE(s.run(to(2, 6) + "cd" + repeat("{PgDn}", 4) + "{^Z}"));
+  s.run(to(2, 6) + "cd" + repeat("{PgDn}", 4) + "{^Z}");
   EXPECT_EQ(s.cursor(), (RowCol{2, 7}));
   EXPECT_EQ(s.origin(), (RowCol{2, 0}));
   expect_view_shows_model(s.last_screen(), s.model);
   EXPECT_EQ(s.texts().back(), (TxtField{2, 4, 3, "abc"}));
 
   EditorSession t;
-  ASSERT_TRUE(t.run("a{^Z}b{^R}{^R}"));
+  t.run("a{^Z}b{^R}{^R}");
   EXPECT_EQ(t.texts(), (std::vector<TxtField>{{0, 0, 1, "b"}}));
   EditorSession u;
-  ASSERT_TRUE(u.run("{^Z}{^R}{Right}{F3}{S-F10}{Enter}{^Z}"));
+  u.run("{^Z}{^R}{Right}{F3}{S-F10}{Enter}{^Z}");
   EXPECT_EQ(content(u.model), content(LayoutModel{}));
 }
 
@@ -204,18 +204,18 @@ TEST(UndoTest, ALongMixedScriptTakenBackToTheStartAndMadeAgain) {
                              "{F5}{Down}{Down}{Right}{Right}{Right}{Up}{Esc}{Ins}"
                              "xy{F3}{F7}{F4}{Down}{Enter}{Enter}{Enter}{S-F10}{Up}{Enter}end{F10}";
   KeyScript first(s.console, script);
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
+  layout_editor(s.p, s.model, {}, &memory);
   const std::vector<platform::Record> reached = content(s.model);
   const size_t steps = history.steps();
   EXPECT_GT(steps, 15u);  // nearly every key above
 
   KeyScript back(s.console, repeat("{^Z}", static_cast<int>(steps) + 2) + "{F10}");
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
+  layout_editor(s.p, s.model, {}, &memory);
   EXPECT_EQ(content(s.model), start);
   expect_view_shows_model(back.shown().back(), s.model);
 
   KeyScript again(s.console, repeat("{^R}", static_cast<int>(steps)) + "{F10}");
-  ASSERT_TRUE(layout_editor(s.p, s.model, {}, &memory));
+  layout_editor(s.p, s.model, {}, &memory);
   EXPECT_EQ(content(s.model), reached);
   expect_view_shows_model(again.shown().back(), s.model);
 }

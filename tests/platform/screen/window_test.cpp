@@ -90,5 +90,49 @@ TEST_F(WindowFixture, UnframeGivesTheFrameCellsToTheInterior) {
   EXPECT_EQ(inner_row(w, 0), "ab  ");
 }
 
+// fitted() gives the nearest geometry a window can have (within the screen
+// or some of its rows), and over the whole screen exactly the geometries it
+// keeps are the ones a window opens with.
+TEST_F(WindowFixture, FittedMovesThenShrinksOntoTheScreenAndKeepsWhatFits) {
+  struct Case {
+    const char* name;
+    int frame;
+    int row, col, height, width;                  // asked
+    int fit_row, fit_col, fit_height, fit_width;  // fitted
+    int top = 0, bottom = kScreenRows;            // the rows fitted into
+  };
+  const Case cases[] = {
+      {"fits", 0x17, 1, 0, 23, 80, 1, 0, 23, 80},
+      {"fits at the screen's far corner", 0x17, 22, 77, 3, 3, 22, 77, 3, 3},
+      {"below the screen", 0x17, 20, 0, 23, 80, 2, 0, 23, 80},
+      {"right of the screen", 0x17, 3, 60, 10, 40, 3, 40, 10, 40},
+      {"above and left of it", 0x17, -4, -1, 5, 5, 0, 0, 5, 5},
+      {"taller and wider than the screen", 0x17, 5, 5, 30, 100, 0, 0, 25, 80},
+      {"too small for a frame", 0x17, 24, 79, -2, 1, 22, 77, 3, 3},
+      {"unframed, one cell", 0, 24, 79, 0, 1, 24, 79, 1, 1},
+      {"on the screen's first row, rows 1 to 23 asked", 0x17, 0, 0, 3, 3, 1, 0, 3, 3, 1, 24},
+      {"on the screen, too tall for rows 1 to 23", 0x17, 0, 0, 25, 80, 1, 0, 23, 80, 1, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowParams asked{
+        .frame_attr = c.frame, .row = c.row, .col = c.col, .height = c.height, .width = c.width};
+    const WindowParams fit = Window::fitted(asked, c.top, c.bottom);
+    EXPECT_EQ(fit.row, c.fit_row);
+    EXPECT_EQ(fit.col, c.fit_col);
+    EXPECT_EQ(fit.height, c.fit_height);
+    EXPECT_EQ(fit.width, c.fit_width);
+    EXPECT_NO_THROW(Window(fit, nullptr, &dirty));
+    if (c.top != 0 || c.bottom != kScreenRows) continue;
+    const bool kept = c.row == c.fit_row && c.col == c.fit_col && c.height == c.fit_height &&
+                      c.width == c.fit_width;
+    if (kept) {
+      EXPECT_NO_THROW(Window(asked, nullptr, &dirty));
+    } else {
+      EXPECT_THROW(Window(asked, nullptr, &dirty), platform_error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

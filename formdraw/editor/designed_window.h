@@ -1,0 +1,36 @@
+#ifndef FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
+#define FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
+
+#include "formdraw/model/layout_model.h"
+#include "platform/screen/window.h"
+
+namespace formdraw {
+
+// The designed window's size less its interior, each way: the frame and the
+// one more row and column that `windowsize` leaves out.
+inline constexpr int kSizeExtra = 3;
+inline constexpr int kEditorFrameAttr = 0x17;
+
+// The place, size and frame of the editing window, which stands for the
+// designed window: at `windowpos` (row 1, column 0 without one), `windowsize`
+// + kSizeExtra each way. The layout must have a `windowsize`.
+platform::WindowParams designed_window(const LayoutModel& model);
+
+// What fit_designed_window changed.
+struct WindowFit {
+  bool sized = false;    // there was no `windowsize`: a new layout's is given
+  bool moved = false;    // `windowpos`
+  bool resized = false;  // `windowsize`, to fit on the screen
+  bool changed() const { return sized || moved || resized; }
+};
+
+// Makes the designed window one the editing window can show: a layout
+// without `windowsize` gets a new layout's, and a window that does not lie
+// on the screen is moved between the position line and the status line,
+// then shrunk when still larger (or grown to the smallest framed window when
+// it has no interior).
+WindowFit fit_designed_window(LayoutModel& model);
+
+}  // namespace formdraw
+
+#endif  // FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
