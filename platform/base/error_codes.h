@@ -64,6 +64,7 @@
   CODE(kDbNotADatabase, 1326, "not a database file")                              \
   CODE(kDbSeveralNames, 1327, "database file has more than one name (hard link)") \
   CODE(kDbNameTooLong, 1328, "name too long")                                     \
+  CODE(kDbChecksumMismatch, 1329, "record or key does not match its checksum")    \
   CODE(kDbLockNotObtained, 1332, "database lock not obtained")                    \
   CODE(kDbNoTransaction, 1333, "no transaction to end")                           \
   CODE(kDbTransactionOpen, 1334, "transaction already begun")                     \

@@ -165,6 +165,12 @@ std::vector<std::pair<std::string, int64_t>> RecordDatabase::record_counts(datab
 
 std::vector<std::string> RecordDatabase::check_database(database_id db) { return file(db).check(); }
 
+std::optional<Store::Summed> RecordDatabase::add_checksums(database_id db) {
+  return file(db).add_checksums();
+}
+
+bool RecordDatabase::lacks_checksums(database_id db) { return file(db).lacks_checksums(); }
+
 bool RecordDatabase::update_mark_set(database_id db) { return file(db).update_mark_set(); }
 
 void RecordDatabase::set_update_mark(database_id db) { file(db).set_update_mark(); }

@@ -139,6 +139,14 @@ class RecordDatabase {
   // SQLite's integrity check and ours (every key refers to a stored record
   // of an existing index): one line per problem, none when the file is sound.
   std::vector<std::string> check_database(database_id db);
+  // A change: gives every record and key of a file made before files kept
+  // checksums its checksum, which every read compares from then on (1329
+  // when it does not match), whole or not at all with the transaction; how
+  // many of each it summed. Nothing for a file that has them already or a
+  // server mailbox (whose server checks its own pages).
+  std::optional<Store::Summed> add_checksums(database_id db);
+  // Whether add_checksums would give any.
+  bool lacks_checksums(database_id db);
   bool update_mark_set(database_id db);
   // Sets the update mark of a database opened alone, as a station that
   // dies in the middle of an update leaves it (Station::set_update_mark).

@@ -244,6 +244,17 @@ std::vector<std::string> Station::check() {
   return store().check();
 }
 
+std::optional<Store::Summed> Station::add_checksums() {
+  store().ready();
+  before_change();
+  return store().add_checksums();
+}
+
+bool Station::lacks_checksums() {
+  store().ready();
+  return store().lacks_checksums();
+}
+
 void Station::set_update_mark() {
   if (transaction_) throw platform_error(kDbTransactionOpen);
   store().ready();

@@ -84,6 +84,9 @@ class Station {
   std::vector<std::string> index_names();
   std::vector<std::pair<std::string, int64_t>> record_counts();
   std::vector<std::string> check();
+  // A change (see before_change): Store::add_checksums.
+  std::optional<Store::Summed> add_checksums();
+  bool lacks_checksums();
   bool update_mark_set();
   // Sets the update mark, outside a transaction, as a station that dies in
   // the middle of an update leaves it; closing leaves it set. For drills.

@@ -112,6 +112,19 @@ class Store {
   virtual std::vector<std::string> check() = 0;
 
   virtual void drop_created() noexcept {}
+
+  // In the update transaction that is open, gives every record and key of
+  // a database made before its back end kept a checksum per row that
+  // checksum: how many of each it summed. Nothing when the database has
+  // them already, or when the back end keeps none of this kind (a server
+  // checks its own pages).
+  struct Summed {
+    int64_t records = 0;
+    int64_t keys = 0;
+  };
+  virtual std::optional<Summed> add_checksums() { return std::nullopt; }
+  // Whether add_checksums would sum anything; in any transaction.
+  virtual bool lacks_checksums() { return false; }
 };
 
 // Inline, as every back end's library and module has its own copy of the

@@ -510,6 +510,25 @@ TEST_F(MailCheckTest, AFolderSpeltAnyWayFindsTheMailbox) {
   }
 }
 
+// A key the lookup reads that does not match its checksum (a flipped byte
+// in the file) is a failed lookup, as any database error there: no mail is
+// reported from a key that cannot be trusted, the user's or the first.
+TEST_F(MailCheckTest, AKeyThatDoesNotMatchItsChecksumIsNoMail) {
+  settings_in(bin_, settings_line(1, box_, "BEN"));
+  for (const char* key : {"BEN", "ANNA"}) {
+    SCOPED_TRACE(key);
+    std::filesystem::remove(path_);
+    make_mailbox(path_, {"ANNA", "BEN"});
+    ASSERT_EQ(run().line, kMailLine);
+    platform::raw_sql(path_,
+                      std::string("UPDATE keys SET sum = sum + 1 WHERE key = '") + key + "'");
+    CheckRun r = run();
+    EXPECT_EQ(r.status, platform::kExitNormal);
+    EXPECT_EQ(r.line, kNoMailLine);
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0];
+  }
+}
+
 // A file that is not a mailbox is reported, and the check ends without mail.
 TEST_F(MailCheckTest, AFileThatIsNotAMailbox) {
   struct Case {

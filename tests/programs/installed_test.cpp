@@ -253,7 +253,8 @@ TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
       "\n"
       "t() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1));\n"
       "  _textforms_complete \"$1\"; echo \"${COMPREPLY[*]}\"; }\n"
-      "t mbxtool i; t mbxtool info --; t mbxtool create --n; t mbxtool info ''; t scrtool r;\n"
+      "t mbxtool i; t mbxtool info --; t mbxtool create --n; t mbxtool info ''; t mbxtool u;\n"
+      "t scrtool r;\n"
       "t scrtool check --\n";
   ProgramResult r = run_program(
       "/usr/bin/env", {"PATH=" + usr("bin") + ":/usr/bin:/bin", "bash", "-c", script}, dir.path());
@@ -264,6 +265,7 @@ TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
             "--json --\n"
             "--no-indexes\n"
             "b.mbx a.txt\n"
+            "upgrade\n"
             "render\n"
             "--all --\n");
 }

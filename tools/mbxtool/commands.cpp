@@ -285,26 +285,75 @@ std::string finding(const platform::platform_error& e) {
   return e.detail().empty() ? text : text + ": " + e.detail();
 }
 
-int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+// What check finds in the mailbox, read in one read transaction: the
+// record database's own findings, then, in a file it finds sound, the
+// content's first; and, when asked, whether it lacks its checksums.
+std::vector<std::string> findings(const std::string& name, bool* lacks_checksums = nullptr) {
   std::vector<std::string> problems;
   try {
     RecordDatabase db;
-    Session session(&db, args[0], access_mode::read);
+    Session session(&db, name, access_mode::read);
     problems = db.check_database(dba);
-    // The content is read only in a file the record database finds sound.
     if (problems.empty()) {
       if (std::optional<std::string> bad = mailbox::first_content_problem(db)) {
         problems.push_back(*bad);
       }
     }
+    if (lacks_checksums != nullptr) *lacks_checksums = db.lacks_checksums(dba);
     session.finish();
   } catch (const platform::platform_error& e) {
     if (cannot_look(e.code())) throw;
     problems.push_back(finding(e));
   }
+  return problems;
+}
+
+int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const std::vector<std::string> problems = findings(args[0]);
   for (const std::string& problem : problems) out << shown(problem) << "\n";
   if (!problems.empty()) return kCheckFailed;
   out << "ok\n";
+  return kOk;
+}
+
+// Gives a mailbox file made before files kept checksums its checksums, in
+// one update transaction. It is checked first, only reading, so that a
+// damaged one, or one with nothing to do, is left as it was, and no damage
+// is ever summed as sound.
+int upgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const std::string& name = args[0];
+  bool lacking = false;
+  const std::vector<std::string> problems = findings(name, &lacking);
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) out << shown(problem) << "\n";
+    out << "not upgraded: the mailbox is damaged\n";
+    return kCheckFailed;
+  }
+  const char* const nothing_to_do =
+      platform::is_server_name(name)
+          ? "nothing to do: a server mailbox keeps checksums of its own\n"
+          : "nothing to do: the mailbox has its checksums already\n";
+  if (!lacking) {
+    out << nothing_to_do;
+    return kOk;
+  }
+  RecordDatabase db;
+  Session writing(&db, name, access_mode::readwrite);
+  std::optional<platform::Store::Summed> summed;
+  try {
+    summed = db.add_checksums(dba);
+  } catch (const platform::platform_error&) {
+    writing.cancel();
+    throw;
+  }
+  if (!summed) {  // another upgrade came first
+    writing.cancel();
+    out << nothing_to_do;
+    return kOk;
+  }
+  writing.finish();
+  out << "upgraded: checksums given to " << plural(summed->records, "record") << " and "
+      << plural(summed->keys, "key") << "\n";
   return kOk;
 }
 
@@ -462,6 +511,7 @@ const Command kCommands[] = {
     {"keys", "keys FILE INDEX", 2, 2, keys},
     {"info", "info FILE [--json]", 1, 2, info},
     {"check", "check FILE", 1, 1, check},
+    {"upgrade", "upgrade FILE", 1, 1, upgrade},
     {"export", "export FILE", 1, 1, export_command},
     {"import", "import FILE [--no-end-line]", 1, 2, import_command},
     {"mark", "mark FILE", 1, 1, mark},

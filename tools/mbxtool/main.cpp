@@ -20,6 +20,7 @@ constexpr char kHelp[] =
     "  info FILE [--json]     the update mark, the indexes' key counts and the\n"
     "                         record counts per kind (--json: one JSON object)\n"
     "  check FILE             status 1 when the mailbox is unsound or damaged\n"
+    "  upgrade FILE           gives a mailbox made without checksums its checksums\n"
     "  export FILE            indexes, records and keys as text on standard output,\n"
     "                         ending with the line end(RECORDS,KEYS)\n"
     "  import FILE [--no-end-line]\n"

@@ -25,7 +25,8 @@ const char kCreateSchema[] =
     "CREATE TABLE records ("
     "  id INTEGER PRIMARY KEY,"
     "  chain TEXT NOT NULL,"
-    "  record TEXT NOT NULL);"
+    "  record TEXT NOT NULL,"
+    "  sum INTEGER);"
     "CREATE INDEX records_by_chain ON records (chain, id);"
     "CREATE TABLE indexes ("
     "  id INTEGER PRIMARY KEY,"
@@ -34,10 +35,21 @@ const char kCreateSchema[] =
     "  idx INTEGER NOT NULL REFERENCES indexes (id),"
     "  key TEXT NOT NULL,"
     "  record INTEGER NOT NULL REFERENCES records (id),"
+    "  sum INTEGER,"
     "  PRIMARY KEY (idx, key, record)) WITHOUT ROWID;";
 
-const char kCountSchemaTables[] =
-    "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
-    " AND name IN ('records', 'indexes', 'keys')";
+const char kReadSchema[] =
+    "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+    "   AND name IN ('records', 'indexes', 'keys')),"
+    " (SELECT count(*) FROM pragma_table_info('records') WHERE name = 'sum')"
+    " + (SELECT count(*) FROM pragma_table_info('keys') WHERE name = 'sum')";
+
+// The checksum columns, last in each table as create makes them, then
+// every row's checksum.
+const char kAddSums[] =
+    "ALTER TABLE records ADD COLUMN sum INTEGER;"
+    "ALTER TABLE keys ADD COLUMN sum INTEGER;"
+    "UPDATE records SET sum = record_sum(id, chain, record);"
+    "UPDATE keys SET sum = key_sum(idx, key, record);";
 
 }  // namespace platform

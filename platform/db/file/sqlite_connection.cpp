@@ -5,6 +5,7 @@
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
 #include "platform/db/file/failure_codes.h"
+#include "platform/db/file/record_sums.h"
 
 namespace platform {
 
@@ -56,6 +57,11 @@ SqliteConnection::SqliteConnection(const std::string& path, bool writable, const
     throw platform_error(code_for_sqlite(rc), path + ": " + message);
   }
   sqlite3_extended_result_codes(db_, 1);
+  rc = add_sum_functions(db_);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    throw platform_error(code_for_sqlite(rc), path + ": checksum functions");
+  }
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -38,7 +38,8 @@ class SqliteConnection {
     sqlite3_stmt* statement_;
   };
 
-  // Opens an existing file through the VFS named (nullptr: the default).
+  // Opens an existing file through the VFS named (nullptr: the default),
+  // with the checksum functions known to its SQL (record_sums.h).
   SqliteConnection(const std::string& path, bool writable, const char* vfs);
   // Closes; a transaction still open is rolled back.
   ~SqliteConnection();

@@ -20,6 +20,9 @@ namespace platform {
 // first transaction, never at open.
 class SqliteStore : public Store {
  public:
+  // A statement in the forms for both kinds of file (sqlite_store.cpp).
+  struct Statement;
+
   // `shared`: opened for sharing, when the journal mode is the file's own.
   SqliteStore(SqliteConnection* connection, bool shared)
       : connection_(connection), shared_(shared) {}
@@ -56,16 +59,32 @@ class SqliteStore : public Store {
   std::vector<StoredRecord> records_after(record_ref after, int64_t limit) override;
   std::vector<std::pair<std::string, int64_t>> record_counts() override;
 
-  // SQLite's integrity check and ours.
+  // SQLite's integrity check and ours, and then every record and key
+  // against its checksum.
   std::vector<std::string> check() override;
 
+  std::optional<Summed> add_checksums() override;
+  bool lacks_checksums() override { return !sums_; }
+
  private:
-  bool schema_present();
+  // Whether the tables are there; notes whether they carry checksums (1340
+  // when only one of them does).
+  bool read_schema();
   void set_user_version(bool set);
+  // The statement in the form the file's tables take.
+  SqliteConnection::Query query(const Statement& statement);
+  // The row a query stands on, compared with its checksum (1329 when it
+  // does not match): a record as (id, chain, record, sum), a key of
+  // `index` as (key, record, sum).
+  StoredRecord record_row(SqliteConnection::Query& q);
+  KeyEntry key_row(int64_t index, SqliteConnection::Query& q);
+  std::optional<KeyEntry> first_key_row(int64_t index, SqliteConnection::Query& q);
+  void check_sums(std::vector<std::string>& problems);
 
   SqliteConnection* connection_;
   bool shared_;
   bool ready_ = false;
+  bool sums_ = false;  // the tables carry checksums
 };
 
 }  // namespace platform

@@ -247,30 +247,42 @@ TEST_F(BoxClearTest, ADamagedMailboxIsReportedAndNotCalledReset) {
   EXPECT_TRUE(boxclear_.tables().dbindex.empty());
 }
 
-// Damage that only reading every record and key finds, made in the file:
-// boxclear reads before it writes, so it says "Mailbox damaged!" and leaves
-// the file byte for byte as it was, with or without the mark.
+// Damage that only reading every record and key finds: boxclear reads
+// before it writes, so it says "Mailbox damaged!" and leaves the file byte
+// for byte as it was, with or without the mark. The changes made through
+// SQL come with their checksums (only the content's rules find them); the
+// bytes changed in the file do not (their checksums find them).
 TEST_F(BoxClearTest, DamagedContentIsFoundBeforeAnythingIsWritten) {
+  // One byte of the file changed where `text` first stands, or last: a
+  // key's text stands after the records' pages, which hold it too.
+  auto flip = [&](const std::string& text, size_t offset, char byte, bool last = false) {
+    std::string bytes = file_bytes(path_);
+    const size_t at = last ? bytes.rfind(text) : bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    bytes[at + offset] = byte;
+    write_file(path_, bytes);
+  };
   struct Case {
     const char* name;
     std::function<void()> damage;
   } cases[] = {
       {"a record text that is no record",
-       [&] { platform::raw_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); }},
+       [&] {
+         platform::resummed_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2");
+       }},
       {"a record kept in a chain that is no record kind",
-       [&] { platform::raw_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 1"); }},
+       [&] {
+         platform::resummed_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 1");
+       }},
       {"a key with a carriage return",
        [&] {
-         platform::raw_sql(path_, "UPDATE keys SET key = 'BE' || char(13) WHERE key = 'BEN'");
+         platform::resummed_sql(path_, "UPDATE keys SET key = 'BE' || char(13) WHERE key = 'BEN'");
        }},
-      {"one byte of a record's text flipped in the file",
-       [&] {
-         std::string bytes = file_bytes(path_);
-         const size_t at = bytes.find("mailitem(\"BEN\"");
-         ASSERT_NE(at, std::string::npos);
-         bytes[at] = '\xA1';  // "¡ailitem(...": no record kind
-         write_file(path_, bytes);
-       }},
+      {"one byte of a record's text flipped into no record",
+       [&] { flip("mailitem(\"BEN\"", 0, '\xA1'); }},  // "¡ailitem(..."
+      {"one byte of a record's text flipped, leaving a record",
+       [&] { flip("mailitem(\"BEN\",\"BEN\",\"subject\"", 20, 'S'); }},  // "Subject"
+      {"a key changed in the file", [&] { flip("ANNA", 3, 'E', true); }},
   };
   for (const Case& c : cases) {
     for (const bool marked : {false, true}) {

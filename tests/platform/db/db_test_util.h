@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/db/file/record_sums.h"
 #include "platform/db/file/storage_env.h"
 #include "platform/db/record_database.h"
 
@@ -40,12 +41,29 @@ inline std::optional<int> raised(const std::function<void()>& action) {
   return std::nullopt;
 }
 
-// Runs SQL on a file directly, as another program could.
-inline void raw_sql(const std::string& path, const char* sql) {
+// Runs SQL on a file directly, as another program could; it may call
+// record_sum and key_sum, the checksums of our files.
+inline void raw_sql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  ASSERT_EQ(add_sum_functions(db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
   sqlite3_close(db);
+}
+
+// raw_sql, then every record and key given the checksum of what it holds
+// now, as a program that writes our files would: damage that only the
+// content's own rules can find.
+inline void resummed_sql(const std::string& path, const std::string& sql) {
+  raw_sql(path, sql +
+                    ";UPDATE records SET sum = record_sum(id, chain, record);"
+                    "UPDATE keys SET sum = key_sum(idx, key, record);");
+}
+
+// Makes a file as files were before they kept checksums: no checksum column.
+inline void drop_checksums(const std::string& path) {
+  raw_sql(path, "ALTER TABLE records DROP COLUMN sum; ALTER TABLE keys DROP COLUMN sum;");
 }
 
 // Creates a database with one index "To ID" holding `keys`, one mailitem

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -460,12 +462,155 @@ TEST_F(RecordDatabaseFileTest, CheckFindsKeysWithoutRecords) {
   make_database(path_, {"a", "b"});
   raw_sql(path_,
           "DELETE FROM records WHERE id = 2;"
-          "INSERT INTO keys VALUES (77, 'lost', 1);");
+          "INSERT INTO keys (idx, key, record) VALUES (77, 'lost', 1);");
   db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
   db_.begin_transaction(dba, access_mode::read);
   EXPECT_THAT(db_.check_database(dba),
               ElementsAre("key \"b\" of index \"To ID\" refers to missing record 2",
                           "key \"lost\" of index \"#77\" belongs to no index"));
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
+// A change made past the record database, as a flipped byte makes one,
+// that leaves texts a reader would take: every read of the record or key
+// raises 1329, and check names it.
+TEST_F(RecordDatabaseFileTest, EveryReadComparesTheChecksum) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    std::function<void(RecordDatabase&, index_id)> read;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"a record's text",
+       "UPDATE records SET record = replace(record, '\"e\"', '\"f\"') WHERE id = 2",
+       [](RecordDatabase& db, index_id) { db.get_record(dba, 2); },
+       {"record 2 in export order (mailitem) does not match its checksum (error 1329)"}},
+      {"a record's chain",
+       "UPDATE records SET chain = 'mailuser' WHERE id = 2",
+       [](RecordDatabase& db, index_id) { db.records_after(dba, 0, 10); },
+       {"record 2 in export order (mailuser) does not match its checksum (error 1329)"}},
+      {"a record's place, the records before it gone",
+       "DELETE FROM keys WHERE record < 3; DELETE FROM records WHERE id < 3;"
+       "UPDATE keys SET record = 1 WHERE record = 3; UPDATE records SET id = 1 WHERE id = 3",
+       [](RecordDatabase& db, index_id) { db.next_record(dba, 0); },
+       {"record 1 in export order (mailitem) does not match its checksum (error 1329)",
+        "key \"c\" of index \"To ID\" (of record 1) does not match its checksum (error 1329)"}},
+      {"a key's text",
+       "UPDATE keys SET key = 'x' WHERE key = 'b'",
+       [](RecordDatabase& db, index_id to) { db.find_key(dba, to, "x"); },
+       {"key \"x\" of index \"To ID\" (of record 2) does not match its checksum (error 1329)"}},
+      {"the record a key refers to",
+       "UPDATE keys SET record = 3 WHERE key = 'b'",
+       [](RecordDatabase& db, index_id to) {
+         db.first_key(dba, to);
+         db.next_key(dba, to);
+       },
+       {"key \"b\" of index \"To ID\" (of record 3) does not match its checksum (error 1329)"}},
+      {"a key, read in a batch",
+       "UPDATE keys SET key = 'bb' WHERE key = 'b'",
+       [](RecordDatabase& db, index_id to) { db.keys_after(dba, to, std::nullopt, 10); },
+       {"key \"bb\" of index \"To ID\" (of record 2) does not match its checksum (error 1329)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    make_database(path_, {"a", "b", "c"});
+    raw_sql(path_, c.sql);
+    db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+    db_.begin_transaction(dba, access_mode::read);
+    const index_id to = db_.open_index(dba, "To ID");
+    EXPECT_EQ(raised([&] { c.read(db_, to); }), kDbChecksumMismatch);
+    EXPECT_EQ(db_.check_database(dba), c.findings);
+    db_.end_transaction(dba);
+    db_.close_database(dba);
+  }
+  // The same change with its checksum given anew is no damage of the file.
+  std::filesystem::remove(path_);
+  make_database(path_, {"a", "b", "c"});
+  resummed_sql(path_, "UPDATE keys SET key = 'x' WHERE key = 'b'");
+  EXPECT_THAT(keys_of(path_, "To ID"), ElementsAre("a", "c", "x"));
+}
+
+// The columns of a table, as SQLite lists them.
+std::vector<std::string> columns(const std::string& path, const std::string& table) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  const std::string sql =
+      "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk"
+      " FROM pragma_table_info('" +
+      table + "')";
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr), SQLITE_OK);
+  std::vector<std::string> names;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  return names;
+}
+
+// A file made before files kept checksums is read, written and checked as
+// before, compared with nothing, until add_checksums gives it the columns
+// a new file has and every row its checksum; then reads compare them.
+TEST_F(RecordDatabaseFileTest, AFileWithoutChecksumsIsReadAsBeforeUntilGivenThem) {
+  make_database(dir_ / "new.mbx", {"a"});
+  make_database(path_, {"a", "b"});
+  drop_checksums(path_);
+  raw_sql(path_, "UPDATE records SET record = 'changed' WHERE id = 2");
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  EXPECT_EQ(db_.get_record(dba, 2), "changed");
+  EXPECT_THAT(db_.check_database(dba), IsEmpty());
+  index_id to = db_.open_index(dba, "To ID");
+  db_.add_key(dba, to, "c", db_.add_record(dba, "mailitem", "rec(\"c\")"));
+  EXPECT_TRUE(db_.lacks_checksums(dba));
+  db_.end_transaction(dba);
+
+  db_.begin_transaction(dba, access_mode::readwrite);
+  std::optional<Store::Summed> summed = db_.add_checksums(dba);
+  ASSERT_TRUE(summed);
+  EXPECT_EQ(summed->records, 3);
+  EXPECT_EQ(summed->keys, 3);
+  EXPECT_FALSE(db_.lacks_checksums(dba));
+  EXPECT_FALSE(db_.add_checksums(dba));
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+  for (const char* table : {"records", "keys"}) {
+    EXPECT_EQ(columns(path_, table), columns(dir_ / "new.mbx", table)) << table;
+  }
+
+  raw_sql(path_, "UPDATE records SET record = 'rec(\"d\")' WHERE id = 3");
+  db_.open_database_shared(dba, path_, access_mode::read, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_EQ(db_.get_record(dba, 2), "changed");
+  EXPECT_EQ(raised([&] { db_.get_record(dba, 3); }), kDbChecksumMismatch);
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
+// A station that opened a file before another gave it its checksums
+// writes them from its next transaction on.
+TEST_F(RecordDatabaseFileTest, AStationOpenBeforeTheUpgradeWritesChecksumsAfterIt) {
+  make_database(path_, {"a"});
+  drop_checksums(path_);
+  db_.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  db_.end_transaction(dba);
+  RecordDatabase other;
+  other.open_database_shared(dba, path_, access_mode::readwrite, deny_mode::denynone);
+  other.begin_transaction(dba, access_mode::readwrite);
+  ASSERT_TRUE(other.add_checksums(dba));
+  other.end_transaction(dba);
+  other.close_database(dba);
+
+  db_.begin_transaction(dba, access_mode::readwrite);
+  index_id to = db_.open_index(dba, "To ID");
+  db_.add_key(dba, to, "b", db_.add_record(dba, "mailitem", "rec(\"b\")"));
+  db_.end_transaction(dba);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_THAT(db_.check_database(dba), IsEmpty());
   db_.end_transaction(dba);
   db_.close_database(dba);
 }

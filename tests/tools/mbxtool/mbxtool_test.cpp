@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +26,7 @@ namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
+using test_support::built_program;
 using test_support::ProgramResult;
 using test_support::ProgramRun;
 using test_support::run_program;
@@ -239,38 +245,49 @@ TEST_F(MbxtoolTest, CheckReportsKeysWithoutRecordsAndRefusesOtherFiles) {
   EXPECT_THAT(fails({"keys", path_, "Nope"}), HasSubstr("no index of that name (error 1321)"));
 }
 
-// check reads every record with the mailbox's vocabulary and every key:
-// the first bad one by kind and place in export order, status 1, and the
-// file as it was.
+// check reads every record with the mailbox's vocabulary and every key,
+// each against its checksum: the first bad one by kind and place in export
+// order, status 1, and the file as it was. The changes made through SQL
+// come with their checksums, as a program that knows the format would
+// write them; those made in the file's bytes do not.
 TEST_F(MbxtoolTest, CheckReadsEveryRecordAndKey) {
+  // One byte of the file changed where `text` stands.
+  auto flip = [&](const std::string& text, size_t offset, char byte) {
+    std::string bytes = dir_.read("mail.mbx");
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(bytes.find(text, at + 1), std::string::npos) << text;
+    bytes[at + offset] = byte;
+    dir_.write("mail.mbx", bytes);
+  };
   struct Case {
     const char* name;
     std::function<void()> damage;
     std::string finding;
   } cases[] = {
       {"a record text that is no record",
-       [&] { raw_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); },
+       [&] { resummed_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); },
        "record 2 in export order (mailuser) is not a mailuser record: mailbox(1)\n"},
       {"a record of one kind kept as another",
-       [&] { raw_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 3"); },
+       [&] { resummed_sql(path_, "UPDATE records SET chain = 'mailuser' WHERE id = 3"); },
        "record 3 in export order (mailuser) is not a mailuser record: "
        "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")\n"},
       {"a chain of no record kind",
-       [&] { raw_sql(path_, "UPDATE records SET chain = 'mailbag' WHERE id = 1"); },
+       [&] { resummed_sql(path_, "UPDATE records SET chain = 'mailbag' WHERE id = 1"); },
        "record 1 in export order is kept as \"mailbag\", which is no mailbox record kind\n"},
       {"a key with a carriage return",
-       [&] { raw_sql(path_, "UPDATE keys SET key = 'R8' || char(13) || '97' WHERE key = 'R897'"); },
-       "key 2 of index \"To ID\" (of record 3) holds a carriage return, which no key can hold\n"},
-      {"one byte of a record's text flipped in the file",
        [&] {
-         std::string bytes = dir_.read("mail.mbx");
-         const size_t at = bytes.find("mailitem(\"m2\"");
-         ASSERT_NE(at, std::string::npos);
-         bytes[at] = '\xA1';
-         dir_.write("mail.mbx", bytes);
+         resummed_sql(path_, "UPDATE keys SET key = 'R8' || char(13) || '97' WHERE key = 'R897'");
        },
-       "record 3 in export order (mailitem) is not a mailitem record: \xC3\xAD"
-       "ailitem(\"m2\","},
+       "key 2 of index \"To ID\" (of record 3) holds a carriage return, which no key can hold\n"},
+      {"one byte of a record's text flipped into no record",
+       [&] { flip("mailitem(\"m2\"", 0, '\xA1'); },
+       "record 3 in export order (mailitem) does not match its checksum (error 1329)\n"},
+      {"one byte of a record's text flipped, leaving a record",
+       [&] { flip("mailitem(\"m2\"", 11, '3'); },
+       "record 3 in export order (mailitem) does not match its checksum (error 1329)\n"},
+      {"one byte of a key flipped", [&] { flip("R897", 3, '8'); },
+       "key \"R898\" of index \"To ID\" (of record 3) does not match its checksum (error 1329)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +303,93 @@ TEST_F(MbxtoolTest, CheckReadsEveryRecordAndKey) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_THAT(r.out, StartsWith(c.finding));
     EXPECT_TRUE(dir_.read("mail.mbx") == before);
+  }
+}
+
+// A mailbox made before mailboxes kept checksums is read, changed and
+// checked as before; upgrade gives it its checksums once, and from then on
+// a changed byte is found. A new mailbox has them from the start.
+TEST_F(MbxtoolTest, UpgradeGivesAMailboxMadeWithoutChecksumsItsChecksumsOnce) {
+  ok({"create", path_});
+  ok({"add", path_, "mailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\")", "To ID=B100"});
+  drop_checksums(path_);
+  ok({"add", path_, "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")", "To ID=R897", "From ID=B100"});
+  EXPECT_EQ(ok({"check", path_}), "ok\n");
+  const std::string exported = ok({"export", path_});
+
+  EXPECT_EQ(ok({"upgrade", path_}), "upgraded: checksums given to 2 records and 3 keys\n");
+  const std::string upgraded = dir_.read("mail.mbx");
+  EXPECT_EQ(ok({"upgrade", path_}), "nothing to do: the mailbox has its checksums already\n");
+  EXPECT_TRUE(dir_.read("mail.mbx") == upgraded) << "a second upgrade wrote to the file";
+  EXPECT_EQ(ok({"check", path_}), "ok\n");
+  EXPECT_EQ(ok({"export", path_}), exported);
+
+  std::string bytes = upgraded;
+  const size_t at = bytes.find("mailitem(\"m2\"");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 11] = '3';  // m2 -> m3, still a mailitem record
+  dir_.write("mail.mbx", bytes);
+  ProgramResult r = mbxtool({"check", path_});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "record 2 in export order (mailitem) does not match its checksum (error 1329)\n");
+
+  ok({"create", dir_ / "new.mbx"});
+  EXPECT_EQ(ok({"upgrade", dir_ / "new.mbx"}),
+            "nothing to do: the mailbox has its checksums already\n");
+}
+
+// An upgrade that cannot be made whole makes none: a damaged mailbox and
+// one the user may not write are left byte for byte as they were.
+TEST_F(MbxtoolTest, AnUpgradeThatCannotBeMadeWholeChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"a record text that is no record",
+       [&] { raw_sql(path_, "UPDATE records SET record = 'mailbox(1)' WHERE id = 2"); },
+       {built_program("mbxtool"), "upgrade", path_},
+       1,
+       "record 2 in export order (mailitem) is not a mailitem record: mailbox(1)\n"
+       "not upgraded: the mailbox is damaged\n"},
+      {"keys without their records",
+       [&] { raw_sql(path_, "DELETE FROM records WHERE id = 1"); },
+       {built_program("mbxtool"), "upgrade", path_},
+       1,
+       "key \"B100\" of index \"To ID\" refers to missing record 1\n"
+       "not upgraded: the mailbox is damaged\n"},
+      // As root, the file is another user's: root writes any file.
+      {"a mailbox the user may only read",
+       [&] {
+         ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+         ASSERT_EQ(chmod(path_.c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+       },
+       geteuid() == 0 ? std::vector<std::string>{"/usr/sbin/runuser", "-u", "nobody", "--",
+                                                 built_program("mbxtool"), "upgrade", path_}
+                      : std::vector<std::string>{built_program("mbxtool"), "upgrade", path_},
+       2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path_);
+    ok({"create", path_});
+    ok({"add", path_, "mailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\")", "To ID=B100"});
+    ok({"add", path_, "mailitem(\"m2\",\"b\",\"\",\"\",\"\",\"\")", "To ID=R897"});
+    drop_checksums(path_);
+    c.prepare();
+    const std::string before = dir_.read("mail.mbx");
+    ProgramResult r = run_program(c.command[0], {c.command.begin() + 1, c.command.end()});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.says);
+    if (c.status == 2) {
+      EXPECT_THAT(r.err, HasSubstr("mbxtool: " + path_ + ": "));
+    }
+    EXPECT_TRUE(dir_.read("mail.mbx") == before) << "the file was written to";
+    EXPECT_FALSE(dir_.exists("mail.mbx-journal"));
+    chmod(path_.c_str(), 0644);
   }
 }
 
