@@ -105,21 +105,33 @@ bool MailboxAccess::lan_check(const platform::FileName& path) {
     } else {
       database_error_box("LAN access problem!", e.code());
     }
-    return reopen_alone(path);
+    return reopen(path);
   }
   try {
     db_.end_transaction(dba);
   } catch (const platform_error& e) {
     database_error_box("End LAN check", e.code());
-    return reopen_alone(path);
+    return reopen(path);
   }
   return true;
 }
 
-bool MailboxAccess::reopen_alone(const platform::FileName& path) {
+void MailboxAccess::open_shared(const platform::FileName& path) {
+  db_.open_database_shared(dba, database_file(path), access_mode::read,
+                           platform::deny_mode::denynone);
+  shared_ = true;
+}
+
+bool MailboxAccess::reopen(const platform::FileName& path) {
   db_.close_database(dba);
+  const bool shared = shared_ && platform::is_server_name(database_file(path));
+  shared_ = false;
   try {
-    db_.open_database(dba, database_file(path), platform::place::in_file);
+    if (shared) {
+      open_shared(path);
+    } else {
+      db_.open_database(dba, database_file(path), platform::place::in_file);
+    }
   } catch (const platform_error& e) {
     return database_error_box("MailBox re-open failed!", e.code());
   }
@@ -217,6 +229,7 @@ void MailboxAccess::wait_for_key() {
 
 bool MailboxAccess::close_mailbox() {
   tables_.forget_mailbox();
+  shared_ = false;
   try {
     db_.close_database(dba);
   } catch (const platform_error&) {

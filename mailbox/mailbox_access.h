@@ -46,12 +46,19 @@ class MailboxAccess {
   // folder.
   std::optional<platform::FileName> find_mailbox_in_folder(const std::string& folder);
 
+  // mailcheck's opening: the mailbox shared, for reading, denying nothing.
+  // Raises as RecordDatabase::open_database_shared does.
+  void open_shared(const platform::FileName& path);
+
   // Run right after the mailbox is opened: whether transactions work here.
   // Where the file system has no locking (7001) or the disk is full (1112)
   // the mailbox is silently re-opened for this station alone and marked to
   // go without transactions; any other failure is shown, and the mailbox is
-  // re-opened alone without that mark. False only after the user has seen
-  // a database error box.
+  // re-opened alone without that mark. A server mailbox opened shared is
+  // re-opened shared: the station alone watches over a file's update mark,
+  // which a server keeps none of, and a crowd of stations turned away
+  // together must not each hold the mailbox alone. False only after the
+  // user has seen a database error box.
   bool lan_check(const platform::FileName& path);
 
   // Begins the variant's transaction (read for mailcheck, update for
@@ -90,13 +97,14 @@ class MailboxAccess {
 
  private:
   bool begin(platform::access_mode mode, std::string_view operation);
-  // The mailbox closed and opened again for this station alone.
-  bool reopen_alone(const platform::FileName& path);
+  // The mailbox closed and opened again (lan_check).
+  bool reopen(const platform::FileName& path);
 
   platform::Platform& platform_;
   platform::RecordDatabase& db_;
   MailboxTables& tables_;
   MailboxVariant variant_;
+  bool shared_ = false;  // opened by open_shared
 };
 
 }  // namespace mailbox

@@ -85,8 +85,7 @@ bool MailCheck::check() {
   const std::string user_id = tables_.find_miscell(mailbox::kSettingsKey)->user_id;
   if (!mailbox::MailboxAccess::mailbox_exists(*path)) return false;
   try {
-    db_.open_database_shared(dba, mailbox::MailboxAccess::database_file(*path),
-                             platform::access_mode::read, platform::deny_mode::denynone);
+    access_.open_shared(*path);
   } catch (const platform_error&) {
     access_.mailbox_message("\nError in Mailbox!", 30, 6);
     return false;

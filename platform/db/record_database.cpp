@@ -87,6 +87,10 @@ void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
   file(db).begin_transaction(mode);
 }
 
+void RecordDatabase::allow_idle(database_id db, std::chrono::milliseconds more) {
+  file(db).allow_idle(more);
+}
+
 void RecordDatabase::end_transaction(database_id db) { file(db).end_transaction(); }
 
 void RecordDatabase::cancel_transaction(database_id db) { file(db).cancel_transaction(); }

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_RECORD_DATABASE_H_
 #define PLATFORM_DB_RECORD_DATABASE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +86,11 @@ class RecordDatabase {
   // it cannot).
   // On a database open without sharing, only the transaction is begun.
   void begin_transaction(database_id db, access_mode mode);
+  // Lets the database's following transactions stay open with nothing
+  // happening for `more` beyond the time after which a server mailbox's
+  // server ends an idle transaction as a lost station's (15 s); for a hold
+  // in a drill. A file waits for its stations without limit.
+  void allow_idle(database_id db, std::chrono::milliseconds more);
   // Commits, clearing the mark of an update transaction in the same write,
   // and releases the transaction's lock. A commit that fails is rolled back
   // (nothing of the transaction is stored) and raises.

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_STATION_H_
 #define PLATFORM_DB_STATION_H_
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,6 +60,8 @@ class Station {
   void drop_created() noexcept;
 
   void begin_transaction(access_mode mode);
+  // Store::allow_idle.
+  void allow_idle(std::chrono::milliseconds more) { store().allow_idle(more); }
   void end_transaction();
   void cancel_transaction();
 

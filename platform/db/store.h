@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_STORE_H_
 #define PLATFORM_DB_STORE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,6 +73,12 @@ class Store {
   virtual bool keeps_update_mark() const { return true; }
   virtual bool mark() = 0;
   virtual void write_mark(bool set) = 0;
+
+  // Lets the following transactions stay open with nothing happening for
+  // `more` beyond the time after which a back end that watches for idle
+  // transactions (a server) ends them as a lost station's (a hold for a
+  // drill).
+  virtual void allow_idle(std::chrono::milliseconds /*more*/) {}
 
   virtual void begin_read() = 0;
   virtual void begin_update() = 0;

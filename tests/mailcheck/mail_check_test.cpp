@@ -603,37 +603,43 @@ TEST_P(MailCheckBackendTest, ABusyMailboxIsShownAndThenChecked) {
   EXPECT_EQ(r.line, kMailLine);
 }
 
-// When the mailbox stays busy it cannot be re-opened either; the end after
-// the boxes fails, and with it the program.
+// When the mailbox stays busy a file cannot be re-opened either; the end
+// after the boxes fails, and with it the program. A server mailbox is
+// re-opened shared, as the station had it, and its read is refused as the
+// LAN check was; the transaction that never began leaves nothing to end.
 TEST_P(MailCheckBackendTest, AMailboxThatStaysBusyEndsInFailure) {
   mail_for_ben();
   platform::RecordDatabase other(&env_);
   begin_update(other);
 
   CheckRun r = run();
-  EXPECT_EQ(r.status, platform::kExitFailed);
-  ASSERT_EQ(r.boxes.size(), 3u);
-  EXPECT_THAT(r.boxes[0], HasSubstr("LAN access problem!"));
-  EXPECT_THAT(r.boxes[1], HasSubstr("MailBox re-open failed!"));
-  EXPECT_THAT(r.boxes[2], HasSubstr("End Trans"));
-  EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!");
-  EXPECT_EQ(r.final_output, "\nProgram terminated with fail");
+  const bool file = GetParam() == platform::Backend::file;
+  const std::vector<std::string> boxes =
+      file ? std::vector<std::string>{"1332 ERROR! LAN access problem!",
+                                      "1332 ERROR! MailBox re-open failed!", "End Trans"}
+           : std::vector<std::string>{"1332 ERROR! LAN access problem!", "1332 ERROR! Begin Read"};
+  ASSERT_EQ(r.boxes.size(), boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) EXPECT_THAT(r.boxes[i], HasSubstr(boxes[i]));
+  // The ending that did not fail goes on to its line break.
+  EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!" + (file ? "" : "\n"));
+  EXPECT_EQ(r.status, file ? platform::kExitFailed : platform::kExitNormal);
+  EXPECT_EQ(r.final_output, file ? "\nProgram terminated with fail" : "");
 }
 
 // A server that cannot be reached: each step that needs it shows the
-// database error box with the server's own code, and the check ends as
-// for a mailbox that stays busy.
+// database error box with the server's own code, and the check ends with
+// no mail. The mailbox is re-opened shared (the open itself needs no
+// server yet), and the server that just failed is not waited for again.
 TEST_F(MailCheckTest, AServerThatCannotBeReachedIsShownInTheErrorBox) {
   test_support::TempDir no_server;
   settings_in(bin_, settings_line(1, "postgresql:///post?host=" + no_server.path(), "BEN"));
   CheckRun r = run();
-  ASSERT_EQ(r.boxes.size(), 3u);
+  ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_THAT(r.boxes[0],
               HasSubstr("Database error code = 1350 ERROR! LAN access problem! failed,"));
-  EXPECT_THAT(r.boxes[1], HasSubstr("Database error code = 1350 ERROR! MailBox re-open failed!"));
-  EXPECT_THAT(r.boxes[2], HasSubstr("End Trans"));
-  EXPECT_EQ(r.line, std::string(kChecking) + "   No mail!");
-  EXPECT_EQ(r.status, platform::kExitFailed);
+  EXPECT_THAT(r.boxes[1], HasSubstr("Database error code = 1350 ERROR! Begin Read failed,"));
+  EXPECT_EQ(r.line, kNoMailLine);
+  EXPECT_EQ(r.status, platform::kExitNormal);
 }
 
 }  // namespace

@@ -171,8 +171,8 @@ TEST_P(MailcheckBackendTest, SeveralReadersAndAWriterLoseNothing) {
 }
 
 // The server stopped while mailcheck waits for a held update: the lost link
-// shows in the error box, the re-opening finds no server, and the program
-// ends instead of waiting on.
+// shows in the error box, the read after the re-opening finds no server,
+// and the program ends with no mail instead of waiting on.
 TEST_F(MailcheckProcessesTest, AServerStoppedInTheMiddleEndsTheCheck) {
   test_support::TestServer own;
   test_support::TestDatabase server(own.socket_dir());
@@ -184,12 +184,12 @@ TEST_F(MailcheckProcessesTest, AServerStoppedInTheMiddleEndsTheCheck) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // waiting for the lock
   Clock::time_point stopped = Clock::now();
   own.stop();
-  EXPECT_EQ(check.wait(), 1);
+  EXPECT_EQ(check.wait(), 0);
   EXPECT_LT(seconds_since(stopped), 10);
-  EXPECT_THAT(check.out(), HasSubstr("Database error code = 1352\n"));
-  EXPECT_THAT(check.out(), HasSubstr("ERROR! LAN access problem! failed,"));
-  EXPECT_THAT(check.out(), HasSubstr("Database error code = 1350\n"));
-  EXPECT_THAT(check.out(), HasSubstr("Program terminated with fail"));
+  EXPECT_THAT(check.out(),
+              HasSubstr("Database error code = 1352\n\n  ERROR! LAN access problem! failed,"));
+  EXPECT_THAT(check.out(), HasSubstr("Database error code = 1350\n\n  ERROR! Begin Read failed,"));
+  EXPECT_THAT(check.out(), HasSubstr("   No mail!"));
   EXPECT_THAT(check.out(), Not(HasSubstr("WARNING")));  // the server's notices stay off the screen
   holder.kill_now();
 }

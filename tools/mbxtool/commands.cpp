@@ -375,10 +375,13 @@ int hold(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
   if (args[1].empty() || *end != '\0' || !(seconds >= 0) || seconds > 86400) return kBadUsage;
   // A held update keeps every other station out, readers too: those of a
   // server mailbox, which read a snapshot beside a writer, with denyall.
+  // The server does not end the held transaction as a lost station's.
   RecordDatabase db;
   const bool read = args.size() == 3;
-  Session session(&db, args[0], read ? access_mode::read : access_mode::readwrite,
-                  read ? platform::deny_mode::denynone : platform::deny_mode::denyall);
+  Session session(
+      &db, args[0], read ? access_mode::read : access_mode::readwrite,
+      read ? platform::deny_mode::denynone : platform::deny_mode::denyall,
+      std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
   out << "holding" << std::endl;  // drills wait for this line
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   session.finish();

@@ -9,10 +9,11 @@ using platform::access_mode;
 using platform::database_id;
 
 Session::Session(platform::RecordDatabase* db, const std::string& path, access_mode mode,
-                 platform::deny_mode deny)
+                 platform::deny_mode deny, std::chrono::milliseconds idle)
     : db_(db), mode_(mode) {
   db_->open_database_shared(database_id::dba, path, mode, deny);
   open_ = true;
+  db_->allow_idle(database_id::dba, idle);
   try {
     db_->begin_transaction(database_id::dba, mode);
   } catch (const platform::platform_error& e) {
@@ -26,6 +27,7 @@ Session::Session(platform::RecordDatabase* db, const std::string& path, access_m
     }
     open_ = true;
     alone_ = true;
+    db_->allow_idle(database_id::dba, idle);
     db_->begin_transaction(database_id::dba, mode);
   }
 }

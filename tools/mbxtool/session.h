@@ -1,6 +1,7 @@
 #ifndef TOOLS_MBXTOOL_SESSION_H_
 #define TOOLS_MBXTOOL_SESSION_H_
 
+#include <chrono>
 #include <string>
 
 #include "platform/db/record_database.h"
@@ -15,9 +16,12 @@ namespace mbxtool {
 class Session {
  public:
   // `deny`: what the session keeps from the other stations beside what its
-  // transaction takes (for drills).
+  // transaction takes, and `idle`: how long its transaction may stay open
+  // with nothing happening beyond the usual (RecordDatabase::allow_idle);
+  // both for drills.
   Session(platform::RecordDatabase* db, const std::string& path, platform::access_mode mode,
-          platform::deny_mode deny = platform::deny_mode::denynone);
+          platform::deny_mode deny = platform::deny_mode::denynone,
+          std::chrono::milliseconds idle = {});
   // Gives the database up as a dying process would, unless finished.
   ~Session();
 

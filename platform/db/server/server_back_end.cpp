@@ -37,8 +37,9 @@ class ServerLock : public StationLock {
 
 class ServerBackEnd : public BackEnd {
  public:
-  ServerBackEnd(const std::string& uri, const std::string& shown, LockLevel base, LockRetry retry)
-      : link_(uri, shown, retry), store_(&link_), lock_(&link_, base) {}
+  ServerBackEnd(const std::string& uri, const std::string& shown, LockLevel base, bool shared,
+                LockRetry retry)
+      : link_(uri, shown, retry), store_(&link_, shared), lock_(&link_, base) {}
 
   ServerLink& link() { return link_; }
 
@@ -57,7 +58,8 @@ class ServerBackEnd : public BackEnd {
 std::unique_ptr<BackEnd> open_server_back_end(const std::string& uri, const std::string& shown,
                                               const Opening& opening, bool create,
                                               LockRetry retry) {
-  auto back_end = std::make_unique<ServerBackEnd>(uri, shown, opening.base_lock(), retry);
+  auto back_end =
+      std::make_unique<ServerBackEnd>(uri, shown, opening.base_lock(), opening.shared, retry);
   if (create) {
     back_end->link().create();
     return back_end;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/server/server_wait.h"
 
 namespace platform {
 
@@ -26,22 +28,20 @@ constexpr Oid kByteaOid = 17;
 constexpr Oid kInt8Oid = 20;
 constexpr Oid kTextOid = 25;
 
-// Settings for a link the URI leaves open. A server on another machine that
-// does not answer is given up after connect_timeout seconds; a link that
-// dies is noticed by TCP keepalives after about 11 s of silence, and a send
-// that is never acknowledged after tcp_user_timeout milliseconds.
+// Settings for a link the URI leaves open: how a link that died is noticed
+// (server_wait.h). How long a connection may take is the wait limit's:
+// libpq's connect_timeout bounds only a connection it makes without us
+// polling.
 struct DefaultSetting {
   const char* keyword;
-  const char* value;
-  const char* environment;  // libpq's variable that sets it, if any
+  std::string value;
 };
-constexpr DefaultSetting kDefaultSettings[] = {
-    {"connect_timeout", "5", "PGCONNECT_TIMEOUT"},
-    {"keepalives", "1", nullptr},
-    {"keepalives_idle", "5", nullptr},
-    {"keepalives_interval", "2", nullptr},
-    {"keepalives_count", "3", nullptr},
-    {"tcp_user_timeout", "10000", nullptr},
+const DefaultSetting kDefaultSettings[] = {
+    {"keepalives", "1"},
+    {"keepalives_idle", std::to_string(kKeepaliveIdle)},
+    {"keepalives_interval", std::to_string(kKeepaliveInterval)},
+    {"keepalives_count", std::to_string(kKeepaliveCount)},
+    {"tcp_user_timeout", std::to_string(kUnacknowledgedLimitMs)},
 };
 
 // The first name of a "search_path=" setting in the options parameter, read
@@ -87,22 +87,60 @@ std::string one_line(std::string_view message) {
   return out;
 }
 
-// Whether the server turned the login away for now rather than for good:
-// too many clients, a role's or a database's connection limit reached
-// (53300), or the server starting up (57P03). libpq gives no SQLSTATE for a
-// failed connection, so the server's own texts are read.
-bool server_busy(const std::string& detail) {
-  static constexpr const char* kBusy[] = {
-      "too many clients",
-      "too many connections for",
-      "remaining connection slots are reserved",
-      "the database system is starting up",
-      "the database system is not yet accepting connections",
-  };
-  for (const char* text : kBusy) {
-    if (detail.find(text) != std::string::npos) return true;
+// A login the server answered with an error: its SQLSTATE and the message
+// without it. libpq gives no SQLSTATE for a failed connection but writes
+// it into the message in its verbose form: "FATAL:  53300: sorry, too many
+// clients already", then a line "LOCATION:  ..." that is not for users.
+struct LoginError {
+  std::string sqlstate;  // "" when the server gave no answer
+  std::string message;
+};
+
+LoginError login_error(std::string message) {
+  LoginError out;
+  size_t location = message.find("\nLOCATION:");
+  if (location != std::string::npos) {
+    message.erase(location, message.find('\n', location + 1) - location);
   }
-  return false;
+  for (size_t at = message.find(":  "); at != std::string::npos; at = message.find(":  ", at + 1)) {
+    const size_t code = at + 3;
+    if (message.size() < code + 7 || message.compare(code + 5, 2, ": ") != 0) continue;
+    bool sqlstate = true;
+    for (size_t i = code; i < code + 5; ++i) {
+      sqlstate = sqlstate && ((message[i] >= '0' && message[i] <= '9') ||
+                              (message[i] >= 'A' && message[i] <= 'Z'));
+    }
+    if (!sqlstate) continue;
+    out.sqlstate = message.substr(code, 5);
+    message.erase(code, 7);  // "FATAL:  53300: sorry" becomes "FATAL:  sorry"
+    break;
+  }
+  out.message = one_line(message);
+  if (!out.sqlstate.empty()) out.message += " (SQLSTATE " + out.sqlstate + ")";
+  return out;
+}
+
+// Raises what a failed login means: busy (1332) for a server that turns
+// the login away for now (too many clients, a role's or a database's
+// connection limit, 53300; starting up, 57P03), refused (1351) for any
+// other answer of the server, unreachable (1350) without one. A server
+// that could not be reached or refused is not tried again for a while
+// (server_wait.h); a busy one is, by the caller.
+[[noreturn]] void login_failed(const std::string& uri, const std::string& libpq_message) {
+  LoginError error = login_error(libpq_message);
+  if (error.sqlstate == "53300" || error.sqlstate == "57P03") {
+    throw platform_error(kDbLockNotObtained, error.message);
+  }
+  platform_error failure(error.sqlstate.empty() ? kDbServerUnreachable : kDbServerLoginRefused,
+                         error.message);
+  remember_failure(uri, failure);
+  throw failure;
+}
+
+// Why a wait for the server was given up.
+std::string no_answer() {
+  return "no answer from the server within " + std::to_string(kServerWaitLimit.count() / 1000) +
+         " s";
 }
 
 int64_t big_endian(const char* p, int size) {
@@ -145,7 +183,9 @@ std::string ServerConnection::Result::bytes(int row, int column) const {
 
 std::string ServerConnection::Result::command() const { return PQcmdStatus(result_); }
 
-ServerConnection::ServerConnection(const std::string& uri) {
+ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
+  // A server that did not answer a moment ago is not waited for again.
+  if (std::optional<platform_error> failure = recent_failure(uri)) throw *failure;
   char* error = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(uri.c_str(), &error);
   if (parsed == nullptr) {
@@ -164,9 +204,7 @@ ServerConnection::ServerConnection(const std::string& uri) {
   }
   PQconninfoFree(parsed);
   for (const DefaultSetting& setting : kDefaultSettings) {
-    if (settings.count(setting.keyword) != 0) continue;
-    if (setting.environment != nullptr && std::getenv(setting.environment) != nullptr) continue;
-    settings[setting.keyword] = setting.value;
+    if (settings.count(setting.keyword) == 0) settings[setting.keyword] = setting.value;
   }
   // The server's view of who is connected names the program.
   if (settings.count("application_name") == 0 && std::getenv("PGAPPNAME") == nullptr) {
@@ -181,25 +219,7 @@ ServerConnection::ServerConnection(const std::string& uri) {
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
-  conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
-  if (conn_ == nullptr) throw platform_error(kDbNotEnoughMemory, "connecting");
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    std::string detail = one_line(PQerrorMessage(conn_));
-    PQfinish(conn_);
-    conn_ = nullptr;
-    if (server_busy(detail)) throw platform_error(kDbLockNotObtained, detail);
-    // A connection that timed out had no answer; no second wait for a ping.
-    if (detail.find("timeout expired") != std::string::npos) {
-      throw platform_error(kDbServerUnreachable, detail);
-    }
-    // Whether the server answers at all tells an unreachable server from a
-    // refused login (a wrong password, an unknown user or database).
-    PGPing ping = PQpingParams(keywords.data(), values.data(), 0);
-    throw platform_error(ping == PQPING_NO_RESPONSE || ping == PQPING_NO_ATTEMPT
-                             ? kDbServerUnreachable
-                             : kDbServerLoginRefused,
-                         detail);
-  }
+  connect(keywords.data(), values.data());
   PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
   // The options in effect, as libpq combined them from the URI, a service
   // file and PGOPTIONS in its own order of precedence.
@@ -213,6 +233,35 @@ ServerConnection::ServerConnection(const std::string& uri) {
     PQconninfoFree(effective);
   }
   schema_ = schema_from_options(options);
+}
+
+// libpq's asynchronous connection, polled within the wait limit. Its
+// messages are verbose for as long as it lasts, for the SQLSTATE of a
+// refused login (login_error).
+void ServerConnection::connect(const char* const* keywords, const char* const* values) {
+  conn_ = PQconnectStartParams(keywords, values, 0);
+  if (conn_ == nullptr) throw platform_error(kDbNotEnoughMemory, "connecting");
+  PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
+  const auto until = ServerClock::now() + kServerWaitLimit;
+  PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+  while (PQstatus(conn_) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+         polled != PGRES_POLLING_FAILED) {
+    if (!wait_for_socket(conn_, polled == PGRES_POLLING_WRITING, until)) {
+      PQfinish(conn_);
+      conn_ = nullptr;
+      platform_error failure(kDbServerUnreachable, no_answer());
+      remember_failure(uri_, failure);
+      throw failure;
+    }
+    polled = PQconnectPoll(conn_);
+  }
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    std::string message = PQerrorMessage(conn_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    login_failed(uri_, message);
+  }
+  PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
 }
 
 ServerConnection::~ServerConnection() {
@@ -258,22 +307,58 @@ ServerConnection::Result ServerConnection::run(const std::string& sql,
     lengths.push_back(static_cast<int>(p.value.size()));
     formats.push_back(p.kind == Param::Kind::bytes ? 1 : 0);
   }
-  pg_result* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()),
-                                   types.data(), values.data(), lengths.data(), formats.data(), 1);
-  ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
-  return Result(result);
+  if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
+  bool sent = PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(),
+                                values.data(), lengths.data(), formats.data(), 1) == 1;
+  return answer(sent);
 }
 
 ServerConnection::Result ServerConnection::script(const std::string& sql) {
-  pg_result* result = PQexec(conn_, sql.c_str());
+  if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
+  return answer(PQsendQuery(conn_, sql.c_str()) == 1);
+}
+
+ServerConnection::Result ServerConnection::answer(bool sent) {
+  pg_result* result = sent ? last_result() : nullptr;
   ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
   return Result(result);
 }
 
+// As PQexec keeps it: the last result of what was sent (the server runs
+// nothing after a statement that failed), each result awaited within the
+// wait limit. A server silent past it has its statement cancelled and is
+// given up: the connection is not used again.
+pg_result* ServerConnection::last_result() {
+  auto until = ServerClock::now() + kServerWaitLimit;
+  pg_result* last = nullptr;
+  for (;;) {
+    while (PQisBusy(conn_) == 1) {
+      if (!wait_for_socket(conn_, false, until)) {
+        PQclear(last);
+        cancel_statement(conn_);
+        silent_ = true;
+        remember_failure(uri_, platform_error(kDbServerUnreachable, no_answer()));
+        throw platform_error(kDbServerLinkLost, no_answer());
+      }
+      if (PQconsumeInput(conn_) == 0) break;  // PQgetResult tells what broke
+    }
+    pg_result* result = PQgetResult(conn_);
+    if (result == nullptr) return last;
+    PQclear(last);
+    last = result;
+    ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH ||
+        PQstatus(conn_) == CONNECTION_BAD) {
+      return last;
+    }
+    until = ServerClock::now() + kServerWaitLimit;
+  }
+}
+
 int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data) {
-  pg_result* result = PQexec(conn_, sql.c_str());
+  if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
+  pg_result* result = PQsendQuery(conn_, sql.c_str()) == 1 ? last_result() : nullptr;
   if (result == nullptr || PQresultStatus(result) != PGRES_COPY_IN) fail(result);
   PQclear(result);
   // Sent in parts of a size libpq's buffer takes without growing far.
@@ -284,9 +369,8 @@ int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data)
     sent = PQputCopyData(conn_, data.data() + at, static_cast<int>(part)) == 1;
   }
   if (PQputCopyEnd(conn_, sent ? nullptr : "rows not sent") != 1) sent = false;
-  // The statement's result, then the end of its results.
-  result = PQgetResult(conn_);
-  for (pg_result* more; (more = PQgetResult(conn_)) != nullptr;) PQclear(more);
+  // The statement's result, awaited as every answer is.
+  result = last_result();
   if (result == nullptr || PQresultStatus(result) != PGRES_COMMAND_OK) fail(result);
   Result done(result);
   if (!sent) throw platform_error(kDbServerLinkLost, one_line(PQerrorMessage(conn_)));
@@ -305,8 +389,12 @@ bool ServerConnection::in_transaction() const {
 }
 
 void ServerConnection::rollback_quietly() noexcept {
-  if (!in_transaction()) return;
-  PQclear(PQexec(conn_, "ROLLBACK"));
+  if (silent_ || !in_transaction()) return;
+  try {
+    script("ROLLBACK");
+  } catch (const platform_error&) {
+    // The server rolls back a transaction whose link is gone.
+  }
 }
 
 }  // namespace platform

@@ -54,11 +54,11 @@ class ServerConnection {
     pg_result* result_;
   };
 
-  // Connects to the server a connection URI names. Time-outs and keepalives
-  // the URI does not set are set here, so that neither a server that never
-  // answers nor a link that dies makes a station hang, and the program's
-  // name as application_name. Nothing is set for the session: a pooler may
-  // hand the server connection to another client between transactions.
+  // Connects to the server a connection URI names, within the wait limit
+  // (server_wait.h). Keepalives the URI does not set are set here, so that
+  // a link that dies does not make a station hang, and the program's name
+  // as application_name. Nothing is set for the session: a pooler may hand
+  // the server connection to another client between transactions.
   explicit ServerConnection(const std::string& uri);
   // Closes the link; the server rolls back a transaction still open and
   // lets go of the connection's locks.
@@ -74,7 +74,9 @@ class ServerConnection {
   // `name` quoted for a statement (PQescapeIdentifier).
   std::string identifier(std::string_view name) const;
 
-  // Runs one statement.
+  // Runs one statement. Every statement's answer is awaited within the
+  // wait limit; a server silent past it has the statement cancelled and
+  // raises 1352, and the connection is not used again.
   Result run(const std::string& sql, const std::vector<Param>& params = {});
   // Runs statements without parameters, separated by semicolons, in one
   // round trip; the rows of the last one come in text form.
@@ -91,9 +93,14 @@ class ServerConnection {
   void rollback_quietly() noexcept;
 
  private:
+  void connect(const char* const* keywords, const char* const* values);
+  Result answer(bool sent);
+  pg_result* last_result();
   [[noreturn]] void fail(pg_result* result) const;
 
+  std::string uri_;
   pg_conn* conn_ = nullptr;
+  bool silent_ = false;  // given up for not answering
   std::string schema_;
 };
 

@@ -42,8 +42,10 @@ void ServerLink::connect() {
 ServerConnection& ServerLink::connection() {
   if (!connection_) {
     connect();
+    if (checked_) return *connection_;
     try {
       check_mailbox_schema(*connection_, shown_);
+      checked_ = true;
     } catch (...) {
       locks_.reset();
       connection_.reset();

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_SERVER_SERVER_LINK_H_
 #define PLATFORM_DB_SERVER_SERVER_LINK_H_
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,8 @@ class ServerLink {
   ServerLink(std::string uri, std::string shown, LockRetry retry);
 
   // The connection, made when it is first needed, and the schema checked
-  // (check_mailbox_schema). When that fails no connection is kept, and the
-  // next use tries again.
+  // (check_mailbox_schema) on the first one. When that fails no connection
+  // is kept, and the next use tries again.
   ServerConnection& connection();
   // The mailbox's locks, on the connection.
   ServerLocks& locks();
@@ -33,8 +34,18 @@ class ServerLink {
     transaction_lock_ = level;
     deny_readers_ = deny_readers;
   }
-  // Begins a transaction holding that lock (ServerLocks::begin).
-  void begin(bool read_only) { locks().begin(transaction_lock_, deny_readers_, read_only); }
+  // Begins a transaction holding that lock (ServerLocks::begin), which may
+  // sit idle for `idle_more` beyond the usual limit.
+  void begin(bool read_only, std::chrono::milliseconds idle_more) {
+    locks().begin(transaction_lock_, deny_readers_, read_only,
+                  kIdleTransactionLimitMs + static_cast<int>(idle_more.count()));
+  }
+  // Lets go of the connection; the next use connects again. Outside a
+  // transaction only.
+  void release() noexcept {
+    locks_.reset();
+    connection_.reset();
+  }
 
   // Connects to make a new mailbox (create_mailbox_schema).
   void create();
@@ -58,6 +69,7 @@ class ServerLink {
   bool created_ = false;
   bool made_schema_ = false;
   std::string schema_;
+  bool checked_ = false;  // the schema holds our mailbox
   // The locks go before the connection they run on.
   std::unique_ptr<ServerConnection> connection_;
   std::unique_ptr<ServerLocks> locks_;

@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/server/server_wait.h"
 #include "platform/db/store.h"
 
 namespace platform {
@@ -50,7 +51,11 @@ std::string ServerLocks::begin_script(LockLevel level, bool read_only, int idle_
                                                      : "BEGIN ISOLATION LEVEL REPEATABLE READ";
   script += read_only ? ", READ ONLY; " : ", READ WRITE; ";
   script += "SET LOCAL idle_in_transaction_session_timeout = " + std::to_string(idle_limit_ms) +
-            "; SET LOCAL statement_timeout = " + std::to_string(kStatementLimitMs) + ";";
+            "; SET LOCAL statement_timeout = " + std::to_string(kStatementLimitMs) +
+            "; SET LOCAL tcp_keepalives_idle = " + std::to_string(kKeepaliveIdle) +
+            "; SET LOCAL tcp_keepalives_interval = " + std::to_string(kKeepaliveInterval) +
+            "; SET LOCAL tcp_keepalives_count = " + std::to_string(kKeepaliveCount) +
+            "; SET LOCAL tcp_user_timeout = " + std::to_string(kUnacknowledgedLimitMs) + ";";
   return script;
 }
 

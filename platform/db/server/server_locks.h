@@ -48,7 +48,10 @@ inline constexpr int kStatementLimitMs = 10000;
 // rollback, a station that dies, a link that is lost, a pooler that hands
 // the server connection to another client. Between transactions nothing is
 // held. Each transaction also sets its own limits (SET LOCAL), so nothing
-// depends on a session.
+// depends on a session: how long it may sit idle and a statement may run,
+// and the keepalives of the server's end of the link (server_wait.h; the
+// server ignores them on a Unix socket, and behind a pooler they watch the
+// pooler's link, whose own timeouts free a lost client).
 //
 // - none: a repeatable-read snapshot, holding the reading lock shared; such
 //   a reader never waits for a writer, nor a writer for it.

@@ -136,15 +136,25 @@ void ServerStore::write_mark(bool set) { set_mark(set); }
 void ServerStore::begin_read() {
   failure_.reset();
   bulk_rows_ = 0;
-  link_->begin(true);
+  link_->begin(true, idle_more_);
   in_transaction_ = true;
+  reading_ = true;
 }
 
 void ServerStore::begin_update() {
   failure_.reset();
   bulk_rows_ = 0;
-  link_->begin(false);
+  link_->begin(false, idle_more_);
   in_transaction_ = true;
+  reading_ = false;
+}
+
+// A station that shares the mailbox holds no connection between its reads
+// (a mail check none through its pauses), so that a crowd of stations
+// needs no more connections than are reading at the moment.
+void ServerStore::ended() {
+  in_transaction_ = false;
+  if (shared_ && reading_) link_->release();
 }
 
 void ServerStore::commit(bool clear_mark) {
@@ -154,14 +164,18 @@ void ServerStore::commit(bool clear_mark) {
     run("ANALYZE " + table("records") + ", " + table("keys"));
   }
   auto commit = link_->connection().run("COMMIT");
-  in_transaction_ = false;
+  ended();
   if (commit.command() != "COMMIT") throw platform_error(kDbServerFailure, "rolled back");
 }
 
+// Also after a transaction that could not begin: a shared station then
+// holds no connection through the error box that follows.
 void ServerStore::rollback() noexcept {
-  in_transaction_ = false;
+  const bool began = in_transaction_;
   failure_.reset();
   if (link_->connected()) link_->connection().rollback_quietly();
+  in_transaction_ = false;
+  if (shared_ && (reading_ || !began)) link_->release();
 }
 
 std::optional<int64_t> ServerStore::find_index(std::string_view name) {

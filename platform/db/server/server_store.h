@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_SERVER_SERVER_STORE_H_
 #define PLATFORM_DB_SERVER_SERVER_STORE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ namespace platform {
 // merely find a name taken or a record missing are written not to fail (1323, 1324).
 class ServerStore : public Store {
  public:
-  explicit ServerStore(ServerLink* link) : link_(link) {}
+  // `shared`: the mailbox is open shared, and the connection is let go of
+  // when a read transaction ends (ServerLink::release).
+  ServerStore(ServerLink* link, bool shared) : link_(link), shared_(shared) {}
 
   void ready() override;
   // An update is one transaction of the server: nothing of it is stored
@@ -37,6 +40,8 @@ class ServerStore : public Store {
 
   bool mark() override;
   void write_mark(bool set) override;
+
+  void allow_idle(std::chrono::milliseconds more) override { idle_more_ = more; }
 
   void begin_read() override;
   void begin_update() override;
@@ -89,9 +94,15 @@ class ServerStore : public Store {
   std::optional<KeyEntry> key_query(const std::string& sql,
                                     const std::vector<ServerConnection::Param>& params);
 
+  // Ends a transaction of ours on the server side of the link.
+  void ended();
+
   ServerLink* link_;
+  bool shared_;
+  std::chrono::milliseconds idle_more_{0};
   bool in_transaction_ = false;
   int64_t bulk_rows_ = 0;       // rows this transaction added in bulk
+  bool reading_ = false;        // the transaction is a read
   std::optional<int> failure_;  // the code that failed the transaction
 };
 

@@ -13,10 +13,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/error_codes.h"
 #include "platform/db/server/server_locks.h"
+#include "platform/db/server/server_wait.h"
 #include "platform/db/store.h"
 #include "tests/platform/db/child_process.h"
 #include "tests/platform/db/db_test_util.h"
@@ -772,8 +774,10 @@ TEST_F(RecordDatabaseServerTest, ServerThatCannotBeHadGivesItsOwnCodes) {
 
 TEST_F(RecordDatabaseServerTest, AServerReachedOnlyAfterASharedOpenAnswersItsFirstRead) {
   // The server's socket appears in the URI's folder only after the open,
-  // as a server that comes up later; the first use is a read outside a
-  // transaction, which connects then.
+  // as a server that comes up later. Right after the failed connection
+  // nothing is tried again: the use fails as the open did. Once the wait
+  // limit has passed, the first use (a read outside a transaction)
+  // connects.
   make_database(uri_, {"a"});
   TempDir later;
   db_.open_database_shared(dba, "postgresql:///" + server_.name() + "?host=" + later.path(),
@@ -784,6 +788,8 @@ TEST_F(RecordDatabaseServerTest, AServerReachedOnlyAfterASharedOpenAnswersItsFir
       std::filesystem::create_symlink(entry.path(), later.path() / entry.path().filename());
     }
   }
+  EXPECT_EQ(raised([&] { db_.index_names(dba); }), kDbServerUnreachable);
+  std::this_thread::sleep_for(kServerWaitLimit);
   EXPECT_THAT(db_.index_names(dba), ElementsAre("To ID"));
   index_id to = db_.open_index(dba, "To ID");
   ASSERT_TRUE(db_.first_key(dba, to));
