@@ -4,10 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace test_support {
@@ -80,6 +84,27 @@ void TestServer::stop() {
   if (!running_) return;
   running_ = false;
   run_script("stop", dir_);
+}
+
+void TestServer::freeze(bool frozen) {
+  std::ifstream pid_file(dir_ + "/data/postmaster.pid");
+  pid_t postmaster = 0;
+  pid_file >> postmaster;
+  if (postmaster <= 0) throw std::runtime_error("test server: no postmaster.pid in " + dir_);
+  const int signal = frozen ? SIGSTOP : SIGCONT;
+  // Its children first, so that none is started anew meanwhile.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == postmaster) ::kill(std::stoi(entry.path().filename()), signal);
+  }
+  ::kill(postmaster, signal);
 }
 
 std::string shared_server_dir() {

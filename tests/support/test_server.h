@@ -19,6 +19,10 @@ class TestServer {
   const std::string& socket_dir() const { return dir_; }
   // Stops the server at once, as a crash or a pulled cable would.
   void stop();
+  // Stops every process of the server where it stands (SIGSTOP), as a
+  // machine that hangs: its sockets still take connections and bytes, and
+  // nothing answers. `false` lets it go on (SIGCONT).
+  void freeze(bool frozen);
 
  private:
   std::string dir_;
