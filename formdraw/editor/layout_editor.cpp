@@ -7,6 +7,7 @@
 #include "formdraw/editor/box_drawing.h"
 #include "formdraw/editor/designed_window.h"
 #include "formdraw/editor/field_definition.h"
+#include "formdraw/editor/field_list.h"
 #include "formdraw/editor/form_editing.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/editor/position_line.h"
@@ -94,6 +95,9 @@ void handle_fkey(FormView& view, int n, const EditorHooks& hooks) {
   switch (n) {
     case 1:
       show_help(view, hooks);
+      break;
+    case 2:
+      jump_to_field(view);
       break;
     case 3:
       delete_at_cursor(view);

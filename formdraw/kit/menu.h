@@ -43,6 +43,17 @@ std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_
                                const std::vector<std::string>& items, std::string_view title,
                                int initial);
 
+// A scroll_menu in which typed characters find an item instead of choosing
+// one: the bar goes to the item whose name in `names` (one for each item)
+// starts with the letters typed, as the file chooser finds a file
+// (platform/interactive/list_search.h). Backspace takes the last letter
+// back; a letter that no name goes on with beeps. Enter or F10 chooses.
+std::optional<int> search_menu(platform::Platform& p, int row, int col, int max_rows,
+                               int screen_attr, int frame_attr,
+                               const std::vector<std::string>& items,
+                               const std::vector<std::string>& names, std::string_view title,
+                               int initial);
+
 // The item (index from 0) that a typed character chooses: the first item that
 // holds the character in upper case anywhere, else the first item that starts
 // with it in lower case. A blank chooses nothing.

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <functional>
 
 #include "formdraw/kit/menu.h"
 #include "formdraw/kit/menu_window.h"
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/window_geometry.h"
+#include "platform/interactive/list_search.h"
 
 namespace formdraw {
 
@@ -13,6 +15,13 @@ struct ScrollStep {
   MenuView view;
   menu_state state;
 };
+
+// The view that shows item i, scrolled no more than needed.
+MenuView showing(int i, MenuView view, int rows) {
+  if (i < view.top) return {i, 0};
+  if (i >= view.top + rows) return {i - rows + 1, rows - 1};
+  return {view.top, i - view.top};
+}
 
 ScrollStep scroll_step(const Key& key, MenuView view, const std::vector<std::string>& items,
                        int rows) {
@@ -30,10 +39,7 @@ ScrollStep scroll_step(const Key& key, MenuView view, const std::vector<std::str
     case KeyKind::char_: {
       auto match = hot_letter_match(key.ch(), items);
       if (!match) return {view, menu_state::cont};
-      const int i = *match;
-      if (i < view.top) return {{i, 0}, menu_state::selection};
-      if (i >= view.top + rows) return {{i - rows + 1, rows - 1}, menu_state::selection};
-      return {{view.top, i - view.top}, menu_state::selection};
+      return {showing(*match, view, rows), menu_state::selection};
     }
     case KeyKind::home:
       return {{0, 0}, menu_state::cont};
@@ -61,12 +67,13 @@ void draw_rows(platform::Platform& p, const MenuWindow& menu, const std::vector<
   *drawn_top = top;
 }
 
-}  // namespace
+// What a key does to the menu, given its view and the number of rows.
+using StepRule = std::function<ScrollStep(const Key&, MenuView, int)>;
 
-std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_rows,
-                               int screen_attr, int frame_attr,
-                               const std::vector<std::string>& items, std::string_view title,
-                               int initial) {
+std::optional<int> run_scroll_menu(platform::Platform& p, int row, int col, int max_rows,
+                                   int screen_attr, int frame_attr,
+                                   const std::vector<std::string>& items, std::string_view title,
+                                   int initial, const StepRule& step_of) {
   if (items.empty()) return std::nullopt;
   const int count = static_cast<int>(items.size());
   // A caller near the bottom of the screen may ask for no rows at all; one row
@@ -83,7 +90,7 @@ std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_
     p.set_cursor(step.view.off, 0);
     Key key = read_key(p);
     p.set_field_attr(step.view.off, 0, menu.width, screen_attr);
-    step = scroll_step(key, step.view, items, rows);
+    step = step_of(key, step.view, rows);
   }
 
   if (step.state != menu_state::esc) {
@@ -91,6 +98,47 @@ std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_
     p.set_field_attr(step.view.off, 0, menu.width, bar);
   }
   return step.view.top + step.view.off + 1;
+}
+
+}  // namespace
+
+std::optional<int> scroll_menu(platform::Platform& p, int row, int col, int max_rows,
+                               int screen_attr, int frame_attr,
+                               const std::vector<std::string>& items, std::string_view title,
+                               int initial) {
+  return run_scroll_menu(p, row, col, max_rows, screen_attr, frame_attr, items, title, initial,
+                         [&items](const Key& key, MenuView view, int rows) {
+                           return scroll_step(key, view, items, rows);
+                         });
+}
+
+std::optional<int> search_menu(platform::Platform& p, int row, int col, int max_rows,
+                               int screen_attr, int frame_attr,
+                               const std::vector<std::string>& items,
+                               const std::vector<std::string>& names, std::string_view title,
+                               int initial) {
+  platform::ListSearch search;
+  const int count = static_cast<int>(names.size());
+  const auto name_of = [&names](int i) -> std::string_view { return names[i]; };
+  return run_scroll_menu(p, row, col, max_rows, screen_attr, frame_attr, items, title, initial,
+                         [&](const Key& key, MenuView view, int rows) {
+                           if (key.is(KeyKind::bdel)) {
+                             search.back();
+                             return ScrollStep{view, menu_state::cont};
+                           }
+                           if (!key.is_char()) {
+                             search.clear();
+                             return scroll_step(key, view, items, rows);
+                           }
+                           const int selected = view.top + view.off;
+                           const std::optional<int> found =
+                               search.type(static_cast<char>(key.ch()), selected, count, name_of);
+                           if (!found) {
+                             p.beep();
+                             return ScrollStep{view, menu_state::cont};
+                           }
+                           return ScrollStep{showing(*found, view, rows), menu_state::cont};
+                         });
 }
 
 }  // namespace formdraw

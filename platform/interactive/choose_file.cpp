@@ -8,6 +8,7 @@
 #include "platform/files/pc_names.h"
 #include "platform/interactive/key_help_line.h"
 #include "platform/interactive/key_press.h"
+#include "platform/interactive/list_search.h"
 #include "platform/interactive/service_window.h"
 #include "platform/text/strings.h"
 
@@ -30,11 +31,6 @@ struct Entry {
 bool name_before(const std::string& a, const std::string& b) {
   std::string ua = to_upper(a), ub = to_upper(b);
   return ua != ub ? ua < ub : a < b;
-}
-
-bool starts_with_ignoring_case(std::string_view name, std::string_view prefix) {
-  return name.size() >= prefix.size() &&
-         to_upper(name.substr(0, prefix.size())) == to_upper(prefix);
 }
 
 // One directory's listing: "..", the subdirectories, the matching files.
@@ -108,7 +104,7 @@ class Chooser {
       if (key.is_char(kCharEnter)) {
         if (choose(name)) return true;
       } else if (key.is_char(kCharBackspace)) {
-        if (!typed_.empty()) typed_.pop_back();
+        search_.back();
       } else if (key.printable()) {
         search(static_cast<char>(key.code));
       } else if (key.extended) {
@@ -147,7 +143,7 @@ class Chooser {
       if (listing_->entries()[i].name == select) selected_ = i;
     }
     top_ = std::max(0, selected_ - rows_ + 1);
-    typed_.clear();
+    search_.clear();
   }
 
   std::string way_string() const {
@@ -181,20 +177,18 @@ class Chooser {
   }
 
   void search(char c) {
-    std::string wanted = typed_ + c;
-    for (int n = 0; n < count(); ++n) {
-      int i = (selected_ + n) % count();
-      if (starts_with_ignoring_case(listing_->entries()[i].shown, wanted)) {
-        typed_ = wanted;
-        select(i);
-        return;
-      }
+    const std::optional<int> found =
+        search_.type(c, selected_, count(),
+                     [this](int i) -> std::string_view { return listing_->entries()[i].shown; });
+    if (found) {
+      select(*found);
+    } else {
+      p_.beep();
     }
-    p_.beep();  // nothing starts so: the search text stays as it was
   }
 
   void move(uint8_t scan) {
-    typed_.clear();
+    search_.clear();
     switch (scan) {
       case kScanUp:
         select(selected_ - 1);
@@ -253,7 +247,7 @@ class Chooser {
   int bar_attr_ = 0x70;
   int selected_ = 0;
   int top_ = 0;
-  std::string typed_;
+  ListSearch search_;
 };
 
 }  // namespace
