@@ -14,3 +14,11 @@ add_bench(mailbox_stopped_reader_bench mailbox/stopped_reader_bench.cpp LIBS ben
 add_dependencies(mailbox_stopped_reader_bench mailcheck mbxtool)
 target_compile_definitions(mailbox_stopped_reader_bench PRIVATE
   MBXTOOL_PATH="$<TARGET_FILE:mbxtool>" MAILCHECK_PATH="$<TARGET_FILE:mailcheck>")
+# mbxtool import, copy and export of 100,000 records on a server mailbox,
+# beside psql's \copy of the same tables on the same server (started for
+# the run).
+add_bench(mailbox_server_transfer_bench mailbox/server_transfer_bench.cpp LIBS bench_process_run)
+add_dependencies(mailbox_server_transfer_bench mbxtool)
+target_compile_definitions(mailbox_server_transfer_bench PRIVATE
+  MBXTOOL_PATH="$<TARGET_FILE:mbxtool>"
+  TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh")
