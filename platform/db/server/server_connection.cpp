@@ -284,13 +284,13 @@ void ServerConnection::fail(pg_result* result) const {
   std::string detail = primary != nullptr && state != nullptr
                            ? std::string(primary) + " (SQLSTATE " + state + ")"
                            : one_line(PQerrorMessage(conn_));
-  PQclear(result);
   // Only the server's own errors carry a state; libpq's (a link that broke,
-  // an answer that never came) do not.
-  if (PQstatus(conn_) == CONNECTION_BAD || state == nullptr) {
-    throw platform_error(kDbServerLinkLost, detail);
-  }
-  throw platform_error(server_failure_code(state), detail);
+  // an answer that never came) do not. The fields go with the result.
+  const int code = PQstatus(conn_) == CONNECTION_BAD || state == nullptr
+                       ? kDbServerLinkLost
+                       : server_failure_code(state);
+  PQclear(result);
+  throw platform_error(code, detail);
 }
 
 ServerConnection::Result ServerConnection::run(const std::string& sql,
