@@ -1,6 +1,8 @@
-// A drill under load, run alone: sixteen stations checking mail in a loop
+// Drills under load, run alone: sixteen stations checking mail in a loop
 // (half of them for users without mail) while another delivers mail every
-// 100 ms. No delivery may fail, and no check may give a wrong answer.
+// 100 ms, where no delivery may fail and no check may give a wrong answer;
+// and a crowd of mail checks at once against a server that lets few of
+// them in at a time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,37 @@ TEST_P(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
   EXPECT_THAT(keys.out, ::testing::HasSubstr("index \"To ID\": " +
                                              std::to_string(with_mail.size() + writes) + " keys"));
   EXPECT_EQ(run_program("mbxtool", {"check", path}, "/").out, "ok\n");
+}
+
+// Thirty mail checks started at once, for a role the server lets in four
+// times at a time: each check holds a connection only while it reads, not
+// through its tone and pause (1.75 s), so every one is let in within the
+// lock wait and gives its answer without a box.
+TEST(MailcheckLoginStorm, ThirtyChecksAgainstAConnectionLimitOfFourAllGetTheirAnswer) {
+  test_support::TestDatabase server;
+  make_mailbox(server.uri(), {"BEN"});
+  const std::string role = "storm_" + server.name();
+  server.sql("CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 4;" +
+             "GRANT USAGE ON SCHEMA mailbox TO " + role +
+             "; GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO " + role + ";");
+  test_support::TempDir dir;
+  write_file(dir / "vq-misc.cfg",
+             "miscell_vars(1,78,1,\"" + server.uri("user=" + role) + "\",\"BEN\",\"\")\r\n");
+
+  std::vector<ProgramResult> results(30);
+  std::vector<std::thread> checks;
+  for (size_t i = 0; i < results.size(); ++i) {
+    checks.emplace_back([&, i] {
+      results[i] = run_program("mailcheck", {dir / ""}, "/", ErrorOutput::kWithOutput);
+    });
+  }
+  for (std::thread& t : checks) t.join();
+  for (const ProgramResult& r : results) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n");
+  }
+  server.sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }
 
 }  // namespace

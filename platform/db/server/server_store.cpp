@@ -101,6 +101,7 @@ std::string ServerStore::table(const char* name) {
 
 ServerConnection::Result ServerStore::run(const std::string& sql,
                                           const std::vector<Param>& params) {
+  read_something_ = read_something_ || in_transaction_;
   try {
     return link_->connection().run(sql, params);
   } catch (const platform_error& e) {
@@ -139,6 +140,7 @@ void ServerStore::begin_read() {
   link_->begin(true, idle_more_);
   in_transaction_ = true;
   reading_ = true;
+  read_something_ = false;
 }
 
 void ServerStore::begin_update() {
@@ -151,10 +153,12 @@ void ServerStore::begin_update() {
 
 // A station that shares the mailbox holds no connection between its reads
 // (a mail check none through its pauses), so that a crowd of stations
-// needs no more connections than are reading at the moment.
+// needs no more connections than are reading at the moment. A read that
+// read nothing (a check that transactions work, with the read itself to
+// follow) keeps it for the next one.
 void ServerStore::ended() {
   in_transaction_ = false;
-  if (shared_ && reading_) link_->release();
+  if (shared_ && reading_ && read_something_) link_->release();
 }
 
 void ServerStore::commit(bool clear_mark) {

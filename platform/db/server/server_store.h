@@ -101,9 +101,10 @@ class ServerStore : public Store {
   bool shared_;
   std::chrono::milliseconds idle_more_{0};
   bool in_transaction_ = false;
-  int64_t bulk_rows_ = 0;       // rows this transaction added in bulk
-  bool reading_ = false;        // the transaction is a read
-  std::optional<int> failure_;  // the code that failed the transaction
+  int64_t bulk_rows_ = 0;        // rows this transaction added in bulk
+  bool reading_ = false;         // the transaction is a read
+  bool read_something_ = false;  // a statement ran in it
+  std::optional<int> failure_;   // the code that failed the transaction
 };
 
 // Raises 7002 when the connection's schema holds none of a mailbox's
