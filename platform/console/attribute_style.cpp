@@ -14,9 +14,12 @@ int ansi_color(int pc_color) {
   return (pc_color & 0x0A) | ((pc_color & 1) << 2) | ((pc_color & 4) >> 2);
 }
 
+PcColors pc_colors(uint8_t attr, bool bright_background) {
+  return {attr & 0x0F, (attr >> 4) & (bright_background ? 0x0F : 0x07)};
+}
+
 CellStyle cell_style(uint8_t attr, ColorMode mode) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
+  const auto [fg, bg] = pc_colors(attr, false);
   CellStyle style;
   style.blink = (attr & 0x80) != 0;
   switch (mode) {
@@ -35,6 +38,16 @@ CellStyle cell_style(uint8_t attr, ColorMode mode) {
       break;
   }
   return style;
+}
+
+Rgb pc_rgb(int pc_color) {
+  static constexpr Rgb kColors[16] = {
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+  };
+  return kColors[pc_color & 0x0F];
 }
 
 }  // namespace platform

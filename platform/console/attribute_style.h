@@ -27,9 +27,31 @@ struct CellStyle {
 // ANSI the other way round.
 int ansi_color(int pc_color);
 
-// The style of an attribute byte (low nibble foreground, bits 4-6 background,
-// bit 7 blink). Without colours a light background becomes reverse video.
+// The PC colours (0-15) of an attribute byte: the low nibble is the
+// foreground, bits 4-6 the background. Bit 7 blinks on a terminal, and the
+// background then has the 8 dark colours only; with `bright_background` it
+// gives the background its intensity instead, as a picture of the screen
+// shows it.
+struct PcColors {
+  int fg = 0;
+  int bg = 0;
+  bool operator==(const PcColors&) const = default;
+};
+PcColors pc_colors(uint8_t attr, bool bright_background);
+
+// The style of an attribute byte on a terminal (bit 7 blinks). Without
+// colours a light background becomes reverse video.
 CellStyle cell_style(uint8_t attr, ColorMode mode);
+
+// The colour the PC shows for each of its 16 colours (the dark ones at two
+// thirds, brown with half its green, the bright ones a third lighter).
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+Rgb pc_rgb(int pc_color);
 
 }  // namespace platform
 

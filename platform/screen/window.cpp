@@ -59,27 +59,35 @@ void Window::check_geometry(int row, int col, int height, int width, bool framed
   }
 }
 
+Cell frame_cell(const WindowParams& params, int row, int col) {
+  const uint8_t a = static_cast<uint8_t>(params.frame_attr);
+  const int last_row = params.height - 1, last_col = params.width - 1;
+  if (row == 0 && col > 0 && col < last_col) {
+    std::string_view title = params.title;
+    const auto room = static_cast<size_t>(std::max(params.width - 2, 0));
+    if (title.size() > room) title = title.substr(0, room);
+    const int start = (params.width - static_cast<int>(title.size())) / 2;
+    if (col >= start && col < start + static_cast<int>(title.size())) {
+      return {static_cast<uint8_t>(title[static_cast<size_t>(col - start)]), a};
+    }
+  }
+  if (row == 0 && col == 0) return {kFrameTopLeft, a};
+  if (row == 0 && col == last_col) return {kFrameTopRight, a};
+  if (row == last_row && col == 0) return {kFrameBottomLeft, a};
+  if (row == last_row && col == last_col) return {kFrameBottomRight, a};
+  if (row == 0 || row == last_row) return {kFrameHorizontal, a};
+  return {kFrameVertical, a};
+}
+
 void Window::draw_frame() {
-  const uint8_t a = static_cast<uint8_t>(params_.frame_attr);
   const int h = params_.height, w = params_.width;
-  for (int c = 1; c < w - 1; ++c) {
-    cell(0, c) = {kFrameHorizontal, a};
-    cell(h - 1, c) = {kFrameHorizontal, a};
+  for (int c = 0; c < w; ++c) {
+    cell(0, c) = frame_cell(params_, 0, c);
+    cell(h - 1, c) = frame_cell(params_, h - 1, c);
   }
   for (int r = 1; r < h - 1; ++r) {
-    cell(r, 0) = {kFrameVertical, a};
-    cell(r, w - 1) = {kFrameVertical, a};
-  }
-  cell(0, 0) = {kFrameTopLeft, a};
-  cell(0, w - 1) = {kFrameTopRight, a};
-  cell(h - 1, 0) = {kFrameBottomLeft, a};
-  cell(h - 1, w - 1) = {kFrameBottomRight, a};
-  // The title is centred in the top line, cut to the space between the corners.
-  std::string_view title = params_.title;
-  if (title.size() > static_cast<size_t>(w - 2)) title = title.substr(0, w - 2);
-  int start = (w - static_cast<int>(title.size())) / 2;
-  for (size_t i = 0; i < title.size(); ++i) {
-    cell(0, start + static_cast<int>(i)) = {static_cast<uint8_t>(title[i]), a};
+    cell(r, 0) = frame_cell(params_, r, 0);
+    cell(r, w - 1) = frame_cell(params_, r, w - 1);
   }
 }
 

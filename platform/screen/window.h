@@ -31,6 +31,13 @@ inline constexpr uint8_t kFrameBottomRight = 0xD9;
 inline constexpr uint8_t kFrameHorizontal = 0xC4;
 inline constexpr uint8_t kFrameVertical = 0xB3;
 
+// The cell a framed window shows at (row, col) of its outer ring (row 0 or
+// height - 1, or column 0 or width - 1, counted from its top-left corner):
+// the corners, the lines and, in the top line, the title centred between
+// the corners (cut to fit), all in the frame attribute. Works for any size,
+// on the screen or not.
+Cell frame_cell(const WindowParams& params, int row, int col);
+
 // A numbered text window. It owns its cells, so text written to it while it is
 // covered is kept. Positions given to its operations are interior positions.
 class Window {

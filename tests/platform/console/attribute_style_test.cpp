@@ -40,5 +40,20 @@ TEST(AttributeStyle, AttributesInEachColourMode) {
   }
 }
 
+TEST(AttributeStyle, BitSevenBlinksOrBrightensTheBackground) {
+  struct Case {
+    uint8_t attr;
+    PcColors blinking;  // bit 7 left to blink: the dark background only
+    PcColors bright;    // bit 7 as the background's intensity
+  } cases[] = {
+      {0x42, {2, 4}, {2, 4}},   {0xC2, {2, 4}, {2, 12}},  {0xF0, {0, 7}, {0, 15}},
+      {0x8F, {15, 0}, {15, 8}}, {0x7F, {15, 7}, {15, 7}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc_colors(c.attr, false), c.blinking) << "attribute " << int(c.attr);
+    EXPECT_EQ(pc_colors(c.attr, true), c.bright) << "attribute " << int(c.attr);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/error.h"
 
 namespace platform {
@@ -131,6 +133,42 @@ TEST_F(WindowFixture, FittedMovesThenShrinksOntoTheScreenAndKeepsWhatFits) {
     } else {
       EXPECT_THROW(Window(asked, nullptr, &dirty), platform_error);
     }
+  }
+}
+
+// The frame of any size, on the screen or not, as its lines of characters.
+TEST(FrameCell, CornersLinesAndTheTitleCentredAndCut) {
+  struct Case {
+    int height;
+    int width;
+    std::string title;
+    std::string top;
+  } cases[] = {
+      {3, 12, "Menu", "\xDA\xC4\xC4\xC4Menu\xC4\xC4\xC4\xBF"},
+      {3, 11, "Menu", "\xDA\xC4\xC4Menu\xC4\xC4\xC4\xBF"},  // the odd cell goes right
+      {3, 6, "Editing",
+       "\xDA"
+       "Edit\xBF"},  // cut between the corners
+      {3, 2, "Editing", "\xDA\xBF"},
+      {4, 200, "", "\xDA" + std::string(198, '\xC4') + "\xBF"},  // wider than the screen
+  };
+  for (const Case& c : cases) {
+    const WindowParams params{
+        .frame_attr = 0x17, .title = c.title, .height = c.height, .width = c.width};
+    std::string top, bottom, sides;
+    for (int col = 0; col < c.width; ++col) {
+      top.push_back(static_cast<char>(frame_cell(params, 0, col).ch));
+      bottom.push_back(static_cast<char>(frame_cell(params, c.height - 1, col).ch));
+      EXPECT_EQ(frame_cell(params, 0, col).attr, 0x17);
+    }
+    for (int row = 1; row < c.height - 1; ++row) {
+      sides.push_back(static_cast<char>(frame_cell(params, row, 0).ch));
+      sides.push_back(static_cast<char>(frame_cell(params, row, c.width - 1).ch));
+    }
+    EXPECT_EQ(top, c.top) << c.width << " " << c.title;
+    EXPECT_EQ(bottom, "\xC0" + std::string(static_cast<size_t>(c.width - 2), '\xC4') + "\xD9")
+        << c.width;
+    EXPECT_EQ(sides, std::string(static_cast<size_t>(2 * (c.height - 2)), '\xB3')) << c.width;
   }
 }
 
