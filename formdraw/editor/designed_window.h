@@ -6,10 +6,18 @@
 
 namespace formdraw {
 
+// How the editing window shows the form: its frame and title, the window's
+// own attribute for the interior and free text, and the attribute of a data
+// field's cells. What draws the form elsewhere (scrtool's pictures) takes
+// the look from here.
+inline constexpr int kEditorFrameAttr = 0x17;
+inline constexpr char kEditorTitle[] = "Editing screen layout";
+inline constexpr int kFormAttr = 0x42;
+inline constexpr int kFieldAttr = 0x70;
+
 // The designed window's size less its interior, each way: the frame and the
 // one more row and column that `windowsize` leaves out.
 inline constexpr int kSizeExtra = 3;
-inline constexpr int kEditorFrameAttr = 0x17;
 
 // The place, size and frame of the editing window, which stands for the
 // designed window: at `windowpos` (row 1, column 0 without one), `windowsize`

@@ -3,16 +3,12 @@
 
 #include <string_view>
 
+#include "formdraw/editor/designed_window.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 #include "platform/records/record_text.h"
 
 namespace formdraw {
-
-// The editing window's interior and text attribute, and the attribute that
-// shows a data field's cells.
-inline constexpr int kFormAttr = 0x42;
-inline constexpr int kFieldAttr = 0x70;
 
 // The cursor stops at this row and column: positions are 16-bit integers in
 // layout files, and a record beyond them could not be read back.

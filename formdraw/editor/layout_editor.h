@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "formdraw/editor/block_edit.h"
+#include "formdraw/editor/designed_window.h"
 #include "formdraw/editor/form_view.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/kit/key.h"
@@ -32,8 +33,6 @@ struct EditorMemory {
   LayoutHistory history;
   BlockClipboard clipboard;
 };
-
-inline constexpr char kEditorTitle[] = "Editing screen layout";
 
 // The status line's note when the editor opens on a fitted window.
 inline constexpr char kNoWindowSizeNote[] =
