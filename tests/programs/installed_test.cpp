@@ -255,7 +255,7 @@ TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
       "  _textforms_complete \"$1\"; echo \"${COMPREPLY[*]}\"; }\n"
       "t mbxtool i; t mbxtool info --; t mbxtool create --n; t mbxtool info ''; t mbxtool u;\n"
       "t scrtool r;\n"
-      "t scrtool check --\n";
+      "t scrtool check --; t scrtool render --\n";
   ProgramResult r = run_program(
       "/usr/bin/env", {"PATH=" + usr("bin") + ":/usr/bin:/bin", "bash", "-c", script}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -267,7 +267,8 @@ TEST_F(InstalledTest, BashCompletesTheToolsCommandsOptionsAndMailboxes) {
             "b.mbx a.txt\n"
             "upgrade\n"
             "render\n"
-            "--all --\n");
+            "--all --\n"
+            "--html --svg --text --\n");
 }
 
 // bash itself, with the loader of Debian's bash-completion, which finds a

@@ -3,17 +3,15 @@
 
 #include <ostream>
 
-#include "formdraw/model/layout_model.h"
+#include "tools/scrtool/editor_picture.h"
 
 namespace scrtool {
 
-// Draws the form as the designed window shows it from the form's origin:
-// windowsize rows + 1 lines of cols + 1 cells (20, 77 when the layout has
-// none), free text as placed, in UTF-8, and data-field cells as "_" or, with
+// Draws the view of the editor's picture as text, without the frame: one
+// line a form row, in UTF-8, and data-field cells as "_" or, with
 // `reverse_video`, as the cell in reverse video (a terminal's view of the
-// editor's highlight). One row at a time, so even a huge window needs little
-// memory.
-void render_layout(const formdraw::LayoutModel& model, bool reverse_video, std::ostream& out);
+// editor's highlight).
+void render_layout(const EditorPicture& picture, bool reverse_video, std::ostream& out);
 
 }  // namespace scrtool
 

@@ -4,7 +4,9 @@
 //                                   FILE:LINE:COLUMN: MESSAGE (or
 //                                   FILE:LINE: MESSAGE, column unknown)
 //   scrtool fmt FILE                the file as Save would write it
-//   scrtool render FILE             draw the form as text
+//   scrtool render [--text|--svg|--html] FILE
+//                                   draw the form as text, or as a picture
+//                                   of the editing window in SVG or HTML
 //
 // Status 0 when all is well, 1 when a layout has a problem, 2 for usage
 // errors and files that cannot be read.
@@ -30,7 +32,9 @@
 #include "platform/records/record_text.h"
 #include "platform/standard_streams.h"
 #include "platform/text/cp437.h"
+#include "tools/scrtool/editor_picture.h"
 #include "tools/scrtool/layout_render.h"
+#include "tools/scrtool/picture_writers.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ constexpr int kProblem = 1;
 constexpr int kTrouble = 2;
 
 constexpr const char* kUsage =
-    "scrtool check [--all] FILE... | scrtool fmt FILE | scrtool render FILE";
+    "scrtool check [--all] FILE... | scrtool fmt FILE | "
+    "scrtool render [--text|--svg|--html] FILE";
 
 constexpr const char* kHelp =
     "\n"
@@ -47,7 +52,10 @@ constexpr const char* kHelp =
     "                         prints FILE:LINE:COLUMN: MESSAGE for the first\n"
     "                         problem of each (every problem with --all)\n"
     "  fmt FILE               prints the file as formdraw's Save would write it\n"
-    "  render FILE            draws the form as text\n"
+    "  render [--text|--svg|--html] FILE\n"
+    "                         draws the form as text (--text, the default),\n"
+    "                         or the editing window as formdraw's layout\n"
+    "                         editor opens it, as an SVG image or HTML page\n"
     "\n"
     "Status 0 when all is well, 1 when a layout has a problem, 2 for usage\n"
     "errors and files that cannot be read.\n";
@@ -159,8 +167,10 @@ int check(const std::vector<std::string>& args) {
 }
 
 // fmt and render: one file that must load without a problem. They take no
-// option; "--" before the file lets its name start with '-'.
-bool load_one(const std::vector<std::string>& args, formdraw::LayoutModel& model, int* status) {
+// option; "--" before the file lets its name start with '-'. The file's name
+// goes to `file` when given.
+bool load_one(const std::vector<std::string>& args, formdraw::LayoutModel& model, int* status,
+              std::string* file = nullptr) {
   std::vector<std::string> files;
   bool options = true;
   for (const std::string& arg : args) {
@@ -177,6 +187,7 @@ bool load_one(const std::vector<std::string>& args, formdraw::LayoutModel& model
     *status = usage_error("expected one file");
     return false;
   }
+  if (file != nullptr) *file = files[0];
   switch (load(model, files[0], false, std::cerr)) {
     case Outcome::clean:
       return true;
@@ -201,11 +212,46 @@ int fmt(const std::vector<std::string>& args) {
   return kOk;
 }
 
+enum class Drawing { text, svg, html };
+
 int render(const std::vector<std::string>& args) {
+  // The drawing's option, taken out before load_one sees the rest.
+  std::optional<Drawing> drawing;
+  std::vector<std::string> rest;
+  bool options = true;
+  for (const std::string& arg : args) {
+    std::optional<Drawing> asked;
+    if (options && arg == "--") options = false;
+    if (options && arg == "--text") asked = Drawing::text;
+    if (options && arg == "--svg") asked = Drawing::svg;
+    if (options && arg == "--html") asked = Drawing::html;
+    if (!asked) {
+      rest.push_back(arg);
+    } else if (drawing && *drawing != *asked) {
+      return usage_error("render draws one of --text, --svg and --html");
+    } else {
+      drawing = asked;
+    }
+  }
   formdraw::LayoutModel model;
   int status = kOk;
-  if (!load_one(args, model, &status)) return status;
-  scrtool::render_layout(model, isatty(STDOUT_FILENO) == 1, std::cout);
+  std::string file;
+  if (!load_one(rest, model, &status, &file)) return status;
+  const scrtool::EditorPicture picture(model);
+  switch (drawing.value_or(Drawing::text)) {
+    case Drawing::text:
+      scrtool::render_layout(picture, isatty(STDOUT_FILENO) == 1, std::cout);
+      break;
+    case Drawing::svg:
+      scrtool::write_svg(picture, std::cout);
+      break;
+    case Drawing::html: {
+      // The page's title is the file's name, as a problem names it.
+      scrtool::write_html(picture, platform::cp437_to_utf8(platform::name_from_disk(file)),
+                          std::cout);
+      break;
+    }
+  }
   std::cout.flush();
   return std::cout ? kOk : kTrouble;
 }

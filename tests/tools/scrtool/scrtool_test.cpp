@@ -117,10 +117,15 @@ TEST(ScrtoolTest, UsageErrorsGiveOneLineAndStatusTwo) {
   TempDir tmp;
   tmp.write("a.scr", kSurname);
   const std::vector<std::vector<std::string>> cases = {
-      {},         {"frobnicate"},
-      {"check"},  {"check", "--quick", "a.scr"},
-      {"fmt"},    {"fmt", "a.scr", "a.scr"},
+      {},
+      {"frobnicate"},
+      {"check"},
+      {"check", "--quick", "a.scr"},
+      {"fmt"},
+      {"fmt", "a.scr", "a.scr"},
       {"render"},
+      {"render", "--svg", "a.scr", "--html"},
+      {"render", "--png", "a.scr"},
   };
   for (const auto& args : cases) {
     ProgramResult run = scrtool(tmp.path(), args);
@@ -187,16 +192,20 @@ TEST(ScrtoolTest, RenderDrawsTheForm) {
             "txtfield(2,9,5,\"\xAE\xDB long\")\r\n"  // cut at the window's edge
             "field(\"Surname\",str,3,-2,4)\r\n"
             "txtfield(9,0,3,\"out\")\r\n");
-  ProgramResult run = scrtool(tmp.path(), {"render", "f.scr"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "            \n"
-            "Id: ______  \n"
-            "         \xC2\xAB\xE2\x96\x88 \n"
-            "__          \n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"render", "f.scr"},
+                                               {"render", "--text", "f.scr"},
+                                               {"render", "f.scr", "--text", "--text"}}) {
+    ProgramResult run = scrtool(tmp.path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "            \n"
+              "Id: ______  \n"
+              "         \xC2\xAB\xE2\x96\x88 \n"
+              "__          \n");
+  }
 
   tmp.write("g.scr", "txtfield(0,0,1,\"x\")\r\n");
-  run = scrtool(tmp.path(), {"render", "g.scr"});  // no windowsize: 21 rows of 78
+  ProgramResult run = scrtool(tmp.path(), {"render", "g.scr"});  // no windowsize: 21 rows of 78
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 21);
   EXPECT_EQ(run.out.substr(0, 79), "x" + std::string(77, ' ') + "\n");
 }
