@@ -1,9 +1,9 @@
 // `mbxtool import` of a mailbox of 1,000,000 mailitem records with their
 // "To ID" keys, beside the sqlite3 command loading the same rows into an
-// empty mailbox in one transaction (an INSERT script); then mailcheck's
-// check path on the imported mailbox beside sqlite3's point query. All are
-// whole processes; the figures are medians of interleaved rounds, of wall
-// time and of the CPU time the process used.
+// empty mailbox in one transaction (an INSERT script, the rows with their
+// checksums); then mailcheck's check path on the imported mailbox beside
+// sqlite3's point query. All are whole processes; the figures are medians
+// of interleaved rounds, of wall time and of the CPU time the process used.
 //
 // The input files are built once in bench-data/ under the working
 // directory and kept for later runs.
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/mailbox/process_run.h"
+#include "platform/db/file/record_sums.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string record_of(long long i) {
 
 // The import text and the same rows as an INSERT script, built when missing.
 void make_inputs(const std::string& dir, long long records) {
-  if (std::filesystem::exists(dir + "/mail.sql") && std::filesystem::exists(dir + "/mail.end")) {
+  if (std::filesystem::exists(dir + "/mail.sql") && std::filesystem::exists(dir + "/mail.sums")) {
     return;
   }
   std::filesystem::create_directories(dir);
@@ -48,15 +49,16 @@ void make_inputs(const std::string& dir, long long records) {
   for (long long i = 0; i < records; ++i) {
     std::string record = record_of(i);
     text << record << " \"To ID\"=\"" << key_of(i) << "\"\r\n";
-    sql << "INSERT INTO records (id, chain, record) VALUES (" << i + 1 << ",'mailitem','" << record
-        << "');\nINSERT INTO keys (idx, key, record) VALUES (" << kToIdRow << ",'" << key_of(i)
-        << "'," << i + 1 << ");\n";
+    sql << "INSERT INTO records (id, chain, record, sum) VALUES (" << i + 1 << ",'mailitem','"
+        << record << "'," << platform::record_sum(i + 1, "mailitem", record)
+        << ");\nINSERT INTO keys (idx, key, record, sum) VALUES (" << kToIdRow << ",'" << key_of(i)
+        << "'," << i + 1 << "," << platform::key_sum(kToIdRow, key_of(i), i + 1) << ");\n";
   }
   text << "end(" << records << "," << records << ")\r\n";
   sql << "COMMIT;\n";
   sql.close();
   std::filesystem::rename(dir + "/mail.tmp", dir + "/mail.sql");
-  std::ofstream(dir + "/mail.end") << "mail.txt has its end line\n";
+  std::ofstream(dir + "/mail.sums") << "mail.txt has its end line, mail.sql the checksums\n";
 }
 
 struct Medians {

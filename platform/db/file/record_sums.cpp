@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -54,6 +55,23 @@ std::string_view text_of(sqlite3_value* value) {
   return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(value))};
 }
 
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint32_t crc32c_by_instruction(std::string_view bytes,
+                                                                 uint32_t crc) {
+  uint64_t wide = ~crc;
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);  // little-endian: the bytes in their order
+    wide = __builtin_ia32_crc32di(wide, word);
+  }
+  auto narrow = static_cast<uint32_t>(wide);
+  for (; n > 0; --n, ++p) narrow = __builtin_ia32_crc32qi(narrow, static_cast<unsigned char>(*p));
+  return ~narrow;
+}
+#endif
+
 void sql_record_sum(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int64(
       context, record_sum(sqlite3_value_int64(args[0]), text_of(args[1]), text_of(args[2])));
@@ -67,6 +85,14 @@ void sql_key_sum(sqlite3_context* context, int, sqlite3_value** args) {
 }  // namespace
 
 uint32_t crc32c(std::string_view bytes, uint32_t crc) {
+#if defined(__x86_64__)
+  static const bool has_instruction = __builtin_cpu_supports("sse4.2");
+  if (has_instruction) return crc32c_by_instruction(bytes, crc);
+#endif
+  return crc32c_by_tables(bytes, crc);
+}
+
+uint32_t crc32c_by_tables(std::string_view bytes, uint32_t crc) {
   crc = ~crc;
   const char* p = bytes.data();
   size_t n = bytes.size();

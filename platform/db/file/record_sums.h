@@ -10,8 +10,11 @@ struct sqlite3;
 
 namespace platform {
 
-// CRC-32C (Castagnoli) of `bytes`, continuing from `crc` (0 to start).
+// CRC-32C (Castagnoli) of `bytes`, continuing from `crc` (0 to start), by
+// the processor's CRC instruction where it has one.
 uint32_t crc32c(std::string_view bytes, uint32_t crc = 0);
+// The same by tables alone, as crc32c computes it on other processors.
+uint32_t crc32c_by_tables(std::string_view bytes, uint32_t crc = 0);
 
 // The checksum a database file keeps beside each record and each key,
 // over everything a damaged byte could change unseen: a record's place,

@@ -27,13 +27,31 @@ TEST(RecordSumsTest, Crc32cGivesThePublishedValues) {
     ascending += static_cast<char>(i);
     descending += static_cast<char>(31 - i);
   }
-  for (const Case& c : cases) EXPECT_EQ(crc32c(c.bytes), c.crc) << c.bytes.size();
-  EXPECT_EQ(crc32c(ascending), 0x46DD794Eu);
-  EXPECT_EQ(crc32c(descending), 0x113FDB5Cu);
-  for (size_t split = 0; split <= ascending.size(); ++split) {
-    EXPECT_EQ(crc32c(ascending.substr(split), crc32c(ascending.substr(0, split))),
-              crc32c(ascending))
-        << split;
+  for (auto sum : {crc32c, crc32c_by_tables}) {
+    for (const Case& c : cases) EXPECT_EQ(sum(c.bytes, 0), c.crc) << c.bytes.size();
+    EXPECT_EQ(sum(ascending, 0), 0x46DD794Eu);
+    EXPECT_EQ(sum(descending, 0), 0x113FDB5Cu);
+    for (size_t split = 0; split <= ascending.size(); ++split) {
+      EXPECT_EQ(sum(ascending.substr(split), sum(ascending.substr(0, split), 0)), sum(ascending, 0))
+          << split;
+    }
+  }
+}
+
+// The processor's instruction and the tables agree on every length and
+// every start of a text, whatever its bytes.
+TEST(RecordSumsTest, TheInstructionAndTheTablesAgree) {
+  std::string bytes;
+  uint32_t seed = 1;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245 + 12345;
+    bytes += static_cast<char>(seed >> 16);
+  }
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t size = 0; start + size <= bytes.size(); size += 7) {
+      const std::string_view piece = std::string_view(bytes).substr(start, size);
+      ASSERT_EQ(crc32c(piece, 0x1234), crc32c_by_tables(piece, 0x1234)) << start << " " << size;
+    }
   }
 }
 
