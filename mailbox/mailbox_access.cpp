@@ -1,8 +1,11 @@
 #include "mailbox/mailbox_access.h"
 
+#include <cstdio>
+
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/database_message.h"
 #include "platform/db/server_name.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
@@ -97,20 +100,21 @@ std::optional<std::string> MailboxAccess::find_mailbox() {
 }
 
 bool MailboxAccess::lan_check(const platform::FileName& path) {
+  database_ = database_file(path);
   try {
     db_.begin_transaction(dba, access_mode::read);
   } catch (const platform_error& e) {
     if (e.code() == platform::kDbNoLocking || e.code() == platform::kDbDiskFull) {
       tables_.dbindex.append(kNoLanRecord);
     } else {
-      database_error_box("LAN access problem!", e.code());
+      report("LAN access problem!", e);
     }
     return reopen(path);
   }
   try {
     db_.end_transaction(dba);
   } catch (const platform_error& e) {
-    database_error_box("End LAN check", e.code());
+    report("End LAN check", e);
     return reopen(path);
   }
   return true;
@@ -133,7 +137,7 @@ bool MailboxAccess::reopen(const platform::FileName& path) {
       db_.open_database(dba, database_file(path), platform::place::in_file);
     }
   } catch (const platform_error& e) {
-    return database_error_box("MailBox re-open failed!", e.code());
+    return report("MailBox re-open failed!", e);
   }
   return true;
 }
@@ -147,7 +151,7 @@ bool MailboxAccess::begin(access_mode mode, std::string_view operation) {
   try {
     db_.begin_transaction(dba, mode);
   } catch (const platform_error& e) {
-    return database_error_box(operation, e.code());
+    return report(operation, e);
   }
   tables_.set_abort_state(kTransactionBegun);
   return true;
@@ -167,10 +171,28 @@ bool MailboxAccess::end_trans() {
       tables_.aborts.remove_all();
       return true;
     }
-    return database_error_box("End Trans", e.code());
+    return report("End Trans", e);
   }
   tables_.aborts.remove_all();
   return true;
+}
+
+void MailboxAccess::note_failure(const std::string& database, const platform_error& error) {
+  // The codes of a call the program made out of turn (a selector or a
+  // transaction not open) tell nothing of the server.
+  static constexpr int kOwnCalls[] = {platform::kDbSelectorOpen, platform::kDbSelectorNotOpen,
+                                      platform::kDbNoTransaction, platform::kDbTransactionOpen};
+  for (int code : kOwnCalls) {
+    if (error.code() == code) return;
+  }
+  if (platform::is_server_name(database)) {
+    error_lines_.push_back(platform::database_error_line(database, error));
+  }
+}
+
+bool MailboxAccess::report(std::string_view operation, const platform_error& error) {
+  note_failure(database_, error);
+  return database_error_box(operation, error.code());
 }
 
 bool MailboxAccess::database_error_box(std::string_view operation, int code) {
@@ -236,6 +258,13 @@ bool MailboxAccess::close_mailbox() {
     platform_.beep();
   }
   return true;
+}
+
+void write_error_lines(std::string_view program, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+                 line.c_str());
+  }
 }
 
 }  // namespace mailbox

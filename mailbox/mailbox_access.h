@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mailbox/mailbox_tables.h"
+#include "platform/base/error.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_name.h"
 #include "platform/platform.h"
@@ -75,6 +77,14 @@ class MailboxAccess {
   // (Platform::waits_for_keys); waits for a key. Always false.
   bool database_error_box(std::string_view operation, int code);
 
+  // A failure of the mailbox `database` (its database name) that the user
+  // is told of in a box or a message: a server mailbox's also gets its line
+  // (database_error_line), with the server's reason that no box has room
+  // for, kept for the program to write to standard error when it ends.
+  void note_failure(const std::string& database, const platform::platform_error& error);
+  // Those lines, in the order of the failures.
+  const std::vector<std::string>& error_lines() const { return error_lines_; }
+
   // A text in a small box with a "Press any key" bar under it (an empty
   // bar when keys are not waited for), at that column and row; waits for a
   // key. Always true.
@@ -99,13 +109,22 @@ class MailboxAccess {
   bool begin(platform::access_mode mode, std::string_view operation);
   // The mailbox closed and opened again (lan_check).
   bool reopen(const platform::FileName& path);
+  // The failure noted (note_failure) and shown in the database error box.
+  bool report(std::string_view operation, const platform::platform_error& error);
 
   platform::Platform& platform_;
   platform::RecordDatabase& db_;
   MailboxTables& tables_;
   MailboxVariant variant_;
-  bool shared_ = false;  // opened by open_shared
+  bool shared_ = false;   // opened by open_shared
+  std::string database_;  // the mailbox of the LAN check, for note_failure
+  std::vector<std::string> error_lines_;
 };
+
+// Writes the lines of the failures noted (MailboxAccess::error_lines) to
+// standard error, each after the program's name, once the console is
+// given back.
+void write_error_lines(std::string_view program, const std::vector<std::string>& lines);
 
 }  // namespace mailbox
 

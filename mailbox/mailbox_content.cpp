@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mailbox/mailbox_schema.h"
+#include "platform/base/error_codes.h"
 #include "platform/records/record_text.h"
 
 namespace mailbox {
@@ -65,6 +66,29 @@ std::optional<std::string> first_content_problem(platform::RecordDatabase& db) {
     db.close_index(dba, index);
   }
   return std::nullopt;
+}
+
+bool keeps_check_from_looking(int code) {
+  switch (code) {
+    case platform::kDbFileNotFound:
+    case platform::kDbNameTooLong:
+    case platform::kDosPathNotFound:
+    case platform::kDosTooManyOpenFiles:
+    case platform::kDbAccessDenied:
+    case platform::kDbNotEnoughMemory:
+    case platform::kDbNotADatabase:
+    case platform::kDbLockNotObtained:
+    case platform::kDbServerUnreachable:
+    case platform::kDbServerLoginRefused:
+    case platform::kDbServerLinkLost:
+    case platform::kDbServerFailure:
+    case platform::kDbServerModuleMissing:
+    case platform::kDbServerCertificate:
+    case platform::kDbServerBadName:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace mailbox

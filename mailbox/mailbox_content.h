@@ -17,6 +17,12 @@ namespace mailbox {
 // record is the record database's own check (check_database).
 std::optional<std::string> first_content_problem(platform::RecordDatabase& db);
 
+// Whether an error raised while checking a mailbox keeps the check from
+// looking at it at all (not found, busy, no right to read it, a server that
+// cannot be reached or failed): the mailbox may be sound. Any other error
+// on the way is a finding about the mailbox.
+bool keeps_check_from_looking(int code);
+
 }  // namespace mailbox
 
 #endif  // MAILBOX_MAILBOX_CONTENT_H_

@@ -4,6 +4,7 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
+#include "platform/base/error_codes.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"
@@ -84,9 +85,11 @@ bool MailCheck::check() {
   if (!path) return false;
   const std::string user_id = tables_.find_miscell(mailbox::kSettingsKey)->user_id;
   if (!mailbox::MailboxAccess::mailbox_exists(*path)) return false;
+  const std::string name = mailbox::MailboxAccess::database_file(*path);
   try {
     access_.open_shared(*path);
-  } catch (const platform_error&) {
+  } catch (const platform_error& e) {
+    access_.note_failure(name, e);
     access_.mailbox_message("\nError in Mailbox!", 30, 6);
     return false;
   }
@@ -98,20 +101,23 @@ bool MailCheck::check() {
   platform::index_id to_id;
   try {
     to_id = db_.open_index(dba, mailbox::kToIdIndex);
-  } catch (const platform_error&) {
+  } catch (const platform_error& e) {
+    if (e.code() != platform::kDbNoSuchIndex) access_.note_failure(name, e);
     access_.mailbox_message("\n Mailbox empty!", 10, 4);
     return false;
   }
   try {
     if (!db_.first_key(dba, to_id) || !db_.find_key(dba, to_id, user_id)) return false;
-  } catch (const platform_error&) {
+  } catch (const platform_error& e) {
+    access_.note_failure(name, e);
     platform_.delay(1);
     return false;
   }
   platform_.write_text("   \xAE\xAE\xAE Mail waiting \xAF\xAF\xAF");
   try {
     db_.close_index(dba, to_id);
-  } catch (const platform_error&) {
+  } catch (const platform_error& e) {
+    access_.note_failure(name, e);
     platform_.delay(1);
     return false;
   }

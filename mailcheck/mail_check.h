@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mailbox/mailbox_access.h"
 #include "mailbox/mailbox_tables.h"
@@ -33,6 +34,9 @@ class MailCheck {
   bool main_sequence();
 
   const mailbox::MailboxTables& tables() const { return tables_; }
+  // The lines for standard error of the server failures shown on the way
+  // (MailboxAccess::error_lines).
+  const std::vector<std::string>& error_lines() const { return access_.error_lines(); }
 
  private:
   // The directories searched for vq-misc.cfg, ";"-separated.

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "mailbox/mailbox_access.h"
 #include "mailcheck/mail_check.h"
 #include "mailcheck/settings_dirs.h"
 #include "platform/base/command_line.h"
+#include "platform/base/scope_exit.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/name_charset.h"
@@ -44,11 +47,21 @@ int main(int argc, char** argv) {
   // The folder named comes in the locale's character set; the program keeps
   // names as code-page-437 text.
   for (std::string& arg : line.operands) arg = platform::name_from_disk(arg);
-  return platform::run_console_program(
-      "mailcheck", std::move(line.operands), [](platform::Platform& platform) {
+  std::vector<std::string> error_lines;
+  const int status = platform::run_console_program(
+      "mailcheck", std::move(line.operands), [&](platform::Platform& platform) {
         platform::RecordDatabase db;
         mailcheck::MailCheck check(platform, db, platform::program_path(),
                                    mailcheck::settings_dirs());
+        platform::ScopeExit keep_lines([&]() noexcept {
+          try {
+            error_lines = check.error_lines();
+          } catch (...) {
+            // Without memory for them the lines are lost; the boxes were shown.
+          }
+        });
         return check.main_sequence();
       });
+  mailbox::write_error_lines(name, error_lines);
+  return status;
 }

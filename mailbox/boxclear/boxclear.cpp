@@ -60,13 +60,15 @@ bool BoxClear::reset(const platform::FileName& path) {
     access_.mailbox_message("\n Mailbox not found!", 42, 6);
     return true;
   }
+  database_ = MailboxAccess::database_file(path);
   try {
-    db_.open_database_repair(dba, MailboxAccess::database_file(path), platform::place::in_file);
+    db_.open_database_repair(dba, database_, platform::place::in_file);
   } catch (const platform_error& e) {
     // Busy is not damaged: another station at work is no error.
     if (e.code() == platform::kDbLockNotObtained) {
       return stop_with("\n Mailbox in use!", kExitMailboxInUse);
     }
+    access_.note_failure(database_, e);
     if (e.code() == platform::kDbDamaged) return stop_with(kDamaged, kExitMailboxDamaged);
     access_.mailbox_message("\nError in Mailbox!", 30, 6);
     return false;
@@ -76,9 +78,9 @@ bool BoxClear::reset(const platform::FileName& path) {
   // The whole check first, only reading: a damaged mailbox is left as it
   // was found, byte for byte.
   if (!access_.begin_read()) return false;
-  const bool sound = mailbox_sound();
+  const Finding before = check_mailbox();
   if (!access_.end_trans()) return false;
-  if (!sound) return leave_damaged();
+  if (before != Finding::sound) return leave_unsound(before);
   if (!access_.begin_update()) return false;
 
   std::array<int, kMailboxIndexes.size()> selectors;
@@ -97,27 +99,32 @@ bool BoxClear::reset(const platform::FileName& path) {
   tables_.dbindex.append({kLastIndexesKey, selectors[3], selectors[4], selectors[5], kNoIndex});
 
   if (!access_.end_trans()) return false;
-  if (!mailbox_sound()) return leave_damaged();
+  if (const Finding after = check_mailbox(); after != Finding::sound) return leave_unsound(after);
   close();
   access_.mailbox_message("\n MailBox Reset.", 35, 5);
   platform_.set_cursor_shape(1, 8);
   return true;
 }
 
-bool BoxClear::mailbox_sound() {
+BoxClear::Finding BoxClear::check_mailbox() {
   try {
-    return db_.check_database(dba).empty() && !first_content_problem(db_);
-  } catch (const platform_error&) {
-    return false;
+    return db_.check_database(dba).empty() && !first_content_problem(db_) ? Finding::sound
+                                                                          : Finding::damaged;
+  } catch (const platform_error& e) {
+    if (!keeps_check_from_looking(e.code())) return Finding::damaged;
+    access_.note_failure(database_, e);
+    return Finding::unread;
   }
 }
 
-bool BoxClear::leave_damaged() {
+bool BoxClear::leave_unsound(Finding finding) {
   // Closed as found: a mark found set stays, so that the mailbox is not
   // taken for repaired.
   tables_.forget_mailbox();
   db_.abandon_database(dba);
-  return stop_with(kDamaged, kExitMailboxDamaged);
+  if (finding == Finding::damaged) return stop_with(kDamaged, kExitMailboxDamaged);
+  access_.mailbox_message("\nError in Mailbox!", 30, 6);
+  return false;
 }
 
 bool BoxClear::stop_with(const char* text, int status) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mailbox/mailbox_access.h"
 #include "mailbox/mailbox_tables.h"
@@ -67,15 +68,24 @@ class BoxClear {
   bool help_pages(std::string_view name);
 
   const MailboxTables& tables() const { return tables_; }
+  // The lines for standard error of the server failures shown on the way
+  // (MailboxAccess::error_lines).
+  const std::vector<std::string>& error_lines() const { return access_.error_lines(); }
 
  private:
   bool close_indexes_and_mailbox();
   // SQLite's integrity check, the record database's own and the content
   // check (mailbox_content.h) on the open mailbox; false when one finds a
   // problem or cannot run.
-  bool mailbox_sound();
-  // Closes the damaged mailbox as found and ends with "Mailbox damaged!".
-  bool leave_damaged();
+  enum class Finding { sound, damaged, unread };
+  // What the check of the open mailbox found: unread when an error kept it
+  // from looking (keeps_check_from_looking: no right to read, a server
+  // that failed), which says nothing of the mailbox.
+  Finding check_mailbox();
+  // Ends the reset after the check found `finding` (not sound): a damaged
+  // mailbox with "Mailbox damaged!", one that could not be read with
+  // "Error in Mailbox!"; either is closed as found.
+  bool leave_unsound(Finding finding);
   // Shows `text` and ends the program with `status`; true.
   bool stop_with(const char* text, int status);
   std::optional<std::string> read_help(std::string_view name);
@@ -87,6 +97,7 @@ class BoxClear {
   MailboxTables tables_;
   MailboxAccess access_;
   std::optional<int> status_;
+  std::string database_;  // the mailbox's database name, once found
 };
 
 }  // namespace mailbox

@@ -9,6 +9,7 @@
 
 #include "mailbox/boxclear/boxclear.h"
 #include "platform/base/command_line.h"
+#include "platform/base/scope_exit.h"
 #include "platform/db/record_database.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/pc_names.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     if (line.exit_status) return *line.exit_status;
   }
   std::optional<int> own_status;
+  std::vector<std::string> error_lines;
   int status = platform::run_console_program("boxclear", {}, [&](platform::Platform& platform) {
     platform::RecordDatabase db;
     // The current folder is the system's name, taken as it is; a name on
@@ -47,9 +49,17 @@ int main(int argc, char** argv) {
     mailbox::BoxClear boxclear(platform, db, platform::program_path(),
                                mailbox ? platform::FileName(*mailbox)
                                        : platform::FileName::on_disk(platform::absolute_path(".")));
+    platform::ScopeExit keep_lines([&]() noexcept {
+      try {
+        error_lines = boxclear.error_lines();
+      } catch (...) {
+        // Without memory for them the lines are lost; the boxes were shown.
+      }
+    });
     bool ok = boxclear.main_sequence();
     own_status = boxclear.status();
     return ok;
   });
+  mailbox::write_error_lines("boxclear", error_lines);
   return own_status.value_or(status);
 }

@@ -77,6 +77,8 @@
   CODE(kDbServerLoginRefused, 1351, "database server refused the login")          \
   CODE(kDbServerLinkLost, 1352, "link to the database server lost")               \
   CODE(kDbServerFailure, 1353, "database server failure")                         \
+  CODE(kDbServerCertificate, 1355, "TLS certificate check failed")                \
+  CODE(kDbServerBadName, 1356, "not a valid connection URI")                      \
   CODE(kDbServerModuleMissing, 1354, "server mailboxes need the package textforms-server")
 
 namespace platform {

@@ -39,8 +39,9 @@ inline constexpr int kUpdateMarkSet = 1;
 // - begin_read and begin_update begin a transaction of the back end (a
 //   read sees one state of the database throughout); commit ends it. A
 //   failure inside a transaction leaves it to be rolled back: commit raises
-//   when the transaction cannot be stored whole (a server that gave it up
-//   raises the code of the statement that failed), and the station then
+//   when an update cannot be stored whole (a server that gave it up raises
+//   the code of the statement that failed; the end of a read raises
+//   nothing, as a read stores nothing), and the station then
 //   calls rollback, which never raises and may be called without a
 //   transaction.
 // - write_mark is called outside a transaction only: it writes the mark in

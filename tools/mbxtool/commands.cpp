@@ -19,6 +19,7 @@
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/database_message.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server_name.h"
 #include "platform/records/record_text.h"
@@ -51,22 +52,8 @@ int error(std::ostream& err, const std::string& what) {
   return kError;
 }
 
-// The error line for a failure of the database `name`. A server mailbox is
-// named without its secrets, called a mailbox rather than a file, and the
-// line ends with the server's own reason.
 int database_error(std::ostream& err, const std::string& name, const platform::platform_error& e) {
-  const int code = e.code();
-  const bool server = platform::is_server_name(name);
-  std::string text = platform::error_text(code);
-  if (server && code == platform::kDbFileNotFound) text = "mailbox not found";
-  if (server && code == platform::kDbFileExists) text = "mailbox exists";
-  std::string line = platform::shown_database_name(name) + ": " +
-                     (text.empty() ? "database failure" : text) + " (error " +
-                     std::to_string(code) + ")";
-  if (server && !e.detail().empty() && e.detail() != platform::shown_database_name(name)) {
-    line += ": " + e.detail();
-  }
-  return error(err, line);
+  return error(err, platform::database_error_line(name, e));
 }
 
 std::string shown(const std::string& cp437_text) { return platform::cp437_to_utf8(cp437_text); }
@@ -254,34 +241,13 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
   return kOk;
 }
 
-// Errors that keep `check` from looking at the file at all; any other
-// error on the way is a finding about the file.
-bool cannot_look(int code) {
-  switch (code) {
-    case platform::kDbFileNotFound:
-    case platform::kDbNameTooLong:
-    case platform::kDosPathNotFound:
-    case platform::kDosTooManyOpenFiles:
-    case platform::kDbAccessDenied:
-    case platform::kDbNotEnoughMemory:
-    case platform::kDbNotADatabase:
-    case platform::kDbLockNotObtained:
-    case platform::kDbServerUnreachable:
-    case platform::kDbServerLoginRefused:
-    case platform::kDbServerLinkLost:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string finding(const platform::platform_error& e) {
+std::string finding(const std::string& name, const platform::platform_error& e) {
   if (e.code() == platform::kDbSeveralNames) {
     return "the mailbox has more than one name (hard links), so that recovery after a crash "
            "could undo committed mail: copy it to a new file and move that over every name";
   }
-  std::string text = platform::error_text(e.code());
-  text = (text.empty() ? "database failure" : text) + " (error " + std::to_string(e.code()) + ")";
+  std::string text =
+      platform::database_error_text(name, e.code()) + " (error " + std::to_string(e.code()) + ")";
   return e.detail().empty() ? text : text + ": " + e.detail();
 }
 
@@ -302,8 +268,8 @@ std::vector<std::string> findings(const std::string& name, bool* lacks_checksums
     if (lacks_checksums != nullptr) *lacks_checksums = db.lacks_checksums(dba);
     session.finish();
   } catch (const platform::platform_error& e) {
-    if (cannot_look(e.code())) throw;
-    problems.push_back(finding(e));
+    if (mailbox::keeps_check_from_looking(e.code())) throw;
+    problems.push_back(finding(name, e));
   }
   return problems;
 }

@@ -77,13 +77,33 @@ std::string schema_from_options(const std::string& options) {
 std::string one_line(std::string_view message) {
   std::string out;
   for (char c : message) {
-    if (c == '\n') {
+    if (c == '\n' || c == '\t') {
       if (!out.empty() && out.back() != ' ') out += ' ';
     } else {
       out += c;
     }
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// libpq's reason for a URI it cannot read, without what it quotes of the
+// URI, which may be a password or hold one: a quotation is kept only when
+// it is a character or two ("]"), too short for a secret.
+std::string without_quotations(const std::string& reason) {
+  std::string out;
+  for (size_t at = 0; at < reason.size();) {
+    const size_t open = reason.find('"', at);
+    const size_t close = open == std::string::npos ? open : reason.find('"', open + 1);
+    if (close == std::string::npos) {
+      out += reason.substr(at, open == std::string::npos ? open : open - at);
+      break;
+    }
+    out += reason.substr(at, open - at);
+    if (close - open <= 3) out += reason.substr(open, close - open + 1);
+    at = close + 1;
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == ':')) out.pop_back();
   return out;
 }
 
@@ -122,7 +142,8 @@ LoginError login_error(std::string message) {
 
 // Raises what a failed login means: busy (1332) for a server that turns
 // the login away for now (too many clients, a role's or a database's
-// connection limit, 53300; starting up, 57P03), refused (1351) for any
+// connection limit, 53300; starting up, 57P03), 1355 for a certificate
+// that failed its check, refused (1351) for any
 // other answer of the server, unreachable (1350) without one. A server
 // that could not be reached or refused is not tried again for a while
 // (server_wait.h); a busy one is, by the caller.
@@ -130,6 +151,11 @@ LoginError login_error(std::string message) {
   LoginError error = login_error(libpq_message);
   if (error.sqlstate == "53300" || error.sqlstate == "57P03") {
     throw platform_error(kDbLockNotObtained, error.message);
+  }
+  // A certificate that did not pass its check (the server's, or ours): no
+  // answer of the server, but no server out of reach either.
+  if (error.sqlstate.empty() && error.message.find("certificate") != std::string::npos) {
+    throw platform_error(kDbServerCertificate, error.message);
   }
   platform_error failure(error.sqlstate.empty() ? kDbServerUnreachable : kDbServerLoginRefused,
                          error.message);
@@ -189,14 +215,9 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
   char* error = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(uri.c_str(), &error);
   if (parsed == nullptr) {
-    // libpq's reason may quote the URI or a part of it, password and all:
-    // only the words before the first quotation are kept.
-    std::string detail = error != nullptr ? one_line(error) : "";
-    detail = detail.substr(0, detail.find('"'));
-    while (!detail.empty() && (detail.back() == ' ' || detail.back() == ':')) detail.pop_back();
-    detail = "not a connection URI" + (detail.empty() ? "" : ": " + detail);
+    std::string detail = without_quotations(error != nullptr ? one_line(error) : "");
     PQfreemem(error);
-    throw platform_error(kDbServerUnreachable, detail);
+    throw platform_error(kDbServerBadName, detail);
   }
   std::map<std::string, std::string> settings;
   for (PQconninfoOption* option = parsed; option->keyword != nullptr; ++option) {
@@ -276,7 +297,31 @@ std::string ServerConnection::identifier(std::string_view name) const {
   return out;
 }
 
-void ServerConnection::fail(pg_result* result) const {
+std::string ServerConnection::needed_right(const std::string& sql, std::string_view message) const {
+  constexpr std::string_view kDenied = "permission denied for ";
+  if (!message.starts_with(kDenied)) return "a right the statement needs";
+  message.remove_prefix(kDenied.size());
+  const std::string_view kind = message.substr(0, message.find(' '));
+  const std::string object(message.substr(std::min(message.size(), kind.size() + 1)));
+  if (kind == "schema")
+    return (sql.starts_with("CREATE ") ? "CREATE" : "USAGE") + (" on schema " + object);
+  if (kind == "database") return "CREATE on database " + object;
+  if (kind == "sequence") return "USAGE on sequence " + schema_ + "." + object;
+  if (kind != "table") return "a right on " + std::string(message);
+  // The table the statement changes needs the change's right; every other
+  // table it names, SELECT.
+  const std::string table = identifier(schema_) + "." + object;
+  auto changes = [&](const char* verb) { return sql.find(verb + table) != std::string::npos; };
+  const bool copied_in = changes("COPY ") && sql.find(" FROM STDIN") != std::string::npos;
+  std::string right = changes("INSERT INTO ") || copied_in ? "INSERT"
+                      : changes("UPDATE ")                 ? "UPDATE"
+                      : changes("DELETE FROM ")            ? "DELETE"
+                                                           : "SELECT";
+  if (right != "SELECT" && sql.find(" RETURNING ") != std::string::npos) right += " and SELECT";
+  return right + " on " + schema_ + "." + object;
+}
+
+void ServerConnection::fail(pg_result* result, const std::string& sql) const {
   const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary =
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -284,6 +329,10 @@ void ServerConnection::fail(pg_result* result) const {
   std::string detail = primary != nullptr && state != nullptr
                            ? std::string(primary) + " (SQLSTATE " + state + ")"
                            : one_line(PQerrorMessage(conn_));
+  if (primary != nullptr && state != nullptr && std::string_view(state) == "42501") {
+    detail = "permission denied (" + std::string(PQuser(conn_)) + " needs " +
+             needed_right(sql, primary) + "): " + detail;
+  }
   // Only the server's own errors carry a state; libpq's (a link that broke,
   // an answer that never came) do not. The fields go with the result.
   const int code = PQstatus(conn_) == CONNECTION_BAD || state == nullptr
@@ -310,18 +359,18 @@ ServerConnection::Result ServerConnection::run(const std::string& sql,
   if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
   bool sent = PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(),
                                 values.data(), lengths.data(), formats.data(), 1) == 1;
-  return answer(sent);
+  return answer(sent, sql);
 }
 
 ServerConnection::Result ServerConnection::script(const std::string& sql) {
   if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
-  return answer(PQsendQuery(conn_, sql.c_str()) == 1);
+  return answer(PQsendQuery(conn_, sql.c_str()) == 1, sql);
 }
 
-ServerConnection::Result ServerConnection::answer(bool sent) {
+ServerConnection::Result ServerConnection::answer(bool sent, const std::string& sql) {
   pg_result* result = sent ? last_result() : nullptr;
   ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, sql);
   return Result(result);
 }
 
@@ -359,7 +408,7 @@ pg_result* ServerConnection::last_result() {
 int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data) {
   if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
   pg_result* result = PQsendQuery(conn_, sql.c_str()) == 1 ? last_result() : nullptr;
-  if (result == nullptr || PQresultStatus(result) != PGRES_COPY_IN) fail(result);
+  if (result == nullptr || PQresultStatus(result) != PGRES_COPY_IN) fail(result, sql);
   PQclear(result);
   // Sent in parts of a size libpq's buffer takes without growing far.
   constexpr size_t kPart = 1 << 20;
@@ -371,7 +420,7 @@ int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data)
   if (PQputCopyEnd(conn_, sent ? nullptr : "rows not sent") != 1) sent = false;
   // The statement's result, awaited as every answer is.
   result = last_result();
-  if (result == nullptr || PQresultStatus(result) != PGRES_COMMAND_OK) fail(result);
+  if (result == nullptr || PQresultStatus(result) != PGRES_COMMAND_OK) fail(result, sql);
   Result done(result);
   if (!sent) throw platform_error(kDbServerLinkLost, one_line(PQerrorMessage(conn_)));
   return std::strtoll(PQcmdTuples(result), nullptr, 10);

@@ -13,10 +13,15 @@ struct pg_result;
 namespace platform {
 
 // One connection to the database server (libpq). Every failure raises
-// platform_error: 1350 when the server cannot be reached, 1351 when it
-// refuses the login, 1332 when it turns the login away for now (too many
-// clients, a connection limit, starting up), 1352 when the link is lost, or the record database's
-// code for the server's error (server_failure_code).
+// platform_error: 1356 for a name that is no connection URI, 1350 when the
+// server cannot be reached, 1355 when a TLS certificate does not pass its
+// check, 1351 when the server refuses the login, 1332 when it turns the
+// login away for now (too many clients, a connection limit, starting up),
+// 1352 when the link is lost, or the record database's code for the
+// server's error (server_failure_code). The detail is libpq's reason, or
+// the server's own message and SQLSTATE; for a right the role lacks
+// (42501) it first says which right the statement needed:
+// "permission denied (mail needs SELECT on mailbox.keys): ...".
 //
 // Statements are fixed texts with the schema's quoted name put in; every
 // value goes in as a bound parameter.
@@ -94,9 +99,13 @@ class ServerConnection {
 
  private:
   void connect(const char* const* keywords, const char* const* values);
-  Result answer(bool sent);
+  Result answer(bool sent, const std::string& sql);
   pg_result* last_result();
-  [[noreturn]] void fail(pg_result* result) const;
+  // `sql`: the statement that failed.
+  [[noreturn]] void fail(pg_result* result, const std::string& sql) const;
+  // The right the statement `sql` needed that the server's `message` says
+  // was missing ("SELECT on mailbox.keys").
+  std::string needed_right(const std::string& sql, std::string_view message) const;
 
   std::string uri_;
   pg_conn* conn_ = nullptr;

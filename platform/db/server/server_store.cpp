@@ -106,7 +106,7 @@ ServerConnection::Result ServerStore::run(const std::string& sql,
     return link_->connection().run(sql, params);
   } catch (const platform_error& e) {
     // The server has given the transaction up; it may only be rolled back.
-    if (in_transaction_ && !failure_) failure_ = e.code();
+    if (in_transaction_ && !failure_) failure_ = e;
     throw;
   }
 }
@@ -115,7 +115,7 @@ void ServerStore::copy_in(const std::string& sql, const std::string& data) {
   try {
     link_->connection().copy_in(sql, data);
   } catch (const platform_error& e) {
-    if (in_transaction_ && !failure_) failure_ = e.code();
+    if (in_transaction_ && !failure_) failure_ = e;
     throw;
   }
 }
@@ -162,14 +162,29 @@ void ServerStore::ended() {
 }
 
 void ServerStore::commit(bool clear_mark) {
-  if (failure_) throw platform_error(*failure_, "transaction failed");
+  if (failure_ && reading_) {
+    // A read stores nothing: its end is the same whether or not one of
+    // its statements failed (that one raised when it did).
+    rollback();
+    return;
+  }
+  if (failure_) {
+    throw platform_error(failure_->code(), "transaction failed: " + failure_->detail());
+  }
   if (clear_mark) set_mark(false);
   if (bulk_rows_ >= kAnalyzeAfterRows) {
     run("ANALYZE " + table("records") + ", " + table("keys"));
   }
-  auto commit = link_->connection().run("COMMIT");
-  ended();
-  if (commit.command() != "COMMIT") throw platform_error(kDbServerFailure, "rolled back");
+  try {
+    auto commit = link_->connection().run("COMMIT");
+    ended();
+    if (commit.command() != "COMMIT") throw platform_error(kDbServerFailure, "rolled back");
+  } catch (const platform_error& e) {
+    // The server may have stored the update before the link went: only
+    // its answer was lost. Whoever repeats the change must look first.
+    if (e.code() != kDbServerLinkLost || reading_) throw;
+    throw platform_error(kDbServerLinkLost, std::string(kChangeMayBeStored) + ": " + e.detail());
+  }
 }
 
 // Also after a transaction that could not begin: a shared station then
@@ -238,7 +253,7 @@ void ServerStore::add_keys(int64_t index, const std::vector<KeyEntry>& keys) {
   } catch (const platform_error& e) {
     const bool refused = e.code() == kDbNoSuchRecord || e.code() == kDbServerFailure;
     if (!refused) {
-      if (in_transaction_ && !failure_) failure_ = e.code();
+      if (in_transaction_ && !failure_) failure_ = e;
       throw;
     }
     if (in_transaction_) run("ROLLBACK TO SAVEPOINT add_keys");

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/db/db_types.h"
 #include "platform/db/server/server_connection.h"
 #include "platform/db/server/server_link.h"
@@ -25,8 +26,9 @@ namespace platform {
 // Each transaction begins with its lock (ServerLocks::begin): a read one
 // is read-only, an update one the exclusive holder's. Outside a
 // transaction each statement commits on its own. Once a statement inside a transaction failed the
-// server has given the transaction up: commit raises that statement's code. So statements that
-// merely find a name taken or a record missing are written not to fail (1323, 1324).
+// server has given the transaction up: the commit of an update raises that statement's code and
+// reason, that of a read (which stores nothing) just ends it. So statements that merely find a
+// name taken or a record missing are written not to fail (1323, 1324).
 class ServerStore : public Store {
  public:
   // `shared`: the mailbox is open shared, and the connection is let go of
@@ -101,11 +103,16 @@ class ServerStore : public Store {
   bool shared_;
   std::chrono::milliseconds idle_more_{0};
   bool in_transaction_ = false;
-  int64_t bulk_rows_ = 0;        // rows this transaction added in bulk
-  bool reading_ = false;         // the transaction is a read
-  bool read_something_ = false;  // a statement ran in it
-  std::optional<int> failure_;   // the code that failed the transaction
+  int64_t bulk_rows_ = 0;                  // rows this transaction added in bulk
+  bool reading_ = false;                   // the transaction is a read
+  bool read_something_ = false;            // a statement ran in it
+  std::optional<platform_error> failure_;  // what failed the transaction
 };
+
+// The start of the detail of a 1352 raised by the commit of an update:
+// the link went after COMMIT was sent, so the change may be stored.
+inline constexpr char kChangeMayBeStored[] =
+    "the change may have been stored; check before you repeat it";
 
 // Raises 7002 when the connection's schema holds none of a mailbox's
 // tables, 1340 when some are missing, 1326 when the marks are not ours;

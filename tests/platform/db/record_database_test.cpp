@@ -758,14 +758,22 @@ TEST_F(RecordDatabaseServerTest, ServerThatCannotBeHadGivesItsOwnCodes) {
       {"unknown user", server_.uri("user=nobody_here"), kDbServerLoginRefused},
       {"unknown database", uri_.substr(0, uri_.find('?')) + "_gone?host=" + shared_server_dir(),
        kDbServerLoginRefused},
-      {"not a URI", "postgresql://[::1", kDbServerUnreachable},
+      {"not a URI", "postgresql://[::1", kDbServerBadName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(raised([&] { db_.open_database(dba, c.uri, place::in_file); }), c.code);
     EXPECT_EQ(raised([&] { db_.create_database(dba, c.uri, place::in_file); }), c.code);
-    // A shared open shows it with its first transaction, as a file system
-    // without locking does.
+    // A shared open shows a server it cannot have with its first
+    // transaction, as a file system without locking does; a name that can
+    // never work, at once.
+    if (c.code == kDbServerBadName) {
+      EXPECT_EQ(raised([&] {
+                  db_.open_database_shared(dba, c.uri, access_mode::read, deny_mode::denynone);
+                }),
+                c.code);
+      continue;
+    }
     db_.open_database_shared(dba, c.uri, access_mode::read, deny_mode::denynone);
     EXPECT_EQ(raised([&] { db_.begin_transaction(dba, access_mode::read); }), c.code);
     db_.close_database(dba);
