@@ -197,6 +197,19 @@ TEST_F(MbxtoolTest, InfoAsJsonForScripts) {
   EXPECT_THAT(fails({"info", path_, "--xml"}), StartsWith("mbxtool: usage: mbxtool info"));
 }
 
+// A new mailbox has nothing to upgrade: a file has its checksums from the
+// start, a server keeps its own; and it is checked, unchanged, all the same.
+TEST_P(MbxtoolBackendTest, ANewMailboxHasNothingToUpgrade) {
+  ok({"create", name_});
+  ok({"add", name_, "mailitem(\"m1\",\"a\",\"\",\"\",\"\",\"\")", "To ID=B100"});
+  EXPECT_EQ(ok({"upgrade", name_}),
+            server_ ? "nothing to do: a server mailbox keeps checksums of its own\n"
+                    : "nothing to do: the mailbox has its checksums already\n");
+  EXPECT_EQ(ok({"check", name_}), "ok\n");
+  EXPECT_EQ(fails({"upgrade", dir_ / "none.mbx"}),
+            "mbxtool: " + (dir_ / "none.mbx") + ": file not found (error 7002)\n");
+}
+
 TEST_P(MbxtoolBackendTest, MarkLeavesTheFileAsAnInterruptedChangeDoes) {
   ok({"create", name_});
   ok({"mark", name_});
