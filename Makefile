@@ -18,7 +18,7 @@ MAILCHECK_NAME ?= mailcheck
 BUILD_PACKAGES := g++ make cmake pkg-config libncurses-dev libsqlite3-dev libpq-dev
 TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql pgbouncer tmux screen locales \
                   man-db jq bash-completion librsvg2-bin chromium libpng-dev fonts-dejavu-core
-BENCH_PACKAGES := libbenchmark-dev sqlite3
+BENCH_PACKAGES := libbenchmark-dev sqlite3 strace
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := build-essential debhelper dpkg-dev lintian
 

@@ -11,3 +11,16 @@ add_bench(server_check_bench mailcheck/server_check_bench.cpp LIBS platform_file
 target_compile_definitions(server_check_bench PRIVATE
   TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh")
 add_dependencies(server_check_bench mailcheck_probe mbxtool)
+
+# A server mail check's socket writes and time beside a minimal libpq client
+# (one connection, one query), and 300 checks at once against a server of
+# max_connections=100, directly and through pgbouncer in transaction mode
+# (server and pooler started for the run).
+find_package(PostgreSQL REQUIRED)
+add_executable(minimal_pq_check mailcheck/minimal_pq_check.cpp)
+target_link_libraries(minimal_pq_check PRIVATE PostgreSQL::PostgreSQL)
+add_bench(server_storm_bench mailcheck/server_storm_bench.cpp LIBS platform_files)
+target_compile_definitions(server_storm_bench PRIVATE
+  TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh"
+  TEXTFORMS_POOLER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pgbouncer.sh")
+add_dependencies(server_storm_bench mailcheck_probe minimal_pq_check mbxtool)

@@ -3,6 +3,7 @@
 #   pg-server.sh start DIR   a new cluster in DIR/data, listening only on the
 #                            Unix socket in DIR, no fsync; DIR is made anew
 #   pg-server.sh stop DIR    stops it at once and removes DIR
+# TEXTFORMS_PG_MAX_CONNECTIONS sets max_connections (60 unless set).
 # The server runs as the `postgres` user when started by root (it refuses
 # root); its superuser is named after the user who starts it, with trust
 # for local connections, so the tests log in without a password.
@@ -31,7 +32,7 @@ case "$action" in
     as_server "$bin/initdb" -D "$dir/data" -U "$(id -un)" --auth=trust -E UTF8 --locale=C \
       --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
-      "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=60" \
+      "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=${TEXTFORMS_PG_MAX_CONNECTIONS:-60}" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     ;;
   stop) stop ;;
