@@ -175,6 +175,10 @@ std::optional<Store::Summed> RecordDatabase::add_checksums(database_id db) {
 
 bool RecordDatabase::lacks_checksums(database_id db) { return file(db).lacks_checksums(); }
 
+std::optional<Store::ServerSchema> RecordDatabase::server_schema(database_id db) {
+  return file(db).server_schema();
+}
+
 bool RecordDatabase::update_mark_set(database_id db) { return file(db).update_mark_set(); }
 
 void RecordDatabase::set_update_mark(database_id db) { file(db).set_update_mark(); }

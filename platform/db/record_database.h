@@ -153,6 +153,9 @@ class RecordDatabase {
   std::optional<Store::Summed> add_checksums(database_id db);
   // Whether add_checksums would give any.
   bool lacks_checksums(database_id db);
+  // A server mailbox's schema and what named it (Store::server_schema);
+  // nothing for a file.
+  std::optional<Store::ServerSchema> server_schema(database_id db);
   bool update_mark_set(database_id db);
   // Sets the update mark of a database opened alone, as a station that
   // dies in the middle of an update leaves it (Station::set_update_mark).

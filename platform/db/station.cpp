@@ -255,6 +255,11 @@ bool Station::lacks_checksums() {
   return store().lacks_checksums();
 }
 
+std::optional<Store::ServerSchema> Station::server_schema() {
+  store().ready();
+  return store().server_schema();
+}
+
 void Station::set_update_mark() {
   if (transaction_) throw platform_error(kDbTransactionOpen);
   store().ready();

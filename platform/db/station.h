@@ -90,6 +90,7 @@ class Station {
   // A change (see before_change): Store::add_checksums.
   std::optional<Store::Summed> add_checksums();
   bool lacks_checksums();
+  std::optional<Store::ServerSchema> server_schema();
   bool update_mark_set();
   // Sets the update mark, outside a transaction, as a station that dies in
   // the middle of an update leaves it; closing leaves it set. For drills.

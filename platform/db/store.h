@@ -133,6 +133,14 @@ class Store {
   virtual std::optional<Summed> add_checksums() { return std::nullopt; }
   // Whether add_checksums would sum anything; in any transaction.
   virtual bool lacks_checksums() { return false; }
+
+  // The schema a server mailbox lives in, and what named it: "URI",
+  // "service file", "PGOPTIONS" or "default". Nothing for a file.
+  struct ServerSchema {
+    std::string name;
+    std::string origin;
+  };
+  virtual std::optional<ServerSchema> server_schema() { return std::nullopt; }
 };
 
 // Inline, as every back end's library and module has its own copy of the

@@ -153,10 +153,10 @@ int keys(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return kOk;
 }
 
-// A text as a JSON string, in UTF-8.
-std::string json_string(const std::string& cp437_text) {
+// A UTF-8 text as a JSON string.
+std::string json_utf8(const std::string& text) {
   std::string json = "\"";
-  for (char c : shown(cp437_text)) {
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       json += '\\';
@@ -172,10 +172,21 @@ std::string json_string(const std::string& cp437_text) {
   return json + "\"";
 }
 
+// A text of the mailbox's code page as a JSON string.
+std::string json_string(const std::string& cp437_text) { return json_utf8(shown(cp437_text)); }
+
+// What named a server mailbox's schema, as info says it.
+std::string schema_origin(const std::string& origin) {
+  if (origin == "default") return "the default";
+  if (origin == "PGOPTIONS") return "from PGOPTIONS";
+  return "from the " + origin;
+}
+
 // What info reports, in the mailbox's order: indexes by name, then the
 // three record kinds of a mailbox followed by any other chains.
 struct MailboxInfo {
   bool marked = false;
+  std::optional<platform::Store::ServerSchema> schema;
   std::vector<std::pair<std::string, int64_t>> index_keys;
   std::vector<std::pair<std::string, int64_t>> record_counts;
 };
@@ -183,6 +194,7 @@ struct MailboxInfo {
 MailboxInfo read_info(RecordDatabase& db) {
   MailboxInfo info;
   info.marked = db.update_mark_set(dba);
+  info.schema = db.server_schema(dba);
   for (const std::string& name : db.index_names(dba)) {
     platform::index_id index = db.open_index(dba, name);
     info.index_keys.emplace_back(name, db.count_keys(dba, index));
@@ -213,6 +225,10 @@ void write_json(const MailboxInfo& info, std::ostream& out) {
   object(info.index_keys);
   out << ", \"records\": ";
   object(info.record_counts);
+  if (info.schema) {
+    out << ", \"schema\": " << json_utf8(info.schema->name)
+        << ", \"schema_from\": " << json_utf8(info.schema->origin);
+  }
   out << "}\n";
 }
 
@@ -223,6 +239,10 @@ void write_prose(const MailboxInfo& info, std::ostream& out) {
   }
   for (const auto& [chain, count] : info.record_counts) {
     out << shown(chain) << ": " << plural(count, "record") << "\n";
+  }
+  if (info.schema) {
+    out << "schema: " << json_utf8(info.schema->name) << " (" << schema_origin(info.schema->origin)
+        << ")\n";
   }
 }
 

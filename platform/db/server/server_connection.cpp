@@ -224,6 +224,7 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
     if (option->val != nullptr) settings[option->keyword] = option->val;
   }
   PQconninfoFree(parsed);
+  const bool uri_options = settings.count("options") != 0;
   for (const DefaultSetting& setting : kDefaultSettings) {
     if (settings.count(setting.keyword) == 0) settings[setting.keyword] = setting.value;
   }
@@ -254,6 +255,13 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
     PQconninfoFree(effective);
   }
   schema_ = schema_from_options(options);
+  // libpq takes the options from the URI when it has them, else from a
+  // service file, else from PGOPTIONS.
+  const char* environment = std::getenv("PGOPTIONS");
+  schema_origin_ = options.find("search_path=") == std::string::npos  ? "default"
+                   : uri_options                                      ? "URI"
+                   : environment != nullptr && options == environment ? "PGOPTIONS"
+                                                                      : "service file";
 }
 
 // libpq's asynchronous connection, polled within the wait limit. Its

@@ -76,6 +76,8 @@ class ServerConnection {
   // option in effect (the URI's, a service file's or PGOPTIONS'), else
   // "mailbox".
   const std::string& schema() const { return schema_; }
+  // What named the schema: "URI", "service file", "PGOPTIONS" or "default".
+  const std::string& schema_origin() const { return schema_origin_; }
   // `name` quoted for a statement (PQescapeIdentifier).
   std::string identifier(std::string_view name) const;
 
@@ -111,6 +113,7 @@ class ServerConnection {
   pg_conn* conn_ = nullptr;
   bool silent_ = false;  // given up for not answering
   std::string schema_;
+  std::string schema_origin_;
 };
 
 // The record database's code for a server error (SQLSTATE).

@@ -134,6 +134,11 @@ void ServerStore::set_mark(bool set) {
 
 void ServerStore::write_mark(bool set) { set_mark(set); }
 
+std::optional<Store::ServerSchema> ServerStore::server_schema() {
+  const ServerConnection& connection = link_->connection();
+  return ServerSchema{connection.schema(), connection.schema_origin()};
+}
+
 void ServerStore::begin_read() {
   failure_.reset();
   bulk_rows_ = 0;

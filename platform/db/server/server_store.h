@@ -39,6 +39,7 @@ class ServerStore : public Store {
   // An update is one transaction of the server: nothing of it is stored
   // unless all of it is.
   bool keeps_update_mark() const override { return false; }
+  std::optional<ServerSchema> server_schema() override;
 
   bool mark() override;
   void write_mark(bool set) override;

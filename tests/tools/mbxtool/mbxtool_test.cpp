@@ -132,12 +132,13 @@ TEST_P(MbxtoolBackendTest, AddStoresTheRecordAndItsKeys) {
   EXPECT_EQ(ok({"keys", name_, "To ID"}), "B100\nR897\nR897\n");
   EXPECT_EQ(ok({"keys", name_, "Surname"}), "Müller\n");
   EXPECT_EQ(ok({"keys", name_, "User ID"}), "key=with=equals\n");
-  EXPECT_THAT(
-      lines(ok({"info", name_})),
-      ElementsAre("update mark: clear", "index \"MailSystem\": 1 key", "index \"User ID\": 1 key",
-                  "index \"Surname\": 1 key", "index \"From ID\": 1 key",
-                  "index \"MailName\": 0 keys", "index \"To ID\": 3 keys", "mailsys: 1 record",
-                  "mailuser: 1 record", "mailitem: 2 records"));
+  std::vector<std::string> info = {"update mark: clear",       "index \"MailSystem\": 1 key",
+                                   "index \"User ID\": 1 key", "index \"Surname\": 1 key",
+                                   "index \"From ID\": 1 key", "index \"MailName\": 0 keys",
+                                   "index \"To ID\": 3 keys",  "mailsys: 1 record",
+                                   "mailuser: 1 record",       "mailitem: 2 records"};
+  if (server_) info.push_back("schema: \"mailbox\" (the default)");  // a server's alone
+  EXPECT_EQ(lines(ok({"info", name_})), info);
   EXPECT_EQ(ok({"check", name_}), "ok\n");
 
   // Stored in code page 437 and in the record text the writer writes.
@@ -723,7 +724,8 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   EXPECT_EQ(ok({"copy", path_, server.uri()}),
             "copied 4 records and 5 keys to " + server.uri() + "\n");
   EXPECT_EQ(ok({"export", server.uri()}), original);
-  EXPECT_EQ(ok({"info", server.uri()}), info);
+  const std::string on_server = info + "schema: \"mailbox\" (the default)\n";
+  EXPECT_EQ(ok({"info", server.uri()}), on_server);
   const std::string back = dir_ / "back.mbx";
   EXPECT_EQ(ok({"copy", server.uri(), back}), "copied 4 records and 5 keys to " + back + "\n");
   EXPECT_EQ(ok({"export", back}), original);
@@ -736,7 +738,7 @@ TEST_F(MbxtoolTest, CopyMovesAMailboxToTheServerAndBack) {
   EXPECT_THAT(fails({"copy", path_, server.uri()}), HasSubstr("mailbox exists (error 7080)"));
   EXPECT_THAT(fails({"copy", path_, back}), HasSubstr("file exists (error 7080)"));
   EXPECT_EQ(ok({"export", server.uri()}), original);
-  EXPECT_EQ(ok({"info", server.uri()}), info);
+  EXPECT_EQ(ok({"info", server.uri()}), on_server);
   EXPECT_EQ(ok({"export", back}), original);
 }
 
@@ -874,6 +876,46 @@ TEST_F(MbxtoolTest, AFailedImportIntoAServerLeavesNoMailboxAndNoMark) {
     EXPECT_THAT(ok({"info", empty.uri()}), StartsWith("update mark: clear\n"));
     if (c.role) empty.sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
   }
+}
+
+// info of a server mailbox names the schema it used and what named it, in
+// libpq's order: the URI's options, else a service file's, else PGOPTIONS;
+// without a search_path in them, the default.
+TEST_F(MbxtoolTest, InfoOfAServerMailboxNamesItsSchemaAndWhatNamedIt) {
+  test_support::TestDatabase server;
+  dir_.write("services", "[post]\nhost=" + test_support::shared_server_dir() +
+                             "\ndbname=" + server.name() + "\noptions=-csearch_path=in_service\n");
+  struct Case {
+    std::string uri;
+    const char* variable;  // set for the run, with `value`
+    const char* value;
+    const char* line;
+    const char* json;
+  };
+  const std::string service = dir_ / "services";
+  const Case cases[] = {
+      {server.uri(), nullptr, nullptr, "schema: \"mailbox\" (the default)",
+       "\"schema\": \"mailbox\", \"schema_from\": \"default\"}"},
+      {server.uri("options=-csearch_path%3Din_uri"), "PGOPTIONS", "-csearch_path=in_env",
+       "schema: \"in_uri\" (from the URI)", "\"schema\": \"in_uri\", \"schema_from\": \"URI\"}"},
+      {server.uri(), "PGOPTIONS", "-c search_path=in_env", "schema: \"in_env\" (from PGOPTIONS)",
+       "\"schema\": \"in_env\", \"schema_from\": \"PGOPTIONS\"}"},
+      {"postgresql:///?service=post", "PGSERVICEFILE", service.c_str(),
+       "schema: \"in_service\" (from the service file)",
+       "\"schema\": \"in_service\", \"schema_from\": \"service file\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (c.variable != nullptr) setenv(c.variable, c.value, 1);
+    ok({"create", c.uri});
+    EXPECT_EQ(lines(ok({"info", c.uri})).back(), c.line);
+    EXPECT_THAT(ok({"info", c.uri, "--json"}), ::testing::EndsWith(std::string(c.json) + "\n"));
+    if (c.variable != nullptr) unsetenv(c.variable);
+  }
+  // Each mailbox was made where its info says.
+  EXPECT_EQ(server.query("SELECT string_agg(schemaname, ',' ORDER BY schemaname) FROM "
+                         "pg_catalog.pg_tables WHERE tablename = 'marks'"),
+            "in_env,in_service,in_uri,mailbox");
 }
 
 TEST_F(MbxtoolTest, ServerErrorsNameTheMailboxWithoutItsPassword) {
