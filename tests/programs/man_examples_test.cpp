@@ -1,15 +1,16 @@
 // Every example of the installed manual pages (their EXAMPLES sections'
 // .EX/.EE blocks) is run as a user would type it, in a scratch folder
 // prepared so that it can succeed; a new example is taken up without a
-// change here. An example runs unless it needs what this suite has not:
+// change here. Each line of an example runs unless it needs what this
+// suite has not:
 //   - a server: it names a postgresql:// mailbox (the server suites run
 //     those programs against a server of their own);
 //   - a terminal: it runs a program whose page says "It needs a terminal"
 //     (the terminal suites drive those in tmux).
-// A section 5 page's example is a file of the format the page describes,
-// checked by the program that reads it. Any other example, one running a
-// command that is neither an installed program nor one of the common tools
-// below, fails: it needs a rule first.
+// A line running a command that is neither an installed program nor one of
+// the common tools below fails: it needs a rule first. A section 5 page's
+// example is a file of the format the page describes, checked by the
+// program that reads it.
 //
 // The scratch folder (`dir`) holds what the examples name:
 //   dir/srv/mail/          stands for /srv/mail: mail.mbx with a mail for
@@ -19,9 +20,9 @@
 //                          sample layout address.scr
 //   dir/home/              HOME
 // and /usr/share/textforms stands for the installed one. A block's lines
-// run in order in one shell, each one's failure ending it. A paragraph
-// after a block that starts "It prints" names in bold what its output
-// holds.
+// that run, run in order in one shell, each one's failure ending it. A
+// paragraph after a block that starts "It prints" names in bold what the
+// block's output holds (checked when none of its lines was left out).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -209,6 +210,21 @@ Need need_of(const std::string& text, const std::set<std::string>& programs,
   return need;
 }
 
+// The block's command lines: a line ending in a backslash goes on in the next.
+std::vector<std::string> command_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    while (line.ends_with("\\")) {
+      std::string more;
+      if (!std::getline(lines, more)) break;
+      line = line.substr(0, line.size() - 1) + "\n" + more;
+    }
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -278,19 +294,15 @@ class ManExamplesTest : public InstalledTest {
     std::filesystem::copy_file(usr("share/textforms/address.scr"), dir / "work/address.scr");
   }
 
-  // Runs the block's lines in one shell in dir/work, the first failing
-  // line ending it with its status.
-  static ProgramResult run_example(const TempDir& dir, const std::string& text) {
+  // Runs the lines in one shell in dir/work, the first failing line ending
+  // it with its status.
+  static ProgramResult run_example(const TempDir& dir, const std::vector<std::string>& lines) {
     std::string script = "set -o pipefail\n";
-    std::istringstream lines(replace_all(replace_all(text, "/srv/mail", dir / "srv/mail"),
-                                         "/usr/share/textforms", usr("share/textforms")));
-    for (std::string line; std::getline(lines, line);) {
-      while (line.ends_with("\\")) {
-        std::string more;
-        if (!std::getline(lines, more)) break;
-        line = line.substr(0, line.size() - 1) + "\n" + more;
-      }
-      if (!line.empty()) script += "{ " + line + "\n} || exit\n";
+    for (const std::string& line : lines) {
+      script += "{ " +
+                replace_all(replace_all(line, "/srv/mail", dir / "srv/mail"),
+                            "/usr/share/textforms", usr("share/textforms")) +
+                "\n} || exit\n";
     }
     return run_program("/usr/bin/env",
                        {"-u", "XDG_CONFIG_HOME", "-u", "TERM", "LC_ALL=C.UTF-8",
@@ -308,15 +320,15 @@ TEST(ManExampleRulesTest, ExamplesAreSortedByWhatTheyNeed) {
     Need need;
   };
   for (const Case& c : std::vector<Case>{
-           {"cd /srv/mail && boxclear\n", Need::kNothing},
-           {"mbxtool info x.mbx | jq .update_mark\n", Need::kNothing},
-           {"mkdir l && cd l\ncp a.scr .\nformdraw\n", Need::kTerminal},
-           {"TERM=xterm-256color keyshow\n", Need::kTerminal},
-           {"mbxtool info postgresql://mail@/post\n", Need::kServer},
-           {"boxclear --mailbox 'postgresql:///post' && formdraw\n", Need::kServer},
-           {"mbxtool export a.mbx > a.txt\n", Need::kNothing},
-           {"mbxtool check a.mbx; psql -c 'select 1'\n", Need::kUnknown},
-           {"sudo boxclear\n", Need::kUnknown},
+           {"cd /srv/mail && boxclear", Need::kNothing},
+           {"mbxtool info x.mbx | jq .update_mark", Need::kNothing},
+           {"cp a.scr . && formdraw", Need::kTerminal},
+           {"TERM=xterm-256color keyshow", Need::kTerminal},
+           {"mbxtool info postgresql://mail@/post", Need::kServer},
+           {"boxclear --mailbox 'postgresql:///post' && formdraw", Need::kServer},
+           {"mbxtool export a.mbx > a.txt", Need::kNothing},
+           {"mbxtool check a.mbx; psql -c 'select 1'", Need::kUnknown},
+           {"sudo boxclear", Need::kUnknown},
        }) {
     std::string why;
     EXPECT_EQ(need_of(c.text, programs, terminal, &why), c.need) << c.text;
@@ -341,6 +353,7 @@ TEST_F(ManExamplesTest, EveryManualPageExampleRuns) {
       TempDir dir("man-example");
       ASSERT_NO_FATAL_FAILURE(prepare(dir));
       ProgramResult r;
+      bool whole = true;
       if (page.starts_with("man5/")) {
         auto check = kFormatChecks.find(stem);
         ASSERT_NE(check, kFormatChecks.end()) << "no rule for the examples of this page";
@@ -350,14 +363,21 @@ TEST_F(ManExamplesTest, EveryManualPageExampleRuns) {
         args.push_back(check->second.file);
         r = run_program(program(check->second.command[0]), args, dir / "work");
       } else {
-        std::string why;
-        const Need need = need_of(e.text, programs, terminal, &why);
-        ASSERT_NE(need, Need::kUnknown) << "no rule for an example running " << why;
-        if (need != Need::kNothing) continue;
-        r = run_example(dir, e.text);
+        std::vector<std::string> runs;
+        for (const std::string& line : command_lines(e.text)) {
+          std::string why;
+          const Need need = need_of(line, programs, terminal, &why);
+          ASSERT_NE(need, Need::kUnknown) << "no rule for a line running " << why << ": " << line;
+          if (need == Need::kNothing) runs.push_back(line);
+          whole &= need == Need::kNothing;
+        }
+        if (runs.empty()) continue;
+        r = run_example(dir, runs);
       }
       EXPECT_EQ(r.status, 0) << r.out << r.err;
-      for (const std::string& text : e.prints) EXPECT_THAT(r.out, HasSubstr(text));
+      if (whole) {
+        for (const std::string& text : e.prints) EXPECT_THAT(r.out, HasSubstr(text));
+      }
     }
   }
 }
