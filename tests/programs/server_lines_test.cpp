@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/db/child_process.h"
@@ -295,6 +297,118 @@ TEST_F(ServerLinesTest, ALinkLostAfterTheCommitWasSentSaysTheChangeMayBeStored) 
   EXPECT_THAT(add.err, HasSubstr(": link to the database server lost (error 1352): the change may "
                                  "have been stored; check before you repeat it: "));
   EXPECT_EQ(mbxtool({"keys", server_.uri(), "To ID"}).out, "ANNA\nBEN\n");
+}
+
+// The rows of the README's rights table ("| program | rights |"): each
+// program's cell and its rights' cell.
+std::vector<std::pair<std::string, std::string>> readme_rights() {
+  std::ifstream readme(TEXTFORMS_README);
+  std::vector<std::pair<std::string, std::string>> rows;
+  bool in_table = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "| program | rights |") {
+      in_table = true;
+    } else if (in_table && !line.starts_with("|---")) {
+      if (!line.starts_with("| ")) break;
+      const size_t middle = line.find(" | ");
+      rows.emplace_back(line.substr(2, middle - 2),
+                        line.substr(middle + 3, line.rfind(" |") - middle - 3));
+    }
+  }
+  return rows;
+}
+
+// The GRANT statements a rights cell says, for the tables of `schema`: its
+// parts, separated by ";", as "`SELECT`, `INSERT` on `records` and `keys`"
+// or "`CREATE` on the database".
+std::string grants(const std::string& rights, const std::string& database,
+                   const std::string& schema, const std::string& role) {
+  std::string sql;
+  for (size_t start = 0; start < rights.size();) {
+    size_t end = std::min(rights.find(';', start), rights.size());
+    const std::string part = rights.substr(start, end - start);
+    start = end + 1;
+    std::string privileges;
+    std::vector<std::string> tables;
+    for (size_t open = part.find('`'); open != std::string::npos;) {
+      const size_t close = part.find('`', open + 1);
+      const std::string word = part.substr(open + 1, close - open - 1);
+      if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) {
+        privileges += (privileges.empty() ? "" : ", ") + word;
+      } else {
+        tables.push_back(word);
+      }
+      open = part.find('`', close + 1);
+    }
+    if (tables.empty() && part.find("on the database") != std::string::npos) {
+      sql += "GRANT " + privileges + " ON DATABASE " + database + " TO " + role + "; ";
+    }
+    for (const std::string& table : tables) {
+      sql += "GRANT " + privileges + " ON " + schema + "." + table + " TO " + role + "; ";
+    }
+  }
+  return sql;
+}
+
+// Each program, run by a role that has exactly the rights the README's
+// table gives it (and USAGE on the schema), does its work: so the table
+// names every right a program needs.
+TEST_F(ServerLinesTest, EachProgramWorksWithTheRightsTheReadmeGivesIt) {
+  // Two more mailboxes, empty, for an import and a copy into one.
+  const std::string for_import = server_.uri("options=-csearch_path%3Dfor_import");
+  const std::string for_copy = server_.uri("options=-csearch_path%3Dfor_copy");
+  ASSERT_EQ(mbxtool({"create", for_import, "--no-indexes"}).status, 0);
+  ASSERT_EQ(mbxtool({"create", for_copy, "--no-indexes"}).status, 0);
+  const std::string file = settings_ / "mail.mbx";
+  ASSERT_EQ(mbxtool({"create", file}).status, 0);
+  ASSERT_EQ(mbxtool({"add", file, kMailitem, "To ID=CARL"}).status, 0);
+  write_file(settings_ / "export.txt", mbxtool({"export", file}).out);
+
+  std::vector<std::string> programs;
+  for (const auto& [program, rights] : readme_rights()) {
+    SCOPED_TRACE(program);
+    programs.push_back(program);
+    const std::string role = server_.name() + "_" + std::to_string(programs.size());
+    std::string sql = "CREATE ROLE " + role + " LOGIN; ";
+    for (const char* schema : {"mailbox", "for_import", "for_copy"}) {
+      sql += "GRANT USAGE ON SCHEMA " + std::string(schema) + " TO " + role + "; " +
+             grants(rights, server_.name(), schema, role);
+    }
+    server_.sql(sql);
+    auto as_role = [&](const std::string& uri) { return uri + "&user=" + role; };
+    if (program == "`mailcheck`") {
+      const ProgramResult check = mailcheck(as_role(server_.uri()));
+      EXPECT_THAT(check.out, HasSubstr("Mail waiting"));
+      EXPECT_EQ(check.err, "");
+    } else if (program == "`boxclear`") {
+      ASSERT_EQ(mbxtool({"mark", server_.uri()}).status, 0);
+      const ProgramResult reset = boxclear(as_role(server_.uri()));
+      EXPECT_EQ(reset.status, 0) << reset.out;
+      EXPECT_THAT(reset.out, HasSubstr("MailBox Reset."));
+      EXPECT_EQ(reset.err, "");
+      EXPECT_THAT(mbxtool({"info", server_.uri()}).out, StartsWith("update mark: clear\n"));
+    } else if (program == "`mbxtool add`, `import` and `copy` into it") {
+      const ProgramResult add = mbxtool({"add", as_role(server_.uri()), kMailitem, "To ID=BEN"});
+      EXPECT_EQ(add.status, 0) << add.err;
+      const ProgramResult import =
+          run_program("mbxtool", {"import", as_role(for_import)}, "/",
+                      test_support::ErrorOutput::kApart, settings_ / "export.txt");
+      EXPECT_EQ(import.status, 0) << import.err;
+      const ProgramResult copy = mbxtool({"copy", file, as_role(for_copy)});
+      EXPECT_EQ(copy.status, 0) << copy.err;
+      EXPECT_EQ(mbxtool({"keys", for_import, "To ID"}).out, "CARL\n");
+      EXPECT_EQ(mbxtool({"keys", for_copy, "To ID"}).out, "CARL\n");
+    } else if (program == "`mbxtool create`") {
+      const ProgramResult create =
+          mbxtool({"create", as_role(server_.uri("options=-csearch_path%3Dmade"))});
+      EXPECT_EQ(create.status, 0) << create.err;
+    } else {
+      ADD_FAILURE() << "a row for a program the test does not know";
+    }
+  }
+  EXPECT_THAT(programs, ::testing::UnorderedElementsAre(
+                            "`mailcheck`", "`boxclear`",
+                            "`mbxtool add`, `import` and `copy` into it", "`mbxtool create`"));
 }
 
 }  // namespace
