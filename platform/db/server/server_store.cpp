@@ -1,6 +1,7 @@
 #include "platform/db/server/server_store.h"
 
 #include <iterator>
+#include <optional>
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
@@ -44,14 +45,26 @@ std::vector<std::string> create_statements(const std::string& s) {
 
 }  // namespace
 
+// One statement when the marks are there: their application id beside the
+// count of our tables. Only without them does the count alone tell a schema
+// that holds no mailbox from one whose tables are missing.
 void check_mailbox_schema(ServerConnection& c, const std::string& shown) {
-  int64_t tables = c.run_integer(kCountTables, {Param::name(c.schema())});
+  const Param schema = Param::name(c.schema());
+  std::optional<ServerConnection::Result> marks;
+  try {
+    marks.emplace(c.run("SELECT application_id, (" + std::string(kCountTables) + ") FROM " +
+                            c.identifier(c.schema()) + ".marks",
+                        {schema}));
+  } catch (const platform_error& e) {
+    if (e.code() != kDbDamaged) throw;  // no such table or schema
+  }
+  const int64_t tables =
+      marks && marks->rows() > 0 ? marks->integer(0, 1) : c.run_integer(kCountTables, {schema});
   if (tables == 0) throw platform_error(kDbFileNotFound, shown);
-  if (tables != static_cast<int64_t>(std::size(kTables))) {
+  if (tables != static_cast<int64_t>(std::size(kTables)) || !marks) {
     throw platform_error(kDbDamaged, "tables missing");
   }
-  auto marks = c.run("SELECT application_id FROM " + c.identifier(c.schema()) + ".marks");
-  if (marks.rows() != 1 || marks.integer(0, 0) != kRecordDatabaseId) {
+  if (marks->rows() != 1 || marks->integer(0, 0) != kRecordDatabaseId) {
     throw platform_error(kDbNotADatabase, shown);
   }
 }
