@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 #include "platform/records/record_text.h"

@@ -5,7 +5,7 @@
 
 #include "formdraw/editor/block_edit.h"
 #include "formdraw/editor/box_drawing.h"
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/field_list.h"
 #include "formdraw/editor/form_editing.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "formdraw/editor/block_edit.h"
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/form_view.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/kit/key.h"

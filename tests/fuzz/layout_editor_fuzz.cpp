@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/model/layout_model.h"

@@ -2,23 +2,19 @@
 
 #include <algorithm>
 
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 
 namespace scrtool {
 
 EditorPicture::EditorPicture(const formdraw::LayoutModel& model) : model_(model) {
-  // Without a windowsize, the editor opens a new layout's.
-  const formdraw::WindowSize* stored = model.windowsize.first();
-  const formdraw::WindowSize size =
-      stored != nullptr ? *stored : *formdraw::LayoutModel().windowsize.first();
-  // A window of no interior, possible only in a file, shows its frame alone.
-  view_rows_ = std::max(size.rows + 1, 0);
-  view_cols_ = std::max(size.cols + 1, 0);
+  const platform::WindowParams fitted = formdraw::fitted_designed_window(model).window;
+  view_rows_ = fitted.height - 2;
+  view_cols_ = fitted.width - 2;
   window_ = {.screen_attr = formdraw::kFormAttr,
              .frame_attr = formdraw::kEditorFrameAttr,
              .title = formdraw::kEditorTitle,
-             .height = view_rows_ + 2,
-             .width = view_cols_ + 2};
+             .height = fitted.height,
+             .width = fitted.width};
 }
 
 void EditorPicture::view_row(int form_row, std::vector<platform::Cell>* cells) const {

@@ -10,12 +10,11 @@
 namespace scrtool {
 
 // The editing window as the layout editor shows it when it opens: the frame
-// with its title around the view of the form from its origin, windowsize
-// rows + 1 by cols + 1 cells (a new layout's 20, 77 when the layout has
-// none), free text in the window's attribute and data-field cells in the
-// field attribute over it. Where the window would lie on the screen plays no
-// part, and a window larger than the screen, which the editor would fit
-// onto it, is drawn at its designed size.
+// with its title around the view of the form from its origin, free text in
+// the window's attribute and data-field cells in the field attribute over
+// it. The window is the one the editor opens, fitted as it fits it (a new
+// layout's size when the layout has none, a window larger than the screen
+// shrunk onto it); where it lies on the screen plays no part.
 class EditorPicture final : public CellGrid {
  public:
   // The model must outlive the picture.

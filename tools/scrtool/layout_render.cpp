@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/editor/designed_window.h"
+#include "formdraw/model/designed_window.h"
 #include "platform/text/cp437.h"
 
 namespace scrtool {
@@ -16,7 +16,6 @@ constexpr const char* kNormal = "\x1b[0m";
 }  // namespace
 
 void render_layout(const EditorPicture& picture, bool reverse_video, std::ostream& out) {
-  if (picture.view_cols() == 0) return;
   std::vector<platform::Cell> cells;
   std::string line;
   for (int row = 0; row < picture.view_rows(); ++row) {

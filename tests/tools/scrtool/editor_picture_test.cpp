@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,16 @@ namespace {
 
 using formdraw::testing::EditorSession;
 
-// Every cell of the picture against the screen at the editing window's place.
+// Every cell of the picture of the layout as loaded against the screen at
+// the place of the editing window the editor opened (fitted onto the screen
+// when the layout's own window does not lie there).
 void expect_picture_is_first_screen(EditorSession& s) {
-  const EditorPicture picture(s.model);
-  const formdraw::RowCol* stored_pos = s.model.windowpos.first();
-  const formdraw::RowCol pos = stored_pos != nullptr ? *stored_pos : formdraw::RowCol{1, 0};
+  const formdraw::LayoutModel loaded = s.model;
+  const EditorPicture picture(loaded);
   s.run({});
   const platform::Screen& screen = s.last_screen();
+  const formdraw::RowCol* stored_pos = s.model.windowpos.first();
+  const formdraw::RowCol pos = stored_pos != nullptr ? *stored_pos : formdraw::RowCol{1, 0};
   const formdraw::WindowSize size = *s.model.windowsize.first();
   ASSERT_EQ(picture.rows(), size.rows + 3);
   ASSERT_EQ(picture.cols(), size.cols + 3);
@@ -75,6 +79,37 @@ TEST(EditorPictureTest, AViewScrolledAwayShowsFromTheOriginWithFieldsOverText) {
   EXPECT_EQ(cells[6].attr, 0x70);
   EXPECT_EQ(cells[8].attr, 0x70);
   EXPECT_EQ(cells[9].attr, 0x42);
+}
+
+// Windows the editor fits before it opens them: the picture shows the
+// fitted window, not the designed one.
+TEST(EditorPictureTest, AWindowTheEditorFitsIsDrawnFitted) {
+  struct Case {
+    const char* name;
+    std::optional<formdraw::RowCol> pos;
+    std::optional<formdraw::WindowSize> size;
+  };
+  const Case cases[] = {
+      {"no windowsize", std::nullopt, std::nullopt},
+      {"no windowsize, placed low", formdraw::RowCol{12, 4}, std::nullopt},
+      {"off the right edge", formdraw::RowCol{4, 60}, formdraw::WindowSize{8, 30}},
+      {"below the screen", formdraw::RowCol{30, 2}, formdraw::WindowSize{5, 10}},
+      {"larger than the screen", formdraw::RowCol{0, 0}, formdraw::WindowSize{40, 120}},
+      {"no interior", formdraw::RowCol{1, 0}, formdraw::WindowSize{-5, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.model.windowpos.remove_all();
+    s.model.windowsize.remove_all();
+    if (c.pos) s.model.windowpos.replace(*c.pos);
+    if (c.size) s.model.windowsize.replace(*c.size);
+    s.model.txtfield.append({0, 0, 5, "Name:"});
+    s.model.field.append({"Name", formdraw::FieldType::str, 0, 6, 20});
+    s.model.txtfield.append({3, 70, 9, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF"});
+    s.model.field.append({"Far", formdraw::FieldType::str, 17, 40, 50});
+    expect_picture_is_first_screen(s);
+  }
 }
 
 }  // namespace

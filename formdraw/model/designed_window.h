@@ -1,5 +1,5 @@
-#ifndef FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
-#define FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
+#ifndef FORMDRAW_MODEL_DESIGNED_WINDOW_H_
+#define FORMDRAW_MODEL_DESIGNED_WINDOW_H_
 
 #include "formdraw/model/layout_model.h"
 #include "platform/screen/window.h"
@@ -24,21 +24,27 @@ inline constexpr int kSizeExtra = 3;
 // + kSizeExtra each way. The layout must have a `windowsize`.
 platform::WindowParams designed_window(const LayoutModel& model);
 
-// What fit_designed_window changed.
+// The editing window the layout editor opens for a layout, and what it
+// differs in from the designed window.
 struct WindowFit {
+  platform::WindowParams window;
   bool sized = false;    // there was no `windowsize`: a new layout's is given
   bool moved = false;    // `windowpos`
   bool resized = false;  // `windowsize`, to fit on the screen
   bool changed() const { return sized || moved || resized; }
 };
 
-// Makes the designed window one the editing window can show: a layout
+// The designed window made one the editing window can show: a layout
 // without `windowsize` gets a new layout's, and a window that does not lie
 // on the screen is moved between the position line and the status line,
 // then shrunk when still larger (or grown to the smallest framed window when
-// it has no interior).
+// it has no interior). The model is left as it is.
+WindowFit fitted_designed_window(const LayoutModel& model);
+
+// Gives the model the window fitted_designed_window fits it (its
+// `windowsize` and `windowpos` where they change) and returns the fit.
 WindowFit fit_designed_window(LayoutModel& model);
 
 }  // namespace formdraw
 
-#endif  // FORMDRAW_EDITOR_DESIGNED_WINDOW_H_
+#endif  // FORMDRAW_MODEL_DESIGNED_WINDOW_H_
