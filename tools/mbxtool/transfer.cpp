@@ -338,8 +338,12 @@ Found what_is_at(const std::string& file) {
 int import_mailbox(const std::string& file, std::istream& in, std::ostream& err,
                    const ImportOptions& options) {
   auto refuse_full = [&]() {
-    err << "mbxtool: " << file
-        << ": the mailbox holds records already; import into a new file and move it into place\n";
+    err << "mbxtool: " << platform::shown_database_name(file)
+        << (platform::is_server_name(file)
+                ? ": the mailbox holds records already; import into a new schema and rename it "
+                  "into place\n"
+                : ": the mailbox holds records already; import into a new file and move it into "
+                  "place\n");
     return kError;
   };
   const Found found_there = what_is_at(file);

@@ -813,9 +813,10 @@ TEST_F(MbxtoolTest, AServerMailboxTakesAnImportWholeAndGivesItBack) {
     EXPECT_THAT(ok({"info", server->uri()}), StartsWith("update mark: clear\n"));
     EXPECT_EQ(ok({"check", server->uri()}), "ok\n");
   }
-  ProgramResult r = import(empty.uri());
+  ProgramResult r = import(empty.uri("password=SECRET"));
   EXPECT_EQ(r.status, 2);
-  EXPECT_THAT(r.err, HasSubstr("holds records already"));
+  EXPECT_THAT(r.err, HasSubstr(": the mailbox holds records already; import into a new schema"));
+  EXPECT_THAT(r.err, ::testing::Not(HasSubstr("SECRET")));
   EXPECT_EQ(ok({"export", empty.uri()}), text);
 
   const std::string back = dir_ / "back.mbx";
