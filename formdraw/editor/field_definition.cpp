@@ -77,8 +77,7 @@ std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutMo
   return type->type;
 }
 
-bool stretch_field(FormView& view, int start_col, Key key,
-                   const std::function<bool(int last_col)>& may_end_at) {
+bool stretch_field(FormView& view, int start_col, Key key, const Field* changed) {
   platform::Platform& p = view.platform();
   const int row = view.form_cursor().row;
   while (true) {
@@ -88,11 +87,9 @@ bool stretch_field(FormView& view, int start_col, Key key,
       view.paint_cells(row, start_col, col - start_col + 1, kFormAttr);
       return false;
     }
-    // The caller's rule for where the field may end, else the touching rule.
     const bool refused =
         key.is(KeyKind::right) && col < kLastFormPosition &&
-        (may_end_at ? !may_end_at(col + 1)
-                    : clashing_field(view.model(), row, start_col, col + 2 - start_col) != nullptr);
+        clashing_field(view.model(), row, start_col, col + 2 - start_col, changed) != nullptr;
     if (refused) {
       p.beep();  // one more cell would touch the next field
     } else if (key.is(KeyKind::right) && col < kLastFormPosition) {
@@ -157,13 +154,8 @@ bool change_field(FormView& view) {
   std::optional<FieldType> type = select_field_type(p, model, found->type);
   if (!type) return false;
   view.move_form_cursor(found->row, found->col + found->length - 1);
-  // One free cell must stay between the field and any other on its row.
-  auto may_end_at = [&](int last_col) {
-    return clashing_field(model, found->row, found->col, last_col - found->col + 1, &*found) ==
-           nullptr;
-  };
   show_status_line(p, kStatusAttr, kStretchKeys);
-  const bool kept = stretch_field(view, found->col, read_key(p), may_end_at);
+  const bool kept = stretch_field(view, found->col, read_key(p), &*found);
   remove_status_line(p);
   if (!kept) {
     view.move_form_cursor(at.row, at.col);

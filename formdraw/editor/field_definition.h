@@ -1,7 +1,6 @@
 #ifndef FORMDRAW_EDITOR_FIELD_DEFINITION_H_
 #define FORMDRAW_EDITOR_FIELD_DEFINITION_H_
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -47,10 +46,9 @@ std::optional<FieldType> select_field_type(platform::Platform& p, const LayoutMo
 // cell (a cell that would make it touch or overlap another field beeps
 // instead), Left shrinks it (never below one), Enter accepts (true), and Esc
 // gives up (false) with its cells shown unpainted again. The field's end is
-// the form cursor's column when the loop ends. A Right that `may_end_at`
-// refuses for the new last column only beeps.
-bool stretch_field(FormView& view, int start_col, Key key,
-                   const std::function<bool(int last_col)>& may_end_at = {});
+// the form cursor's column when the loop ends. `changed`, a field placed
+// already (the one F6 changes), is no other field to keep apart from.
+bool stretch_field(FormView& view, int start_col, Key key, const Field* changed = nullptr);
 
 // F6: changes the field under the cursor in place: the type menu with its
 // type offered, then the stretch from its length, the cursor on its last
