@@ -7,6 +7,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -16,12 +17,6 @@ namespace {
 using test_support::built_program;
 using test_support::TempDir;
 
-// In the order Save writes the tables.
-const std::string kLayout =
-    "txtfield(2,0,5,\"Name:\")\r\n"
-    "windowsize(10,40)\r\n"
-    "windowpos(3,5)\r\n";
-
 // The position line's cell 29 shows the mark.
 bool mark_is(const TmuxSession& s, char mark) {
   return s.wait_until([&](const std::vector<std::string>& lines) {
@@ -30,18 +25,9 @@ bool mark_is(const TmuxSession& s, char mark) {
   });
 }
 
-void leave_editor(TmuxSession& s) {
-  s.send_keys({"F10"});
-  ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Define Import/Export Parameters?")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
-}
-
 TEST(FormdrawChangedTerminalTest, TheMarkShowsAChangeAndGoesWithUndoAndWithSave) {
   TempDir dir("formdraw-changed");
-  dir.write("form.scr", kLayout);
+  dir.write("form.scr", kSmallLayout);
   TmuxSession s({built_program("formdraw"), "form.scr"}, in_directory(dir.path()));
   ASSERT_TRUE(started_showing(s, "Screen definition"));
 
@@ -55,25 +41,25 @@ TEST(FormdrawChangedTerminalTest, TheMarkShowsAChangeAndGoesWithUndoAndWithSave)
   EXPECT_TRUE(mark_is(s, ' ')) << s.screen();
   s.send_keys({"C-r"});
   EXPECT_TRUE(mark_is(s, '*')) << s.screen();
-  ASSERT_NO_FATAL_FAILURE(leave_editor(s));
+  ASSERT_NO_FATAL_FAILURE(leave_layout_editor(s));
 
   // Saved to the current file: no question, and the mark is gone.
   s.send_text("S");
   ASSERT_TRUE(s.wait_for_text("File name (.SCR): /tmp/")) << s.screen();
   s.send_keys({"Enter"});
   ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
-  EXPECT_NE(dir.read("form.scr"), kLayout);
+  EXPECT_NE(dir.read("form.scr"), kSmallLayout);
   s.send_text("D");
   ASSERT_TRUE(s.wait_for_text("Editing screen layout")) << s.screen();
   EXPECT_TRUE(mark_is(s, ' ')) << s.screen();
-  ASSERT_NO_FATAL_FAILURE(leave_editor(s));
+  ASSERT_NO_FATAL_FAILURE(leave_layout_editor(s));
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
 }
 
 TEST(FormdrawChangedTerminalTest, SaveOverAnotherExistingFileAsksAndNKeepsIt) {
   TempDir dir("formdraw-changed");
-  dir.write("form.scr", kLayout);
+  dir.write("form.scr", kSmallLayout);
   const std::string other = "windowsize(5,20)\r\n";
   dir.write("other.scr", other);
   TmuxSession s({built_program("formdraw"), "form.scr"}, in_directory(dir.path()));
@@ -97,7 +83,7 @@ TEST(FormdrawChangedTerminalTest, SaveOverAnotherExistingFileAsksAndNKeepsIt) {
   ASSERT_TRUE(s.wait_for_text("exists. Replace it? (Y/N)")) << s.screen();
   s.send_text("y");
   ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
-  EXPECT_EQ(dir.read("other.scr"), kLayout);
+  EXPECT_EQ(dir.read("other.scr"), kSmallLayout);
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
 }

@@ -14,6 +14,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -83,13 +84,7 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
   ASSERT_TRUE(s.wait_for_text("F1:Hlp F3:Del fld")) << s.screen();
   EXPECT_TRUE(s.wait_for_gone("HELP")) << s.screen();
 
-  // F10, then Esc in the paste-box and import/export questions.
-  s.send_keys({"F10"});
-  ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Define Import/Export Parameters?")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  ASSERT_NO_FATAL_FAILURE(leave_layout_editor(s));
 
   // Edit: a line added at the start, saved under a second name.
   s.send_text("E");

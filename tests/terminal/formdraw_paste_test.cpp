@@ -22,12 +22,6 @@ using test_support::TempDir;
 constexpr int kTop = 2;
 constexpr int kLeft = 1;
 
-bool shows_at(const TmuxSession& s, int row, int col, const std::string& text) {
-  return s.wait_until([&](const std::vector<std::string>&) {
-    return cells_at(s, row, col, static_cast<int>(text.size())) == text;
-  });
-}
-
 TEST(FormdrawPasteTest, APasteIsTextWhereTextIsTypedAndNothingElsewhere) {
   TempDir dir("formdraw-paste");
   TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));

@@ -15,6 +15,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -30,13 +31,7 @@ void type_a_label(TmuxSession& s) {
   ASSERT_TRUE(s.wait_for_text("Editing screen layout")) << s.screen();
   s.send_text("Kept");
   ASSERT_TRUE(s.wait_for_text("\"Kept\"")) << s.screen();
-  // F10, then Esc in the paste-box and import/export questions.
-  s.send_keys({"F10"});
-  ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Define Import/Export Parameters?")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
+  leave_layout_editor(s);
 }
 
 TEST(FormdrawRecoveryTest, AnEndSignalKeepsUnsavedWorkForTheNextStart) {

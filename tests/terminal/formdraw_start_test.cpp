@@ -9,6 +9,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -18,15 +19,9 @@ namespace {
 using test_support::built_program;
 using test_support::TempDir;
 
-// In the order Save writes the tables.
-const std::string kLayout =
-    "txtfield(2,0,5,\"Name:\")\r\n"
-    "windowsize(10,40)\r\n"
-    "windowpos(3,5)\r\n";
-
 TEST(FormdrawStartTerminalTest, AnExistingFileIsLoadedBeforeTheMenuAndSaveOffersIt) {
   TempDir dir("formdraw-start");
-  dir.write("form.scr", kLayout);
+  dir.write("form.scr", kSmallLayout);
   TmuxSession s({built_program("formdraw"), "form.scr"}, in_directory(dir.path()));
   ASSERT_TRUE(started_showing(s, "Screen definition"));
 
@@ -35,22 +30,17 @@ TEST(FormdrawStartTerminalTest, AnExistingFileIsLoadedBeforeTheMenuAndSaveOffers
   ASSERT_TRUE(s.wait_for_text("Editing screen layout")) << s.screen();
   ASSERT_TRUE(s.wait_for_text("Name:")) << s.screen();
   EXPECT_EQ(cells_at(s, 6, 6, 5), "Name:") << s.screen();
-  s.send_keys({"F10"});
-  ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
-  s.send_keys({"Escape"});
-  ASSERT_TRUE(s.wait_for_text("Define Import/Export Parameters?")) << s.screen();
-  s.send_keys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(leave_layout_editor(s));
 
   // Save offers the file (the name is longer than the field shows): taken
   // as offered, it replaces form.scr, which it keeps as form.bak.
-  ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
   s.send_text("S");
   ASSERT_TRUE(s.wait_for_text("File name (.SCR): /tmp/")) << s.screen();
   s.send_keys({"Enter"});
   ASSERT_TRUE(s.wait_for_text("Screen definition")) << s.screen();
   ASSERT_TRUE(s.wait_until([&](const auto&) { return dir.exists("form.bak"); })) << s.screen();
-  EXPECT_EQ(dir.read("form.bak"), kLayout);
-  EXPECT_EQ(dir.read("form.scr"), kLayout);
+  EXPECT_EQ(dir.read("form.bak"), kSmallLayout);
+  EXPECT_EQ(dir.read("form.scr"), kSmallLayout);
   // Nothing changed: Esc ends at once.
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
@@ -73,7 +63,7 @@ TEST(FormdrawStartTerminalTest, AMissingFileStartsEmptyAndSaveWritesIt) {
 
 TEST(FormdrawStartTerminalTest, AFileThatCannotBeReadSaysSoAndStartsEmpty) {
   TempDir dir("formdraw-start");
-  dir.write("locked.scr", kLayout);
+  dir.write("locked.scr", kSmallLayout);
   // As nobody, who may enter the folder but not read the file.
   ASSERT_EQ(
       std::system(

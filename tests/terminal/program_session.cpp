@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace terminal_test {
 
@@ -25,6 +27,12 @@ std::string cells_at(const TmuxSession& s, int row, int col, int length) {
   std::string text;
   for (int c = col; c < col + length; ++c) text += cells[row][c].text;
   return text;
+}
+
+bool shows_at(const TmuxSession& s, int row, int col, const std::string& text) {
+  return s.wait_until([&](const std::vector<std::string>&) {
+    return cells_at(s, row, col, static_cast<int>(text.size())) == text;
+  });
 }
 
 int program_pid(const TmuxSession& s) {

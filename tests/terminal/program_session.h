@@ -26,6 +26,9 @@ int program_pid(const TmuxSession& s);
 // `length` cells of a screen row from a column, as UTF-8.
 std::string cells_at(const TmuxSession& s, int row, int col, int length);
 
+// Whether the cells of a screen row from a column come to show `text`.
+bool shows_at(const TmuxSession& s, int row, int col, const std::string& text);
+
 }  // namespace terminal_test
 
 #endif  // TESTS_TERMINAL_PROGRAM_SESSION_H_
