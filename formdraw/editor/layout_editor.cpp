@@ -5,7 +5,6 @@
 
 #include "formdraw/editor/block_edit.h"
 #include "formdraw/editor/box_drawing.h"
-#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/field_definition.h"
 #include "formdraw/editor/field_list.h"
 #include "formdraw/editor/form_editing.h"
@@ -14,6 +13,7 @@
 #include "formdraw/kit/read_key.h"
 #include "formdraw/kit/status_line.h"
 #include "formdraw/kit/window_numbers.h"
+#include "formdraw/model/designed_window.h"
 #include "platform/base/scope_exit.h"
 #include "platform/interactive/resize_window.h"
 #include "platform/scoped_window.h"

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "formdraw/editor/block_edit.h"
-#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/form_view.h"
 #include "formdraw/editor/layout_history.h"
 #include "formdraw/kit/key.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formdraw/model/designed_window.h"
 #include "formdraw/editor/layout_editor.h"
 #include "formdraw/editor/layout_history.h"
+#include "formdraw/model/designed_window.h"
 #include "formdraw/model/layout_model.h"
 #include "platform/platform.h"
 #include "platform/testing/scripted_console.h"
