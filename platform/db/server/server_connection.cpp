@@ -198,6 +198,10 @@ ServerConnection::Result::~Result() { PQclear(result_); }
 
 int ServerConnection::Result::rows() const { return PQntuples(result_); }
 
+bool ServerConnection::Result::null(int row, int column) const {
+  return PQgetisnull(result_, row, column) == 1;
+}
+
 int64_t ServerConnection::Result::integer(int row, int column) const {
   return big_endian(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }

@@ -48,6 +48,8 @@ class ServerConnection {
     Result& operator=(const Result&) = delete;
 
     int rows() const;
+    // Whether a column holds NULL (a LEFT JOIN that found nothing).
+    bool null(int row, int column) const;
     // A bigint, integer, smallint or boolean column.
     int64_t integer(int row, int column) const;
     // A bytea or text column.

@@ -154,6 +154,7 @@ std::optional<Store::ServerSchema> ServerStore::server_schema() {
 
 void ServerStore::begin_read() {
   failure_.reset();
+  first_read_.reset();
   bulk_rows_ = 0;
   link_->begin(true, idle_more_);
   in_transaction_ = true;
@@ -163,6 +164,7 @@ void ServerStore::begin_read() {
 
 void ServerStore::begin_update() {
   failure_.reset();
+  first_read_.reset();
   bulk_rows_ = 0;
   link_->begin(false, idle_more_);
   in_transaction_ = true;
@@ -215,9 +217,23 @@ void ServerStore::rollback() noexcept {
   if (shared_ && (reading_ || !began)) link_->release();
 }
 
+// A read transaction reads one snapshot (or, holding the mailbox alone,
+// the one state nobody else changes), so the first key found with the
+// index stays the first for the rest of it.
 std::optional<int64_t> ServerStore::find_index(std::string_view name) {
-  auto r = run("SELECT id FROM " + table("indexes") + " WHERE name = $1", {Param::bytes(name)});
+  if (!in_transaction_ || !reading_) {
+    auto r = run("SELECT id FROM " + table("indexes") + " WHERE name = $1", {Param::bytes(name)});
+    if (r.rows() == 0) return std::nullopt;
+    return r.integer(0, 0);
+  }
+  auto r = run("SELECT i.id, k.key, k.record FROM " + table("indexes") +
+                   " i LEFT JOIN LATERAL (SELECT key, record FROM " + table("keys") +
+                   " WHERE idx = i.id ORDER BY key, record LIMIT 1) k ON true WHERE i.name = $1",
+               {Param::bytes(name)});
   if (r.rows() == 0) return std::nullopt;
+  std::optional<KeyEntry> first;
+  if (!r.null(0, 1)) first = KeyEntry{r.bytes(0, 1), r.integer(0, 2)};
+  first_read_.emplace(r.integer(0, 0), std::move(first));
   return r.integer(0, 0);
 }
 
@@ -296,6 +312,9 @@ std::optional<KeyEntry> ServerStore::key_query(const std::string& sql,
 }
 
 std::optional<KeyEntry> ServerStore::first_key(int64_t index) {
+  if (in_transaction_ && reading_ && first_read_ && first_read_->first == index) {
+    return first_read_->second;
+  }
   return key_query(
       "SELECT key, record FROM " + table("keys") + " WHERE idx = $1 ORDER BY key, record LIMIT 1",
       {Param::integer(index)});

@@ -55,6 +55,8 @@ class ServerStore : public Store {
   void commit(bool clear_mark) override;
   void rollback() noexcept override;
 
+  // In a read transaction the look-up brings the index's first key along,
+  // for first_key to answer without a statement of its own.
   std::optional<int64_t> find_index(std::string_view name) override;
   void create_index(std::string_view name) override;
   std::vector<std::string> index_names() override;
@@ -108,6 +110,9 @@ class ServerStore : public Store {
   bool reading_ = false;                   // the transaction is a read
   bool read_something_ = false;            // a statement ran in it
   std::optional<platform_error> failure_;  // what failed the transaction
+  // The first key (none when it has none) of the index this read
+  // transaction last looked up, by the index's place.
+  std::optional<std::pair<int64_t, std::optional<KeyEntry>>> first_read_;
 };
 
 // The start of the detail of a 1352 raised by the commit of an update:

@@ -822,6 +822,62 @@ TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
   EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
 }
 
+// In a read the look-up of an index brings its first key along. The first
+// key must be that index's own, as the read's snapshot has it (a key
+// stored meanwhile by another station is not in it, the next read sees
+// it), and an update finds the keys it stored itself.
+TEST_F(RecordDatabaseServerTest, TheFirstKeyIsTheIndexsOwnAsTheTransactionSeesIt) {
+  make_database(uri_, {"m"});
+  auto add = [](RecordDatabase& db, index_id index, const std::string& key) {
+    db.add_key(
+        dba, index, key,
+        db.add_record(dba, "mailitem", "mailitem(\"" + key + "\",\"\",\"\",\"\",\"\",\"\")"));
+  };
+  auto first = [&](index_id index) {
+    return db_.first_key(dba, index) ? db_.current_key(dba, index)->key : "none";
+  };
+  RecordDatabase writer;
+  writer.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
+  writer.begin_transaction(dba, access_mode::readwrite);
+  writer.create_index(dba, "Other");
+  writer.create_index(dba, "Empty");
+  index_id written = writer.open_index(dba, "Other");
+  add(writer, written, "b");
+  writer.close_index(dba, written);
+  writer.end_transaction(dba);
+
+  db_.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::read);
+  index_id other = db_.open_index(dba, "Other");
+  index_id empty = db_.open_index(dba, "Empty");
+  index_id to = db_.open_index(dba, "To ID");
+  writer.begin_transaction(dba, access_mode::readwrite);
+  written = writer.open_index(dba, "To ID");
+  add(writer, written, "a");
+  writer.close_index(dba, written);
+  writer.end_transaction(dba);
+  EXPECT_EQ(first(to), "m");
+  EXPECT_EQ(first(other), "b");
+  EXPECT_EQ(first(empty), "none");
+  for (index_id index : {other, empty, to}) db_.close_index(dba, index);
+  db_.end_transaction(dba);
+
+  db_.begin_transaction(dba, access_mode::read);
+  to = db_.open_index(dba, "To ID");
+  EXPECT_EQ(first(to), "a");
+  db_.close_index(dba, to);
+  db_.end_transaction(dba);
+
+  db_.begin_transaction(dba, access_mode::readwrite);
+  to = db_.open_index(dba, "To ID");
+  add(db_, to, "0");
+  EXPECT_EQ(first(to), "0");
+  db_.close_index(dba, to);
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+  writer.close_database(dba);
+}
+
 // A station killed, or frozen (SIGSTOP), in the middle of an update: a
 // reader goes on meanwhile without waiting; a writer that keeps trying gets
 // the mailbox once the server has ended the lost station's transaction (at
