@@ -26,7 +26,10 @@ const Module* load_module() {
   if (module.open != nullptr) return &module;
   std::optional<std::string> folder = installed_module_folder();
   if (!folder) return nullptr;
-  void* handle = ::dlopen(name_to_disk(*folder + kModuleFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding: resolving every symbol of libpq and of the TLS and
+  // Kerberos libraries under it at once cost a mail check more CPU than all
+  // its own work; the package's dependency on libpq keeps the symbols there.
+  void* handle = ::dlopen(name_to_disk(*folder + kModuleFile).c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) return nullptr;
   Module found{reinterpret_cast<ServerModuleEntry>(::dlsym(handle, kServerModuleEntry)),
                reinterpret_cast<ServerModuleShownName>(::dlsym(handle, kServerModuleShownName))};
