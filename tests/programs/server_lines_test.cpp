@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -92,6 +93,41 @@ class TlsListener {
   int port_ = 0;
   std::unique_ptr<platform::ChildProcess> child_;
 };
+
+// A port on the loopback network that nothing listens on just now.
+int free_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error("no free port");
+  }
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// In `dir`: root.crt, a CA's root; server.crt and server.key, a server
+// certificate for the name localhost signed by it; other.crt, the root of
+// another CA.
+void make_certificates(const std::string& dir) {
+  write_file(dir + "/server.ext", "subjectAltName=DNS:localhost\n");
+  const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+  const std::string command = "cd '" + dir + "' && { openssl req -x509" + key +
+                              "-keyout root.key -out root.crt -days 2 -subj /CN=mail-root"
+                              " && openssl req -x509" +
+                              key +
+                              "-keyout other.key -out other.crt -days 2 -subj /CN=mail-root"
+                              " && openssl req" +
+                              key +
+                              "-keyout server.key -out server.csr -subj /CN=localhost"
+                              " && openssl x509 -req -in server.csr -CA root.crt -CAkey root.key"
+                              " -CAcreateserial -days 2 -extfile server.ext -out server.crt; }"
+                              " >openssl.log 2>&1";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl: see " + dir);
+}
 
 int unix_socket(const std::string& path, bool listening) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -277,6 +313,64 @@ TEST_F(ServerLinesTest, EachFailureGivesEachProgramALineWithTheReason) {
   // The certificate's own reason, from libpq.
   const std::string uri = cases[2].uri;
   EXPECT_THAT(mbxtool({"info", uri}).err, HasSubstr("root certificate file"));
+}
+
+// A certificate that fails its check in the TLS handshake with a real
+// server (signed by another CA, or for another name) is 1355 with libpq's
+// reason, in mbxtool's line and in mailcheck's, whose box is as ever; the
+// same server passes the check with the root that signed its certificate.
+TEST_F(ServerLinesTest, ACertificateFailingItsCheckInTheHandshakeHasItsOwnText) {
+  TempDir certs;
+  make_certificates(certs.path());
+  const int port = free_port();
+  test_support::TestServer tls_server(certs.path(), port);
+  const std::string at = ":" + std::to_string(port) + "/postgres?";
+  const std::string plain = "postgresql://127.0.0.1" + at + "sslmode=disable";
+  ASSERT_EQ(mbxtool({"create", plain}).status, 0);
+  ASSERT_EQ(mbxtool({"add", plain, kMailitem, "To ID=ANNA"}).status, 0);
+
+  const std::string root = "&sslrootcert=" + certs / "root.crt";
+  const std::string other = "&sslrootcert=" + certs / "other.crt";
+  const std::string by_name = "postgresql://localhost" + at + "hostaddr=127.0.0.1&";
+  const std::string by_address = "postgresql://127.0.0.1" + at;
+  struct Case {
+    const char* what;
+    std::string uri;
+    const char* reason;  // "" when the check passes
+  };
+  const Case cases[] = {
+      {"verify-full, its own root", by_name + "sslmode=verify-full" + root, ""},
+      {"verify-full, another CA's root", by_name + "sslmode=verify-full" + other,
+       "certificate verify failed"},
+      {"verify-full, another host name", by_address + "sslmode=verify-full" + root,
+       "does not match host name \"127.0.0.1\""},
+      {"verify-ca, another host name", by_address + "sslmode=verify-ca" + root, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult keys = mbxtool({"keys", c.uri, "To ID"});
+    const ProgramResult check = mailcheck(c.uri);
+    if (*c.reason == '\0') {
+      EXPECT_EQ(keys.status, 0) << keys.err;
+      EXPECT_EQ(keys.out, "ANNA\n");
+      EXPECT_THAT(check.out, HasSubstr("Mail waiting"));
+      EXPECT_EQ(check.err, "");
+      continue;
+    }
+    EXPECT_EQ(keys.status, 2);
+    EXPECT_EQ(keys.out, "");
+    EXPECT_THAT(check.out, HasSubstr("Error in Mailbox!"));
+    for (const auto& [program, run] :
+         {std::pair{"mbxtool", &keys}, std::pair{"mailcheck", &check}}) {
+      SCOPED_TRACE(program);
+      ASSERT_THAT(lines(run->err), Not(::testing::IsEmpty())) << run->out;
+      for (const std::string& line : lines(run->err)) {
+        EXPECT_THAT(line, StartsWith(std::string(program) + ": postgres"));
+        EXPECT_THAT(line, HasSubstr("TLS certificate check failed (error 1355): "));
+        EXPECT_THAT(line, HasSubstr(c.reason));
+      }
+    }
+  }
 }
 
 // A program that lost its link to the server after it sent COMMIT cannot

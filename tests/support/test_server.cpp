@@ -18,8 +18,10 @@ namespace test_support {
 
 namespace {
 
-std::string run_script(const std::string& action, const std::string& dir) {
-  std::string command = std::string(TEXTFORMS_SERVER_SCRIPT) + " " + action + " '" + dir + "'";
+std::string run_script(const std::string& action, const std::string& dir,
+                       const std::string& more = "") {
+  std::string command =
+      std::string(TEXTFORMS_SERVER_SCRIPT) + " " + action + " '" + dir + "'" + more;
   if (std::system(command.c_str()) != 0) {
     throw std::runtime_error("test server: " + command + " failed");
   }
@@ -69,6 +71,11 @@ bool run_by_ctest() {
 
 TestServer::TestServer() : dir_(new_server_dir()) {
   run_script("start", dir_);
+  running_ = true;
+}
+
+TestServer::TestServer(const std::string& tls_dir, int port) : dir_(new_server_dir()) {
+  run_script("start", dir_, " '" + tls_dir + "' " + std::to_string(port));
   running_ = true;
 }
 

@@ -12,6 +12,10 @@ namespace test_support {
 class TestServer {
  public:
   TestServer();
+  // One that also takes connections on 127.0.0.1:`port` with TLS on, with
+  // the certificate and key `tls_dir`/server.crt and server.key; its Unix
+  // socket then carries `port` in its name.
+  TestServer(const std::string& tls_dir, int port);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
