@@ -2,12 +2,12 @@
 # point query on the same mailboxes of 1,000 to 1,000,000 keys.
 add_executable(mailcheck_probe mailcheck/check_probe.cpp)
 target_link_libraries(mailcheck_probe PRIVATE mailcheck_check platform_testing)
-add_bench(mailcheck_bench mailcheck/mailcheck_bench.cpp LIBS platform_db platform_files)
+add_bench(mailcheck_bench mailcheck/mailcheck_bench.cpp LIBS bench_process_run platform_db)
 add_dependencies(mailcheck_bench mailcheck_probe)
 
 # The same check path on a server mailbox, beside psql's point query on the
 # same server (started for the run).
-add_bench(server_check_bench mailcheck/server_check_bench.cpp LIBS platform_files)
+add_bench(server_check_bench mailcheck/server_check_bench.cpp LIBS bench_process_run)
 target_compile_definitions(server_check_bench PRIVATE
   TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh")
 add_dependencies(server_check_bench mailcheck_probe mbxtool)
@@ -19,7 +19,7 @@ add_dependencies(server_check_bench mailcheck_probe mbxtool)
 find_package(PostgreSQL REQUIRED)
 add_executable(minimal_pq_check mailcheck/minimal_pq_check.cpp)
 target_link_libraries(minimal_pq_check PRIVATE PostgreSQL::PostgreSQL)
-add_bench(server_storm_bench mailcheck/server_storm_bench.cpp LIBS platform_files)
+add_bench(server_storm_bench mailcheck/server_storm_bench.cpp LIBS bench_process_run)
 target_compile_definitions(server_storm_bench PRIVATE
   TEXTFORMS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pg-server.sh"
   TEXTFORMS_POOLER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/pgbouncer.sh")

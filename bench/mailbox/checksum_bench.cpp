@@ -29,12 +29,6 @@ std::string key_of(long long i) {
   return key;
 }
 
-bool failed(const bench::RunCost& run, const char* what) {
-  if (run.status == 0) return false;
-  std::fprintf(stderr, "%s failed (status %d)\n", what, run.status);
-  return true;
-}
-
 // DIR/summed/mail.mbx, imported, and DIR/plain/mail.mbx, the same without
 // the checksum columns; each folder with the settings of a mail check for
 // the user in the middle. False when a step failed.
@@ -78,31 +72,8 @@ bool make_mailboxes(const std::string& dir, long long records) {
   return true;
 }
 
-struct Medians {
-  double wall = 0;
-  double cpu = 0;
-};
-
-Medians medians(const std::vector<bench::RunCost>& runs) {
-  std::vector<double> wall, cpu;
-  for (const bench::RunCost& r : runs) {
-    wall.push_back(r.wall_ms);
-    cpu.push_back(r.cpu_ms);
-  }
-  return {bench::median(wall), bench::median(cpu)};
-}
-
-// A and B in turn, `rounds` times each; false when a run failed.
-bool interleaved(const std::vector<std::string>& a, const std::vector<std::string>& b, int rounds,
-                 std::vector<bench::RunCost>* a_runs, std::vector<bench::RunCost>* b_runs) {
-  for (int round = 0; round < rounds; ++round) {
-    a_runs->push_back(bench::run_process(a));
-    if (failed(a_runs->back(), a[0].c_str())) return false;
-    b_runs->push_back(bench::run_process(b));
-    if (failed(b_runs->back(), b[0].c_str())) return false;
-  }
-  return true;
-}
+using bench::failed;
+using bench::Medians;
 
 void print(const char* name, const Medians& m) {
   std::printf("%-38s %10.1f %10.1f\n", name, m.wall, m.cpu);
@@ -125,17 +96,18 @@ int main(int argc, char** argv) {
   const std::string plain = dir + "/plain";
 
   std::vector<bench::RunCost> checks, integrity;
-  if (!interleaved({MBXTOOL_PATH, "check", summed + "/mail.mbx"},
-                   {"sqlite3", "-readonly", summed + "/mail.mbx", "PRAGMA integrity_check"},
-                   check_rounds, &checks, &integrity)) {
+  if (!bench::interleaved({MBXTOOL_PATH, "check", summed + "/mail.mbx"},
+                          {"sqlite3", "-readonly", summed + "/mail.mbx", "PRAGMA integrity_check"},
+                          check_rounds, &checks, &integrity)) {
     return 1;
   }
   const std::string probe = bench::bench_dir() + "mailcheck_probe";
   std::vector<bench::RunCost> with_sums, without;
-  if (!interleaved({probe, summed}, {probe, plain}, mail_rounds, &with_sums, &without)) return 1;
+  if (!bench::interleaved({probe, summed}, {probe, plain}, mail_rounds, &with_sums, &without))
+    return 1;
 
-  const Medians a = medians(checks), b = medians(integrity);
-  const Medians c = medians(with_sums), d = medians(without);
+  const Medians a = bench::medians(checks), b = bench::medians(integrity);
+  const Medians c = bench::medians(with_sums), d = bench::medians(without);
   std::printf("%lld mailitem records with their \"To ID\" keys; medians of %d and %d rounds\n",
               records, check_rounds, mail_rounds);
   std::printf("%-38s %10s %10s\n", "", "wall ms", "CPU ms");

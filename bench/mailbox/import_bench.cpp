@@ -61,25 +61,7 @@ void make_inputs(const std::string& dir, long long records) {
   std::ofstream(dir + "/mail.sums") << "mail.txt has its end line, mail.sql the checksums\n";
 }
 
-struct Medians {
-  double wall = 0;
-  double cpu = 0;
-};
-
-Medians medians(const std::vector<bench::RunCost>& runs) {
-  std::vector<double> wall, cpu;
-  for (const bench::RunCost& r : runs) {
-    wall.push_back(r.wall_ms);
-    cpu.push_back(r.cpu_ms);
-  }
-  return {bench::median(wall), bench::median(cpu)};
-}
-
-bool failed(const bench::RunCost& run, const char* what) {
-  if (run.status == 0) return false;
-  std::fprintf(stderr, "%s failed (status %d)\n", what, run.status);
-  return true;
-}
+using bench::failed;
 
 }  // namespace
 
@@ -118,14 +100,10 @@ int main(int argc, char** argv) {
       " AND key = '" +
           user + "' ORDER BY record LIMIT 1;"};
   std::vector<bench::RunCost> checks, queries;
-  for (int round = 0; round < check_rounds; ++round) {
-    checks.push_back(bench::run_process(check));
-    if (failed(checks.back(), "mailcheck_probe (finding mail)")) return 1;
-    queries.push_back(bench::run_process(query));
-    if (failed(queries.back(), "sqlite3 point query")) return 1;
-  }
+  if (!bench::interleaved(check, query, check_rounds, &checks, &queries)) return 1;
 
-  const Medians a = medians(imports), b = medians(loads), c = medians(checks), d = medians(queries);
+  const bench::Medians a = bench::medians(imports), b = bench::medians(loads),
+                       c = bench::medians(checks), d = bench::medians(queries);
   std::printf("%lld records with their \"To ID\" keys; medians of %d and %d interleaved rounds\n",
               records, import_rounds, check_rounds);
   std::printf("%-34s %10s %10s\n", "", "wall ms", "CPU ms");

@@ -24,33 +24,8 @@
 
 namespace {
 
-// The server of the run, stopped when it goes.
-class Server {
- public:
-  Server() {
-    char pattern[] = "/tmp/textforms-bench-XXXXXX";
-    dir_ = mkdtemp(pattern) != nullptr ? pattern : "";
-    running_ =
-        !dir_.empty() && bench::run_process({TEXTFORMS_SERVER_SCRIPT, "start", dir_}).status == 0;
-  }
-  ~Server() {
-    if (!dir_.empty()) bench::run_process({TEXTFORMS_SERVER_SCRIPT, "stop", dir_});
-  }
-  bool running() const { return running_; }
-  std::string uri(const std::string& database) const {
-    return "postgresql:///" + database + "?host=" + dir_;
-  }
-
- private:
-  std::string dir_;
-  bool running_ = false;
-};
-
-bool failed(const bench::RunCost& run, const std::string& what) {
-  if (run.status == 0) return false;
-  std::fprintf(stderr, "%s failed (status %d)\n", what.c_str(), run.status);
-  return true;
-}
+using bench::failed;
+using bench::psql;
 
 // The import text: three indexes, then records of the three kinds, each
 // with a key of its own in "From ID" and "MailName" and one of 997 shared
@@ -79,13 +54,6 @@ void write_text(const std::string& path, long long records) {
   text << "end(" << records << "," << 3 * records << ")\r\n";
 }
 
-std::string psql() {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
-    if (std::filesystem::exists(std::string(dir) + "psql")) return std::string(dir) + "psql";
-  }
-  return "psql";
-}
-
 const char* const kTables[] = {"indexes", "records", "keys"};
 
 // A psql script of one \copy per table, in one transaction when it loads.
@@ -99,20 +67,6 @@ void write_script(const std::string& path, const std::string& dir, bool load) {
   if (load) script << "COMMIT;\n";
 }
 
-struct Medians {
-  double wall = 0;
-  double cpu = 0;
-};
-
-Medians medians(const std::vector<bench::RunCost>& runs) {
-  std::vector<double> wall, cpu;
-  for (const bench::RunCost& r : runs) {
-    wall.push_back(r.wall_ms);
-    cpu.push_back(r.cpu_ms);
-  }
-  return {bench::median(wall), bench::median(cpu)};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +76,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: server_transfer_bench [RECORDS] [ROUNDS]\n");
     return 2;
   }
-  Server server;
+  bench::Service server(TEXTFORMS_SERVER_SCRIPT);
   if (!server.running()) return 1;
   const std::string mbxtool = MBXTOOL_PATH;
   const std::string dir =
@@ -201,8 +155,9 @@ int main(int argc, char** argv) {
     if (failed(dumps.back(), "psql \\copy TO")) return 1;
   }
 
-  const Medians i = medians(imports), c = medians(copies), l = medians(loads), e = medians(exports),
-                d = medians(dumps);
+  using bench::medians;
+  const bench::Medians i = medians(imports), c = medians(copies), l = medians(loads),
+                       e = medians(exports), d = medians(dumps);
   std::printf("%lld records with 3 keys each, to and from a server; medians of %d rounds\n",
               records, rounds);
   std::printf("%-40s %10s %10s\n", "", "wall ms", "CPU ms");

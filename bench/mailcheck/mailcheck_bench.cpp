@@ -6,13 +6,6 @@
 //
 // The mailboxes are built once, in bench-data/ under the working directory,
 // and kept for later runs. Argument: the number of rounds (200).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/mailbox/process_run.h"
 #include "platform/db/record_database.h"
-#include "platform/files/file_ops.h"
-
-extern char** environ;
 
 namespace {
 
@@ -72,29 +63,7 @@ std::string mailbox_dir(int64_t size) {
   return dir;
 }
 
-// Runs a program with its output thrown away; its exit status.
-int run(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  std::vector<std::string> copies = command;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return 127;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-std::string probe_path() { return platform::program_path().value_or("./") + "mailcheck_probe"; }
-
-using Clock = std::chrono::steady_clock;
+std::string probe_path() { return bench::bench_dir() + "mailcheck_probe"; }
 
 // The two commands timed for one mailbox.
 struct Commands {
@@ -114,16 +83,11 @@ Commands commands_for(int64_t size) {
 
 // Milliseconds one run takes; negative when the command failed.
 double time_run(const std::vector<std::string>& command) {
-  Clock::time_point start = Clock::now();
-  int status = run(command);
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  return status == 0 ? ms : -1;
+  const bench::RunCost run = bench::run_process(command);
+  return run.status == 0 ? run.wall_ms : -1;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -7,24 +7,14 @@
 // pg-server.sh) and stopped at the end. The mailboxes are made with
 // `mbxtool create` and filled by the server itself in one statement each.
 // Argument: the number of rounds (100).
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/files/file_ops.h"
-
-extern char** environ;
+#include "bench/mailbox/process_run.h"
 
 namespace {
 
@@ -36,75 +26,10 @@ std::string user_of(long long size) {
   return key;
 }
 
-struct Run {
-  int status;
-  double wall_ms;
-  double cpu_ms;  // the process's own, user and system
-};
-
-// Runs a program with its output thrown away.
-Run run(const std::vector<std::string>& command) {
-  std::vector<std::string> copies = command;
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return {127, 0, 0};
-  int status = 0;
-  struct rusage usage = {};
-  while (wait4(pid, &status, 0, &usage) < 0) {
-  }
-  double wall =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, wall, cpu};
-}
+using bench::psql;
 
 bool ok(const std::vector<std::string>& command) {
-  if (run(command).status == 0) return true;
-  std::fprintf(stderr, "failed: %s\n", command[0].c_str());
-  return false;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// The server of the run, stopped when it goes.
-class Server {
- public:
-  Server() {
-    char pattern[] = "/tmp/textforms-bench-XXXXXX";
-    dir_ = mkdtemp(pattern) != nullptr ? pattern : "";
-    running_ = !dir_.empty() && ok({TEXTFORMS_SERVER_SCRIPT, "start", dir_});
-  }
-  ~Server() {
-    if (!dir_.empty()) run({TEXTFORMS_SERVER_SCRIPT, "stop", dir_});
-  }
-  bool running() const { return running_; }
-  std::string uri(const std::string& database) const {
-    return "postgresql:///" + database + "?host=" + dir_;
-  }
-
- private:
-  std::string dir_;
-  bool running_ = false;
-};
-
-std::string psql() {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
-    if (std::filesystem::exists(std::string(dir) + "psql")) return std::string(dir) + "psql";
-  }
-  return "psql";
+  return !bench::failed(bench::run_process(command), command[0]);
 }
 
 struct Mailbox {
@@ -115,7 +40,8 @@ struct Mailbox {
 
 // A database holding a mailbox of `size` keys, and a folder with the
 // vq-misc.cfg that names it.
-bool make_mailbox(const Server& server, const std::string& bin, long long size, Mailbox* out) {
+bool make_mailbox(const bench::Service& server, const std::string& bin, long long size,
+                  Mailbox* out) {
   std::string database = "bench" + std::to_string(size);
   out->size = size;
   out->uri = server.uri(database);
@@ -150,9 +76,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: server_check_bench [ROUNDS]\n");
     return 2;
   }
-  const std::string here = platform::program_path().value_or("./");
+  const std::string here = bench::bench_dir();
   const std::string bin = here + "../bin/";
-  Server server;
+  bench::Service server(TEXTFORMS_SERVER_SCRIPT);
   if (!server.running()) return 1;
   std::vector<Mailbox> mailboxes(std::size(kSizes));
   for (size_t i = 0; i < mailboxes.size(); ++i) {
@@ -166,7 +92,7 @@ int main(int argc, char** argv) {
                       " mailbox.indexes WHERE name = convert_to('To ID', 'UTF8')) AND key ="
                       " convert_to('" +
                           user_of(m.size) + "', 'UTF8') ORDER BY record LIMIT 1"});
-    if (run(ours.back()).status != 0) {
+    if (bench::run_process(ours.back()).status != 0) {
       std::fprintf(stderr, "mailcheck_probe found no mail on %s\n", m.uri.c_str());
       return 1;
     }
@@ -175,8 +101,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> our_wall(n), our_cpu(n), their_wall(n), their_cpu(n);
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < n; ++i) {
-      Run a = run(ours[i]);
-      Run b = run(theirs[i]);
+      bench::RunCost a = bench::run_process(ours[i]);
+      bench::RunCost b = bench::run_process(theirs[i]);
       our_wall[i].push_back(a.wall_ms);
       our_cpu[i].push_back(a.cpu_ms);
       their_wall[i].push_back(b.wall_ms);
@@ -192,12 +118,12 @@ int main(int argc, char** argv) {
   std::vector<double> medians;
   bool met = true;
   for (size_t i = 0; i < n; ++i) {
-    double a = median(our_wall[i]);
-    double b = median(their_wall[i]);
+    double a = bench::median(our_wall[i]);
+    double b = bench::median(their_wall[i]);
     medians.push_back(a);
     met = met && a <= 1.5 * b;
-    std::printf("%-10lld %12.2f %10.2f %10.2f %10.2f %8.2f\n", kSizes[i], a, median(our_cpu[i]), b,
-                median(their_cpu[i]), a / b);
+    std::printf("%-10lld %12.2f %10.2f %10.2f %10.2f %8.2f\n", kSizes[i], a,
+                bench::median(our_cpu[i]), b, bench::median(their_cpu[i]), a / b);
   }
   double growth = medians[n - 1] / medians[0];
   met = met && growth <= 1.5;

@@ -11,11 +11,8 @@
 //   and 4) or failed otherwise, and the median and worst time.
 // The server and the pooler are started for the run (the tests' scripts) and
 // stopped at the end. Argument: the number of rounds of the timing (100).
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/file_ops.h"
-
-extern char** environ;
+#include "bench/mailbox/process_run.h"
 
 namespace {
 
@@ -37,88 +32,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCrowd = 300;
 constexpr const char kUser[] = "BEN";
 
-// Starts a program with its output thrown away; -1 when it cannot.
-pid_t start(const std::vector<std::string>& command) {
-  std::vector<std::string> copies = command;
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return err == 0 ? pid : -1;
-}
-
-int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128; }
-
-struct Run {
-  int status;
-  double wall_ms;
-};
-
-Run run(const std::vector<std::string>& command) {
-  auto begin = Clock::now();
-  pid_t pid = start(command);
-  if (pid < 0) return {127, 0};
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return {status_of(status),
-          std::chrono::duration<double, std::milli>(Clock::now() - begin).count()};
-}
+using bench::median;
+using bench::run_process;
 
 bool ok(const std::vector<std::string>& command) {
-  if (run(command).status == 0) return true;
-  std::fprintf(stderr, "failed: %s %s\n", command[0].c_str(),
-               command.size() > 1 ? command[1].c_str() : "");
-  return false;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string temp_dir() {
-  char pattern[] = "/tmp/textforms-bench-XXXXXX";
-  return mkdtemp(pattern) != nullptr ? pattern : "";
-}
-
-// The server of the run (max_connections=100), and a pooler in front of it.
-class Servers {
- public:
-  Servers() : server_(temp_dir()), pooler_(temp_dir()) {
-    setenv("TEXTFORMS_PG_MAX_CONNECTIONS", "100", 1);
-    up_ = !server_.empty() && !pooler_.empty() && ok({TEXTFORMS_SERVER_SCRIPT, "start", server_}) &&
-          ok({TEXTFORMS_POOLER_SCRIPT, "start", pooler_, server_});
-  }
-  ~Servers() {
-    if (!pooler_.empty()) run({TEXTFORMS_POOLER_SCRIPT, "stop", pooler_});
-    if (!server_.empty()) run({TEXTFORMS_SERVER_SCRIPT, "stop", server_});
-  }
-  bool up() const { return up_; }
-  std::string direct(const std::string& database) const {
-    return "postgresql:///" + database + "?host=" + server_;
-  }
-  std::string pooled(const std::string& database) const {
-    return "postgresql:///" + database + "?host=" + pooler_ + "&port=6432";
-  }
-
- private:
-  std::string server_;
-  std::string pooler_;
-  bool up_ = false;
-};
-
-std::string psql() {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
-    if (std::filesystem::exists(std::string(dir) + "psql")) return std::string(dir) + "psql";
-  }
-  return "psql";
+  return !bench::failed(run_process(command), command[0]);
 }
 
 // A folder with the vq-misc.cfg that names `uri` and the user.
@@ -135,7 +53,7 @@ int socket_writes(const std::vector<std::string>& command) {
   const std::string log = std::filesystem::absolute("bench-data/server-storm-strace.log");
   std::vector<std::string> traced = {"strace", "-f", "-qq", "-e", "trace=sendto", "-o", log};
   traced.insert(traced.end(), command.begin(), command.end());
-  if (run(traced).status != 0) return -1;
+  if (run_process(traced).status != 0) return -1;
   std::ifstream in(log);
   int writes = 0;
   for (std::string line; std::getline(in, line);) {
@@ -156,7 +74,7 @@ Crowd crowd(const std::vector<std::string>& command) {
   std::map<pid_t, Clock::time_point> started;
   for (int i = 0; i < kCrowd; ++i) {
     Clock::time_point at = Clock::now();
-    pid_t pid = start(command);
+    pid_t pid = bench::start_process(command);
     if (pid < 0) {
       ++out.statuses[127];
       continue;
@@ -171,7 +89,7 @@ Crowd crowd(const std::vector<std::string>& command) {
     if (it == started.end()) continue;
     out.wall_ms.push_back(
         std::chrono::duration<double, std::milli>(Clock::now() - it->second).count());
-    ++out.statuses[status_of(status)];
+    ++out.statuses[bench::exit_status(status)];
     started.erase(it);
   }
   return out;
@@ -185,27 +103,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: server_storm_bench [ROUNDS]\n");
     return 2;
   }
-  const std::string here = platform::program_path().value_or("./");
+  const std::string here = bench::bench_dir();
   const std::string bin = here + "../bin/";
-  Servers servers;
-  if (!servers.up()) return 1;
+  // The server of the run (max_connections=100), and a pooler in front of it.
+  setenv("TEXTFORMS_PG_MAX_CONNECTIONS", "100", 1);
+  bench::Service server(TEXTFORMS_SERVER_SCRIPT);
+  if (!server.running()) return 1;
+  bench::Service pooler(TEXTFORMS_POOLER_SCRIPT, {server.dir()});
+  if (!pooler.running()) return 1;
   const std::string database = "storm";
-  const std::string uri = servers.direct(database);
-  if (!ok({psql(), "-X", "-q", servers.direct("postgres"), "-c", "CREATE DATABASE " + database}) ||
+  const std::string uri = server.uri(database);
+  if (!ok({bench::psql(), "-X", "-q", server.uri("postgres"), "-c",
+           "CREATE DATABASE " + database}) ||
       !ok({bin + "mbxtool", "create", uri}) ||
       !ok({bin + "mbxtool", "add", uri, "mailitem(\"m1\",\"R897\",\"BEN\",\"Subject\",\"\",\"\")",
            std::string("To ID=") + kUser})) {
     return 1;
   }
   const std::vector<std::string> check = {here + "mailcheck_probe", settings_for("direct", uri)};
-  const std::vector<std::string> pooled_check = {here + "mailcheck_probe",
-                                                 settings_for("pooled", servers.pooled(database))};
+  const std::vector<std::string> pooled_check = {
+      here + "mailcheck_probe", settings_for("pooled", pooler.uri(database, "&port=6432"))};
   const std::vector<std::string> minimal = {
       here + "minimal_pq_check", uri,
       "SELECT key, record FROM mailbox.keys WHERE idx = (SELECT id FROM mailbox.indexes"
       " WHERE name = convert_to('To ID', 'UTF8')) AND key = convert_to('" +
           std::string(kUser) + "', 'UTF8') ORDER BY record LIMIT 1"};
-  if (run(check).status != 0 || run(pooled_check).status != 0 || run(minimal).status != 0) {
+  if (run_process(check).status != 0 || run_process(pooled_check).status != 0 ||
+      run_process(minimal).status != 0) {
     std::fprintf(stderr, "a check found no mail\n");
     return 1;
   }
@@ -222,8 +146,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> our_ms, their_ms;
   for (int round = 0; round < rounds; ++round) {
-    our_ms.push_back(run(check).wall_ms);
-    their_ms.push_back(run(minimal).wall_ms);
+    our_ms.push_back(run_process(check).wall_ms);
+    their_ms.push_back(run_process(minimal).wall_ms);
   }
   const double ratio = median(our_ms) / median(their_ms);
   std::printf(
