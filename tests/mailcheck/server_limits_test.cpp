@@ -144,7 +144,15 @@ TEST_F(ServerLimitsTest, AServerThatHangsInTheMiddleEndsTheCheckWithinTheDeadlin
   ASSERT_EQ(holder.read_line(), "holding\n");
   Clock::time_point start = Clock::now();
   ProgramRun check = mailcheck();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // waiting for the lock
+  // Frozen once the check is connected and waits for the lock (a slow start
+  // would otherwise meet a frozen server at its connect: 1350, not 1352).
+  const std::string connected =
+      "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'mailcheck'";
+  for (int tries = 0; tries < 400 && server.query(connected) == "0"; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_EQ(server.query(connected), "1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into its lock wait
   own.freeze(true);
   const int status = wait_guarded(check);
   const double took = seconds_since(start);

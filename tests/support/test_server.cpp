@@ -99,7 +99,10 @@ void TestServer::freeze(bool frozen) {
   pid_file >> postmaster;
   if (postmaster <= 0) throw std::runtime_error("test server: no postmaster.pid in " + dir_);
   const int signal = frozen ? SIGSTOP : SIGCONT;
-  // Its children first, so that none is started anew meanwhile.
+  // A stopped postmaster starts no backend, so it is stopped before its
+  // children are sought (and a connection made meanwhile is among them);
+  // it goes on after them.
+  if (frozen) ::kill(postmaster, signal);
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
@@ -111,7 +114,7 @@ void TestServer::freeze(bool frozen) {
     rest >> state >> parent;
     if (parent == postmaster) ::kill(std::stoi(entry.path().filename()), signal);
   }
-  ::kill(postmaster, signal);
+  if (!frozen) ::kill(postmaster, signal);
 }
 
 std::string shared_server_dir() {
