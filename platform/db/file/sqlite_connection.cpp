@@ -96,6 +96,12 @@ int64_t SqliteConnection::query_integer(const char* sql) {
   return q.step() ? q.integer(0) : 0;
 }
 
+std::string SqliteConnection::query_text(const char* sql, int64_t parameter) {
+  Query q = query(sql);
+  q.bind(1, parameter);
+  return q.step() ? q.text(0) : std::string();
+}
+
 bool SqliteConnection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 void SqliteConnection::rollback_quietly() noexcept {

@@ -56,6 +56,10 @@ class SqliteConnection {
   // Runs a query that yields one integer.
   int64_t query_integer(const char* sql);
 
+  // Runs a query that yields one value, with ?1 bound to `parameter`; the
+  // value as text ("" when there is no row).
+  std::string query_text(const char* sql, int64_t parameter);
+
   bool in_transaction() const;
 
   // Rolls back a transaction that is still open; never raises.

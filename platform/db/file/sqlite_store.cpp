@@ -294,26 +294,21 @@ std::vector<std::string> SqliteStore::check() {
 void SqliteStore::check_sums(std::vector<std::string>& problems) {
   constexpr char kMismatch[] = " does not match its checksum (error 1329)";
   static_assert(kDbChecksumMismatch == 1329, "the text above names the code");
-  {
-    auto q = connection_->query(
-        "SELECT id, chain FROM records WHERE sum IS NOT record_sum(id, chain, record)"
-        " ORDER BY id LIMIT 100");
-    while (q.step()) {
-      auto place = connection_->query("SELECT count(*) FROM records WHERE id <= ?1");
-      place.bind(1, q.integer(0));
-      place.step();
-      problems.push_back("record " + std::to_string(place.integer(0)) + " in export order (" +
-                         q.text(1) + ")" + kMismatch);
-    }
+  for (auto q = connection_->query(
+           "SELECT id, chain FROM records WHERE sum IS NOT record_sum(id, chain, record)"
+           " ORDER BY id LIMIT 100");
+       q.step();) {
+    const std::string place =
+        connection_->query_text("SELECT count(*) FROM records WHERE id <= ?1", q.integer(0));
+    problems.push_back("record " + place + " in export order (" + q.text(1) + ")" + kMismatch);
   }
-  auto q = connection_->query(
-      "SELECT idx, key, record FROM keys WHERE sum IS NOT key_sum(idx, key, record)"
-      " ORDER BY idx, key, record LIMIT 100");
-  while (q.step()) {
-    auto index = connection_->query("SELECT name FROM indexes WHERE id = ?1");
-    index.bind(1, q.integer(0));
-    index.step();
-    problems.push_back("key \"" + q.text(1) + "\" of index \"" + index.text(0) + "\" (of record " +
+  for (auto q = connection_->query(
+           "SELECT idx, key, record FROM keys WHERE sum IS NOT key_sum(idx, key, record)"
+           " ORDER BY idx, key, record LIMIT 100");
+       q.step();) {
+    const std::string index =
+        connection_->query_text("SELECT name FROM indexes WHERE id = ?1", q.integer(0));
+    problems.push_back("key \"" + q.text(1) + "\" of index \"" + index + "\" (of record " +
                        std::to_string(q.integer(2)) + ")" + kMismatch);
   }
 }
