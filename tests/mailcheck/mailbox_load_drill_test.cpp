@@ -116,10 +116,8 @@ TEST_P(MailboxLoadDrill, WritersAreNeverStarvedAndEveryAnswerIsRight) {
 TEST(MailcheckLoginStorm, ThirtyChecksAgainstAConnectionLimitOfFourAllGetTheirAnswer) {
   test_support::TestDatabase server;
   make_mailbox(server.uri(), {"BEN"});
-  const std::string role = "storm_" + server.name();
-  server.sql("CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 4;" +
-             "GRANT USAGE ON SCHEMA mailbox TO " + role +
-             "; GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO " + role + ";");
+  const std::string role = server.add_role(
+      "storm", "GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO ROLE", "LOGIN CONNECTION LIMIT 4");
   test_support::TempDir dir;
   write_file(dir / "vq-misc.cfg",
              "miscell_vars(1,78,1,\"" + server.uri("user=" + role) + "\",\"BEN\",\"\")\r\n");

@@ -242,14 +242,7 @@ class ServerLinesTest : public ::testing::Test {
   // A role that may log in and use the mailbox's schema, with `rights`
   // (statements with ROLE in place of its name) granted; its URI.
   std::string role_uri(const std::string& suffix, const std::string& rights) {
-    const std::string role = server_.name() + "_" + suffix;
-    std::string grants = rights;
-    for (size_t at; (at = grants.find("ROLE")) != std::string::npos;) {
-      grants.replace(at, 4, role);
-    }
-    server_.sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA mailbox TO " + role + "; " +
-                grants);
-    return server_.uri("user=" + role);
+    return server_.uri("user=" + server_.add_role(suffix, rights));
   }
 
   test_support::TestDatabase server_;

@@ -160,6 +160,16 @@ std::string TestDatabase::query(const std::string& statement) const {
   return on_database(socket_dir_, name_, statement);
 }
 
+std::string TestDatabase::add_role(const std::string& suffix, const std::string& rights,
+                                   const std::string& attributes) const {
+  const std::string role = name_ + "_" + suffix;
+  std::string grants = rights;
+  for (size_t at; (at = grants.find("ROLE")) != std::string::npos;) grants.replace(at, 4, role);
+  sql("CREATE ROLE " + role + " " + attributes + "; GRANT USAGE ON SCHEMA mailbox TO " + role +
+      "; " + grants);
+  return role;
+}
+
 TestPooler::TestPooler(const std::string& server_dir) : dir_(new_server_dir()) {
   std::string command =
       std::string(TEXTFORMS_POOLER_SCRIPT) + " start '" + dir_ + "' '" + server_dir + "'";

@@ -55,6 +55,12 @@ class TestDatabase {
   void sql(const std::string& statements) const;
   // The first column of the first row of a query ("" when none).
   std::string query(const std::string& statement) const;
+  // Makes the role NAME_SUFFIX (roles belong to the whole server, so each
+  // is named after its database) with `attributes`, the use of the
+  // mailbox's schema and `rights`: statements with ROLE in place of its
+  // name. Its name.
+  std::string add_role(const std::string& suffix, const std::string& rights,
+                       const std::string& attributes = "LOGIN") const;
 
  private:
   std::string socket_dir_;

@@ -21,10 +21,8 @@ constexpr database_id dba = database_id::dba;
 TEST(LoginStormTest, FortyChecksAgainstAConnectionLimitOfFiveAllGetTheirAnswer) {
   test_support::TestDatabase server;
   make_database(server.uri(), {"BEN"});
-  const std::string role = "storm_" + server.name();
-  server.sql("CREATE ROLE " + role + " LOGIN CONNECTION LIMIT 5;" +
-             "GRANT USAGE ON SCHEMA mailbox TO " + role +
-             "; GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO " + role + ";");
+  const std::string role = server.add_role(
+      "storm", "GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO ROLE", "LOGIN CONNECTION LIMIT 5");
   const std::string uri = server.uri("user=" + role);
 
   std::atomic<int> right{0}, wrong{0};

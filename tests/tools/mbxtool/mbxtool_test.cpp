@@ -800,10 +800,10 @@ TEST_F(MbxtoolTest, AServerMailboxTakesAnImportWholeAndGivesItBack) {
   ok({"create", empty.uri(), "--no-indexes"});
   // The empty mailbox is filled by a role with the rights the README gives
   // for adding to a mailbox, and no more.
-  const std::string role = empty.name() + "_adds";
-  empty.sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA mailbox TO " + role +
-            "; GRANT SELECT, INSERT ON mailbox.records, mailbox.indexes, mailbox.keys TO " + role +
-            "; GRANT SELECT, UPDATE ON mailbox.marks TO " + role);
+  const std::string role = empty.add_role(
+      "adds",
+      "GRANT SELECT, INSERT ON mailbox.records, mailbox.indexes, mailbox.keys TO ROLE;"
+      " GRANT SELECT, UPDATE ON mailbox.marks TO ROLE");
   for (const test_support::TestDatabase* server : {&fresh, &empty}) {
     SCOPED_TRACE(server->uri());
     ProgramResult r = import(server == &empty ? empty.uri("user=" + role) : server->uri());
@@ -855,13 +855,12 @@ TEST_F(MbxtoolTest, AFailedImportIntoAServerLeavesNoMailboxAndNoMark) {
     test_support::TestDatabase server, empty;
     ok({"create", empty.uri(), "--index", "To ID"});
     const std::string empty_export = ok({"export", empty.uri()});
-    // Roles belong to the whole server: this one is named after its database.
-    const std::string role = empty.name() + "_no_keys";
+    std::string role;
     std::vector<std::string> targets;
     if (c.role) {
-      empty.sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA mailbox TO " + role +
-                "; GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO " + role +
-                "; GRANT INSERT ON mailbox.records, mailbox.indexes TO " + role);
+      role = empty.add_role("no_keys",
+                            "GRANT SELECT ON ALL TABLES IN SCHEMA mailbox TO ROLE;"
+                            " GRANT INSERT ON mailbox.records, mailbox.indexes TO ROLE");
       targets = {empty.uri("user=" + role)};
     } else {
       targets = {empty.uri(), server.uri()};
