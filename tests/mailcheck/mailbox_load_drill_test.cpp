@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/mailcheck/mailcheck_lines.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
@@ -132,8 +133,7 @@ TEST(MailcheckLoginStorm, ThirtyChecksAgainstAConnectionLimitOfFourAllGetTheirAn
   for (std::thread& t : checks) t.join();
   for (const ProgramResult& r : results) {
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n");
+    EXPECT_EQ(r.out, kMailWaiting);
   }
   server.sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/mailcheck/mailcheck_lines.h"
 #include "tests/platform/db/db_test_util.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
@@ -26,11 +27,6 @@ using test_support::ProgramRun;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Clock = std::chrono::steady_clock;
-
-// Without a terminal the program writes UTF-8 lines to standard output.
-const std::string kMailWaiting =
-    "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n";
-const std::string kNoMail = "\n\n Checking mail...   No mail!\n";
 
 // A built program run to its end from /, its error output in with the rest.
 ProgramResult run_from_root(const std::string& program, const std::vector<std::string>& args) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/mailbox/mailbox_fixture.h"
+#include "tests/mailcheck/mailcheck_lines.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,9 +26,6 @@ using test_support::ProgramResult;
 using test_support::ProgramRun;
 using ::testing::HasSubstr;
 using Clock = std::chrono::steady_clock;
-
-const std::string kMailWaiting =
-    "\n\n Checking mail...   \u00AB\u00AB\u00AB Mail waiting \u00BB\u00BB\u00BB\n";
 
 ProgramResult run_from_root(const std::string& program, const std::vector<std::string>& args) {
   return test_support::run_program(program, args, "/", ErrorOutput::kWithOutput);

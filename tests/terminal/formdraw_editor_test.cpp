@@ -8,6 +8,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using test_support::built_program;
 using test_support::TempDir;
-
-// Form cell (row, col) is shown at screen (row + 2, col + 1) while the
-// editing window stands at its start place, row 1, column 0.
-constexpr int kTop = 2;
-constexpr int kLeft = 1;
 
 bool wait_for_cells(const TmuxSession& s, int row, int col, const std::string& text) {
   return s.wait_until([&](const std::vector<std::string>&) {
@@ -45,12 +41,12 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   // Typing: the text on the form, the cursor's column and the text under it
   // on the position line.
   s.send_text("Name:");
-  ASSERT_TRUE(wait_for_cells(s, kTop, kLeft, "Name:")) << s.screen();
+  ASSERT_TRUE(wait_for_cells(s, kFormTop, kFormLeft, "Name:")) << s.screen();
   ASSERT_TRUE(s.wait_for_text("COL:5     insert   *\"Name:\"")) << s.screen();
   {
     auto cells = s.styled();
-    EXPECT_EQ(cells[kTop][kLeft].fg, 2);  // green on red, the form's colours
-    EXPECT_EQ(cells[kTop][kLeft].bg, 1);
+    EXPECT_EQ(cells[kFormTop][kFormLeft].fg, 2);  // green on red, the form's colours
+    EXPECT_EQ(cells[kFormTop][kFormLeft].bg, 1);
   }
 
   // A data field from column 6: MCI_id (the list's first choice), string,
@@ -67,10 +63,10 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   {
     auto cells = s.styled();
     for (int c = 6; c <= 8; ++c) {
-      EXPECT_EQ(cells[kTop][kLeft + c].bg, 7) << c;  // black on light grey
-      EXPECT_EQ(cells[kTop][kLeft + c].fg, 0) << c;
+      EXPECT_EQ(cells[kFormTop][kFormLeft + c].bg, 7) << c;  // black on light grey
+      EXPECT_EQ(cells[kFormTop][kFormLeft + c].fg, 0) << c;
     }
-    EXPECT_EQ(cells[kTop][kLeft + 9].bg, 1);
+    EXPECT_EQ(cells[kFormTop][kFormLeft + 9].bg, 1);
   }
 
   // A box walked round from form cell (2, 2).
@@ -79,36 +75,36 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   s.send_keys({"Right", "Right", "Right", "Down", "Down", "Left", "Left", "Left", "Up", "Up",
                "Right", "F10"});
   ASSERT_TRUE(s.wait_for_text("F1:Hlp F3:Del fld")) << s.screen();
-  ASSERT_TRUE(wait_for_cells(s, kTop + 2, kLeft + 2, "┌──┐")) << s.screen();
-  EXPECT_EQ(cells_at(s, kTop + 3, kLeft + 2, 4), "│  │");
-  EXPECT_EQ(cells_at(s, kTop + 4, kLeft + 2, 4), "└──┘");
+  ASSERT_TRUE(wait_for_cells(s, kFormTop + 2, kFormLeft + 2, "┌──┐")) << s.screen();
+  EXPECT_EQ(cells_at(s, kFormTop + 3, kFormLeft + 2, 4), "│  │");
+  EXPECT_EQ(cells_at(s, kFormTop + 4, kFormLeft + 2, 4), "└──┘");
   EXPECT_EQ(s.line(0).substr(20, 9), "overwrite");
 
   // Ctrl+Z takes the whole walk back, with the insert mode it ended, and
   // puts the cursor where the walk began;
   // Ctrl+R draws it again.
   s.send_keys({"C-z"});
-  ASSERT_TRUE(wait_for_cells(s, kTop + 2, kLeft + 2, "    ")) << s.screen();
-  EXPECT_EQ(cells_at(s, kTop + 3, kLeft + 2, 4), "    ");
-  EXPECT_EQ(cells_at(s, kTop + 4, kLeft + 2, 4), "    ");
+  ASSERT_TRUE(wait_for_cells(s, kFormTop + 2, kFormLeft + 2, "    ")) << s.screen();
+  EXPECT_EQ(cells_at(s, kFormTop + 3, kFormLeft + 2, 4), "    ");
+  EXPECT_EQ(cells_at(s, kFormTop + 4, kFormLeft + 2, 4), "    ");
   EXPECT_TRUE(s.wait_for_text("ROW:2     COL:2     insert")) << s.screen();  // where F5 was
-  EXPECT_EQ(cells_at(s, kTop, kLeft, 5), "Name:");
+  EXPECT_EQ(cells_at(s, kFormTop, kFormLeft, 5), "Name:");
   s.send_keys({"C-r"});
-  ASSERT_TRUE(wait_for_cells(s, kTop + 4, kLeft + 2, "└──┘")) << s.screen();
-  EXPECT_EQ(cells_at(s, kTop + 2, kLeft + 2, 4), "┌──┐");
+  ASSERT_TRUE(wait_for_cells(s, kFormTop + 4, kFormLeft + 2, "└──┘")) << s.screen();
+  EXPECT_EQ(cells_at(s, kFormTop + 2, kFormLeft + 2, 4), "┌──┐");
   EXPECT_TRUE(s.wait_for_text("overwrite")) << s.screen();
 
   // F8 on the first row moves everything down one row; F7 there takes the
   // empty row away again.
   s.send_keys({"C-PPage", "F8"});
-  ASSERT_TRUE(wait_for_cells(s, kTop + 1, kLeft, "Name:")) << s.screen();
-  EXPECT_TRUE(wait_for_cells(s, kTop + 3, kLeft + 2, "┌──┐")) << s.screen();
-  EXPECT_EQ(cells_at(s, kTop, kLeft, 5), "     ");
-  EXPECT_EQ(s.styled()[kTop + 1][kLeft + 6].bg, 7);
+  ASSERT_TRUE(wait_for_cells(s, kFormTop + 1, kFormLeft, "Name:")) << s.screen();
+  EXPECT_TRUE(wait_for_cells(s, kFormTop + 3, kFormLeft + 2, "┌──┐")) << s.screen();
+  EXPECT_EQ(cells_at(s, kFormTop, kFormLeft, 5), "     ");
+  EXPECT_EQ(s.styled()[kFormTop + 1][kFormLeft + 6].bg, 7);
   s.send_keys({"F7"});
-  ASSERT_TRUE(wait_for_cells(s, kTop, kLeft, "Name:")) << s.screen();
-  EXPECT_TRUE(wait_for_cells(s, kTop + 2, kLeft + 2, "┌──┐")) << s.screen();
-  EXPECT_EQ(s.styled()[kTop][kLeft + 6].bg, 7);
+  ASSERT_TRUE(wait_for_cells(s, kFormTop, kFormLeft, "Name:")) << s.screen();
+  EXPECT_TRUE(wait_for_cells(s, kFormTop + 2, kFormLeft + 2, "┌──┐")) << s.screen();
+  EXPECT_EQ(s.styled()[kFormTop][kFormLeft + 6].bg, 7);
 
   // Shift+F10: ten rows by forty columns.
   s.send_keys({"S-F10"});
@@ -122,8 +118,8 @@ TEST(FormdrawEditorTerminalTest, TypesPlacesAFieldDrawsABoxEditsLinesAndResizes)
   EXPECT_EQ(cells_at(s, 1, 0, 1), "┌");
   EXPECT_EQ(cells_at(s, 10, 0, 1), "└");
   EXPECT_EQ(cells_at(s, 11, 0, 1), " ");
-  EXPECT_EQ(cells_at(s, kTop, kLeft, 5), "Name:");
-  EXPECT_EQ(cells_at(s, kTop + 4, kLeft + 2, 4), "└──┘");
+  EXPECT_EQ(cells_at(s, kFormTop, kFormLeft, 5), "Name:");
+  EXPECT_EQ(cells_at(s, kFormTop + 4, kFormLeft + 2, 4), "└──┘");
 
   // F10 ends the editor; Esc gives up whatever setup question follows, and
   // on the main menu ends the program.

@@ -36,10 +36,7 @@ TEST(FormdrawLoadTerminalTest, MendsABadLineLoadsShowsHelpAndEditsUnderASecondNa
   ASSERT_TRUE(started_showing(s, "Screen definition"));
 
   // Load: the editor opens on the third line with the check's message.
-  s.send_text("L");
-  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
-  s.send_text("form.scr");
-  s.send_keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(load_by_name(s, "form.scr"));
   ASSERT_TRUE(s.wait_for_text("Syntax error in line")) << s.screen();
   EXPECT_NE(s.line(0).find("screen definition"), std::string::npos) << s.screen();
   EXPECT_NE(s.line(0).find(dir.path() + "/form.scr"), std::string::npos) << s.screen();
@@ -137,10 +134,7 @@ TEST(FormdrawLoadTerminalTest, ABadLineFarIntoALargeLayoutOpensTheEditorThere) {
   dir.write("big.scr", text);
   TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
   ASSERT_TRUE(started_showing(s, "Screen definition"));
-  s.send_text("L");
-  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
-  s.send_text("big.scr");
-  s.send_keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(load_by_name(s, "big.scr"));
   ASSERT_TRUE(s.wait_for_text("Syntax error in line", std::chrono::seconds(20))) << s.screen();
   // The editor counts the empty line after the last line end too.
   EXPECT_TRUE(

@@ -8,6 +8,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/terminal/formdraw_session.h"
 #include "tests/terminal/program_session.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using test_support::built_program;
 using test_support::TempDir;
-
-// Form cell (row, col) shows at screen (row + 2, col + 1) while the editing
-// window stands at its start place.
-constexpr int kTop = 2;
-constexpr int kLeft = 1;
 
 TEST(FormdrawPasteTest, APasteIsTextWhereTextIsTypedAndNothingElsewhere) {
   TempDir dir("formdraw-paste");
@@ -44,15 +40,15 @@ TEST(FormdrawPasteTest, APasteIsTextWhereTextIsTypedAndNothingElsewhere) {
   s.send_keys({"Down", "Right", "Right"});
   ASSERT_TRUE(s.wait_for_text("ROW:1     COL:2")) << s.screen();
   s.paste("Name:\n\tCity:");
-  ASSERT_TRUE(shows_at(s, kTop + 1, kLeft + 2, "Name:")) << s.screen();
-  ASSERT_TRUE(shows_at(s, kTop + 2, kLeft + 2, " City:")) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 1, kFormLeft + 2, "Name:")) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 2, kFormLeft + 2, " City:")) << s.screen();
   EXPECT_TRUE(s.wait_for_text("ROW:2     COL:8")) << s.screen();
   s.send_keys({"C-z"});
-  ASSERT_TRUE(shows_at(s, kTop + 1, kLeft, std::string(12, ' '))) << s.screen();
-  ASSERT_TRUE(shows_at(s, kTop + 2, kLeft, std::string(12, ' '))) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 1, kFormLeft, std::string(12, ' '))) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 2, kFormLeft, std::string(12, ' '))) << s.screen();
   s.send_keys({"C-r"});
-  ASSERT_TRUE(shows_at(s, kTop + 1, kLeft + 2, "Name:")) << s.screen();
-  ASSERT_TRUE(shows_at(s, kTop + 2, kLeft + 2, " City:")) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 1, kFormLeft + 2, "Name:")) << s.screen();
+  ASSERT_TRUE(shows_at(s, kFormTop + 2, kFormLeft + 2, " City:")) << s.screen();
 
   // The questions after the editor: a pasted answer answers nothing.
   s.send_keys({"Escape"});

@@ -191,10 +191,7 @@ TEST(FormdrawRecoveryTest, AnEndDuringALoadsCorrectionKeepsTheLayoutAndTheText) 
   dir.write("form.scr", original);
   TmuxSession s({built_program("formdraw")}, in_directory(dir.path()));
   ASSERT_TRUE(started_showing(s, "Screen definition"));
-  s.send_text("L");
-  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
-  s.send_text("form.scr");
-  s.send_keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(load_by_name(s, "form.scr"));
   ASSERT_TRUE(s.wait_for_text("Syntax error in line")) << s.screen();
   s.send_keys({"C-y"});
   s.send_text("windowsize(10,40)");

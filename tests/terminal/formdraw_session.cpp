@@ -9,6 +9,13 @@ const std::string kSmallLayout =
     "windowsize(10,40)\r\n"
     "windowpos(3,5)\r\n";
 
+void load_by_name(TmuxSession& s, const std::string& name) {
+  s.send_text("L");
+  ASSERT_TRUE(s.wait_for_text("File name (.SCR): ")) << s.screen();
+  s.send_text(name);
+  s.send_keys({"Enter"});
+}
+
 void leave_layout_editor(TmuxSession& s) {
   s.send_keys({"F10"});
   ASSERT_TRUE(s.wait_for_text("Paste buffer Setup")) << s.screen();
