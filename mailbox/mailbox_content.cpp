@@ -5,14 +5,13 @@
 
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/batched_reads.h"
 #include "platform/records/record_text.h"
 
 namespace mailbox {
 
 namespace {
 
-// How many records or keys are read at a time.
-constexpr int64_t kBatch = 10000;
 // How much of a bad record's text the finding shows.
 constexpr size_t kShownText = 60;
 
@@ -30,40 +29,41 @@ bool is_mailbox_kind(const std::string& chain) {
 std::optional<std::string> first_content_problem(platform::RecordDatabase& db) {
   platform::Record record;
   int64_t position = 0;
-  for (platform::record_ref after = 0;;) {
-    const std::vector<platform::StoredRecord> batch = db.records_after(dba, after, kBatch);
-    if (batch.empty()) break;
+  std::optional<std::string> problem;
+  platform::read_records_in_batches(db, dba, [&](const std::vector<platform::StoredRecord>& batch) {
     for (const platform::StoredRecord& r : batch) {
       ++position;
       const std::string where = "record " + std::to_string(position) + " in export order";
       if (!is_mailbox_kind(r.chain)) {
-        return where + " is kept as \"" + r.chain + "\", which is no mailbox record kind";
+        problem = where + " is kept as \"" + r.chain + "\", which is no mailbox record kind";
+      } else if (!platform::read_record(r.text, mailbox_record_vocabulary(), &record) ||
+                 record.table != r.chain) {
+        problem =
+            where + " (" + r.chain + ") is not a " + r.chain + " record: " + shown_text(r.text);
       }
-      if (!platform::read_record(r.text, mailbox_record_vocabulary(), &record) ||
-          record.table != r.chain) {
-        return where + " (" + r.chain + ") is not a " + r.chain + " record: " + shown_text(r.text);
-      }
+      if (problem) return false;
     }
-    after = batch.back().ref;
-  }
+    return true;
+  });
+  if (problem) return problem;
   for (const std::string& name : db.index_names(dba)) {
     const platform::index_id index = db.open_index(dba, name);
-    std::optional<platform::KeyEntry> last;
     int64_t number = 0;
-    for (;;) {
-      std::vector<platform::KeyEntry> batch = db.keys_after(dba, index, last, kBatch);
-      if (batch.empty()) break;
-      for (const platform::KeyEntry& key : batch) {
-        ++number;
-        if (key.key.find('\r') != std::string::npos) {
-          db.close_index(dba, index);
-          return "key " + std::to_string(number) + " of index \"" + name + "\" (of record " +
-                 std::to_string(key.record) + ") holds a carriage return, which no key can hold";
-        }
-      }
-      last = std::move(batch.back());
-    }
+    platform::read_keys_in_batches(
+        db, dba, index, [&](const std::vector<platform::KeyEntry>& batch) {
+          for (const platform::KeyEntry& key : batch) {
+            ++number;
+            if (key.key.find('\r') != std::string::npos) {
+              problem = "key " + std::to_string(number) + " of index \"" + name + "\" (of record " +
+                        std::to_string(key.record) +
+                        ") holds a carriage return, which no key can hold";
+              return false;
+            }
+          }
+          return true;
+        });
     db.close_index(dba, index);
+    if (problem) return problem;
   }
   return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/batched_reads.h"
 #include "platform/db/database_message.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server_name.h"
@@ -388,9 +389,6 @@ int import_command(const std::vector<std::string>& args, std::ostream&, std::ost
   return import_mailbox(args[0], std::cin, err, options);
 }
 
-// How many records or keys are read from the source at a time.
-constexpr int64_t kCopyBatch = 10000;
-
 // Opens the copy's destination inside an update transaction: a new file,
 // or a server mailbox that holds no record and no key yet.
 void open_destination(RecordDatabase& db, const std::string& name) {
@@ -418,10 +416,7 @@ void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, i
     if (std::find(there.begin(), there.end(), index) == there.end()) to.create_index(dba, index);
   }
   std::unordered_map<platform::record_ref, platform::record_ref> refs;
-  platform::record_ref after = 0;
-  for (;;) {
-    std::vector<platform::StoredRecord> batch = from.records_after(dba, after, kCopyBatch);
-    if (batch.empty()) break;
+  platform::read_records_in_batches(from, dba, [&](std::vector<platform::StoredRecord>& batch) {
     std::vector<platform::NewRecord> records_in;
     records_in.reserve(batch.size());
     for (platform::StoredRecord& r : batch) {
@@ -429,17 +424,13 @@ void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, i
     }
     const std::vector<platform::record_ref> stored = to.add_records(dba, records_in);
     for (size_t i = 0; i < batch.size(); ++i) refs[batch[i].ref] = stored[i];
-    after = batch.back().ref;
-  }
+    return true;
+  });
   *records = static_cast<int64_t>(refs.size());
   for (const std::string& index : from.index_names(dba)) {
     platform::index_id source = from.open_index(dba, index);
     platform::index_id target = to.open_index(dba, index);
-    std::optional<platform::KeyEntry> last;
-    for (;;) {
-      std::vector<platform::KeyEntry> batch = from.keys_after(dba, source, last, kCopyBatch);
-      if (batch.empty()) break;
-      last = batch.back();
+    platform::read_keys_in_batches(from, dba, source, [&](std::vector<platform::KeyEntry>& batch) {
       for (platform::KeyEntry& key : batch) {
         auto ref = refs.find(key.record);
         if (ref == refs.end()) throw platform::platform_error(platform::kDbNoSuchRecord, key.key);
@@ -447,7 +438,8 @@ void copy_contents(RecordDatabase& from, RecordDatabase& to, int64_t* records, i
       }
       to.add_keys(dba, target, batch);
       *keys += static_cast<int64_t>(batch.size());
-    }
+      return true;
+    });
   }
 }
 

@@ -10,6 +10,7 @@
 #include "mailbox/mailbox_schema.h"
 #include "platform/base/error.h"
 #include "platform/base/scope_exit.h"
+#include "platform/db/batched_reads.h"
 #include "platform/db/record_database.h"
 #include "platform/db/server_name.h"
 #include "platform/records/record_text.h"
@@ -189,8 +190,6 @@ class Target {
 
 // How many records go to the mailbox in one request, with their keys.
 constexpr size_t kImportBatch = 10000;
-// How many records or keys an export reads in one request.
-constexpr int64_t kExportBatch = 10000;
 
 }  // namespace
 
@@ -222,25 +221,19 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err
   std::vector<KeyOf> keys;
   for (size_t i = 0; i < names.size(); ++i) {
     platform::index_id index = db.open_index(dba, names[i]);
-    std::optional<platform::KeyEntry> last;
-    for (;;) {
-      std::vector<platform::KeyEntry> batch = db.keys_after(dba, index, last, kExportBatch);
-      if (batch.empty()) break;
-      last = batch.back();
+    platform::read_keys_in_batches(db, dba, index, [&](std::vector<platform::KeyEntry>& batch) {
       for (platform::KeyEntry& entry : batch)
         keys.push_back({entry.record, i, std::move(entry.key)});
-    }
+      return true;
+    });
     db.close_index(dba, index);
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const KeyOf& a, const KeyOf& b) { return a.record < b.record; });
   ExportCounts counts;
   size_t k = 0;
-  platform::record_ref after = 0;
-  for (;;) {
-    std::vector<platform::StoredRecord> batch = db.records_after(dba, after, kExportBatch);
-    if (batch.empty()) break;
-    after = batch.back().ref;
+  bool written_all = true;
+  platform::read_records_in_batches(db, dba, [&](const std::vector<platform::StoredRecord>& batch) {
     for (const platform::StoredRecord& record : batch) {
       line = record.text;
       // Keys of records that are not stored (check reports them) are left out.
@@ -253,8 +246,10 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err
       out << line;
       ++counts.records;
     }
-    if (!written()) return kError;
-  }
+    written_all = written();
+    return written_all;
+  });
+  if (!written_all) return kError;
   session.finish();
   out << kEndLine << '(' << counts.records << ',' << counts.keys << ")\r\n";
   out.flush();
