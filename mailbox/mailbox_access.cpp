@@ -102,7 +102,7 @@ std::optional<std::string> MailboxAccess::find_mailbox() {
 bool MailboxAccess::lan_check(const platform::FileName& path) {
   database_ = database_file(path);
   try {
-    db_.begin_transaction(dba, access_mode::read);
+    db_.begin_read(dba, platform::ReadPlan::nothing());
   } catch (const platform_error& e) {
     if (e.code() == platform::kDbNoLocking || e.code() == platform::kDbDiskFull) {
       tables_.dbindex.append(kNoLanRecord);
@@ -146,10 +146,15 @@ bool MailboxAccess::begin_work() {
   return variant_ == MailboxVariant::mailcheck ? begin_read() : begin_update();
 }
 
-bool MailboxAccess::begin(access_mode mode, std::string_view operation) {
+bool MailboxAccess::begin(access_mode mode, std::string_view operation,
+                          const platform::ReadPlan* plan) {
   if (tables_.no_lan()) return true;
   try {
-    db_.begin_transaction(dba, mode);
+    if (plan != nullptr) {
+      db_.begin_read(dba, *plan);
+    } else {
+      db_.begin_transaction(dba, mode);
+    }
   } catch (const platform_error& e) {
     return report(operation, e);
   }

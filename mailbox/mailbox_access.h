@@ -67,6 +67,10 @@ class MailboxAccess {
   // boxclear) unless the mailbox goes without transactions.
   bool begin_work();
   bool begin_read() { return begin(platform::access_mode::read, "Begin Read"); }
+  // begin_read for reads all known now (RecordDatabase::begin_read).
+  bool begin_read(const platform::ReadPlan& plan) {
+    return begin(platform::access_mode::read, "Begin Read", &plan);
+  }
   bool begin_update() { return begin(platform::access_mode::readwrite, "Begin Update"); }
 
   // Ends the transaction begun, or left open by a reported error.
@@ -106,7 +110,8 @@ class MailboxAccess {
   static bool mailbox_exists(const platform::FileName& path);
 
  private:
-  bool begin(platform::access_mode mode, std::string_view operation);
+  bool begin(platform::access_mode mode, std::string_view operation,
+             const platform::ReadPlan* plan = nullptr);
   // The mailbox closed and opened again (lan_check).
   bool reopen(const platform::FileName& path);
   // The failure noted (note_failure) and shown in the database error box.

@@ -96,7 +96,9 @@ bool MailCheck::check() {
   tables_.remove_dbindex(mailbox::kNoLanKey);
   if (!access_.lan_check(*path)) return false;
   if (!access_.end_trans()) return false;
-  if (!access_.begin_read()) return false;
+  // The look-up is the read's only one, so a server mailbox can send it
+  // with the begin and the end.
+  if (!access_.begin_read(platform::ReadPlan::look_up(mailbox::kToIdIndex, user_id))) return false;
 
   platform::index_id to_id;
   try {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -44,6 +45,21 @@ struct StoredRecord {
 struct NewRecord {
   std::string chain;
   std::string text;
+};
+
+// The reads of a read transaction when all of them are known as it
+// begins: nothing (a check that transactions work), or the look-up of `key`
+// in the index named `index` (the index opened, its first key taken, the
+// key found). A back end that pays a round trip for each statement then
+// reads them with the begin, and ends its own transaction with them.
+struct ReadPlan {
+  std::string index;  // empty: nothing is read
+  std::string key;
+
+  static ReadPlan nothing() { return {}; }
+  static ReadPlan look_up(std::string index, std::string key) {
+    return {std::move(index), std::move(key)};
+  }
 };
 
 }  // namespace platform

@@ -87,6 +87,8 @@ void RecordDatabase::begin_transaction(database_id db, access_mode mode) {
   file(db).begin_transaction(mode);
 }
 
+void RecordDatabase::begin_read(database_id db, const ReadPlan& plan) { file(db).begin_read(plan); }
+
 void RecordDatabase::allow_idle(database_id db, std::chrono::milliseconds more) {
   file(db).allow_idle(more);
 }

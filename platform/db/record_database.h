@@ -86,6 +86,13 @@ class RecordDatabase {
   // it cannot).
   // On a database open without sharing, only the transaction is begun.
   void begin_transaction(database_id db, access_mode mode);
+  // Begins a read transaction as begin_transaction(db, read) does, for
+  // reads that are all known now: `plan`'s, nothing or one key looked up
+  // (db_types.h). A server mailbox sends them with the begin and its own
+  // end, in one round trip, and open_index, first_key and find_key of the
+  // plan answer from what it read; a file reads as in any transaction. Any
+  // read that is not the plan's raises 1334.
+  void begin_read(database_id db, const ReadPlan& plan);
   // Lets the database's following transactions stay open with nothing
   // happening for `more` beyond the time after which a server mailbox's
   // server ends an idle transaction as a lost station's (15 s); for a hold

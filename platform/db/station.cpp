@@ -42,6 +42,8 @@ void Station::close() {
 void Station::abandon() {
   cursors_.clear();
   transaction_.reset();
+  plan_.reset();
+  planned_.reset();
   back_end_.reset();
 }
 
@@ -49,13 +51,19 @@ void Station::drop_created() noexcept {
   if (back_end_) {
     cursors_.clear();
     transaction_.reset();
+    plan_.reset();
+    planned_.reset();
     store().rollback();
     store().drop_created();
   }
   abandon();
 }
 
-void Station::begin_transaction(access_mode mode) {
+void Station::begin_transaction(access_mode mode) { begin(mode, nullptr); }
+
+void Station::begin_read(const ReadPlan& plan) { begin(access_mode::read, &plan); }
+
+void Station::begin(access_mode mode, const ReadPlan* plan) {
   if (transaction_) throw platform_error(kDbTransactionOpen);
   if (mode == access_mode::readwrite && opening_.access == access_mode::read) {
     throw platform_error(kDbReadOnly);
@@ -69,10 +77,15 @@ void Station::begin_transaction(access_mode mode) {
         mark_set_ = true;
       }
       store().begin_update();
+    } else if (plan != nullptr) {
+      planned_ = store().begin_planned_read(*plan);
+      plan_ = *plan;
     } else {
       store().begin_read();
     }
   } catch (...) {
+    plan_.reset();
+    planned_.reset();
     store().rollback();
     if (opening_.shared) clear_mark_quietly();
     lock().release();
@@ -85,6 +98,8 @@ void Station::end_transaction() {
   if (!transaction_) throw platform_error(kDbNoTransaction);
   access_mode mode = *transaction_;
   transaction_.reset();
+  plan_.reset();
+  planned_.reset();
   bool clears_mark = mode == access_mode::readwrite && mark_set_ && !mark_until_close_;
   try {
     store().commit(clears_mark);
@@ -104,6 +119,8 @@ void Station::cancel_transaction() {
   if (!transaction_) throw platform_error(kDbNoTransaction);
   access_mode mode = *transaction_;
   transaction_.reset();
+  plan_.reset();
+  planned_.reset();
   store().rollback();
   if (mode == access_mode::readwrite) clear_mark_quietly();
   lock().release();
@@ -141,9 +158,15 @@ Station::Cursor& Station::cursor(index_id index) {
   return it->second;
 }
 
+void Station::unplanned() const {
+  if (plan_) throw platform_error(kDbTransactionOpen, "outside the read planned when it began");
+}
+
 index_id Station::open_index(const std::string& name) {
   store().ready();
-  std::optional<int64_t> row = store().find_index(name);
+  if (plan_ && name != plan_->index) unplanned();
+  if (planned_ && planned_->index_failure) throw *planned_->index_failure;
+  std::optional<int64_t> row = planned_ ? planned_->index : store().find_index(name);
   if (!row) throw platform_error(kDbNoSuchIndex, name);
   index_id id = 1;
   while (cursors_.count(id) != 0) ++id;
@@ -158,18 +181,22 @@ void Station::close_index(index_id index) {
 
 bool Station::first_key(index_id index) {
   Cursor& c = cursor(index);
-  c.position = store().first_key(c.index);
+  if (planned_ && planned_->key_failure) throw *planned_->key_failure;
+  c.position = planned_ ? planned_->first : store().first_key(c.index);
   return c.position.has_value();
 }
 
 bool Station::find_key(index_id index, const std::string& key) {
   Cursor& c = cursor(index);
-  c.position = store().find_key(c.index, key);
+  if (plan_ && key != plan_->key) unplanned();
+  if (planned_ && planned_->key_failure) throw *planned_->key_failure;
+  c.position = planned_ ? planned_->found : store().find_key(c.index, key);
   return c.position.has_value();
 }
 
 bool Station::next_key(index_id index) {
   Cursor& c = cursor(index);
+  unplanned();
   if (!c.position) return false;
   c.position = store().next_key(c.index, *c.position);
   return c.position.has_value();
@@ -177,10 +204,14 @@ bool Station::next_key(index_id index) {
 
 std::optional<KeyEntry> Station::current_key(index_id index) { return cursor(index).position; }
 
-int64_t Station::count_keys(index_id index) { return store().count_keys(cursor(index).index); }
+int64_t Station::count_keys(index_id index) {
+  unplanned();
+  return store().count_keys(cursor(index).index);
+}
 
 std::vector<KeyEntry> Station::keys_after(index_id index, const std::optional<KeyEntry>& after,
                                           int64_t limit) {
+  unplanned();
   return store().keys_after(cursor(index).index, after, limit);
 }
 
@@ -215,31 +246,37 @@ void Station::add_keys(index_id index, const std::vector<KeyEntry>& keys) {
 }
 
 std::optional<std::string> Station::get_record(record_ref record) {
+  unplanned();
   store().ready();
   return store().get_record(record);
 }
 
 std::optional<StoredRecord> Station::next_record(record_ref after) {
+  unplanned();
   store().ready();
   return store().next_record(after);
 }
 
 std::vector<StoredRecord> Station::records_after(record_ref after, int64_t limit) {
+  unplanned();
   store().ready();
   return store().records_after(after, limit);
 }
 
 std::vector<std::string> Station::index_names() {
+  unplanned();
   store().ready();
   return store().index_names();
 }
 
 std::vector<std::pair<std::string, int64_t>> Station::record_counts() {
+  unplanned();
   store().ready();
   return store().record_counts();
 }
 
 std::vector<std::string> Station::check() {
+  unplanned();
   store().ready();
   return store().check();
 }
@@ -251,6 +288,7 @@ std::optional<Store::Summed> Station::add_checksums() {
 }
 
 bool Station::lacks_checksums() {
+  unplanned();
   store().ready();
   return store().lacks_checksums();
 }
@@ -271,6 +309,7 @@ void Station::set_update_mark() {
 }
 
 bool Station::update_mark_set() {
+  unplanned();
   store().ready();
   return store().mark();
 }

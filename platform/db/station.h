@@ -13,6 +13,7 @@
 #include "platform/db/back_end.h"
 #include "platform/db/db_types.h"
 #include "platform/db/station_lock.h"
+#include "platform/db/store.h"
 
 namespace platform {
 
@@ -60,6 +61,11 @@ class Station {
   void drop_created() noexcept;
 
   void begin_transaction(access_mode mode);
+  // A read transaction whose reads are all known as it begins: `plan`'s
+  // (db_types.h). The back end may read them with the begin
+  // (Store::begin_planned_read); open_index, first_key and find_key of the
+  // plan answer from what it read, and any other read raises 1334.
+  void begin_read(const ReadPlan& plan);
   // Store::allow_idle.
   void allow_idle(std::chrono::milliseconds more) { store().allow_idle(more); }
   void end_transaction();
@@ -103,6 +109,10 @@ class Station {
     std::optional<KeyEntry> position;
   };
 
+  void begin(access_mode mode, const ReadPlan* plan);
+  // Raises 1334 in a read begun with a plan: the read is not the plan's.
+  void unplanned() const;
+
   Store& store() { return back_end_->store(); }
   StationLock& lock() { return back_end_->lock(); }
   Cursor& cursor(index_id index);
@@ -117,6 +127,8 @@ class Station {
   bool mark_set_ = false;          // the database's mark is ours to clear
   bool mark_until_close_ = false;  // only closing may clear it
   std::map<index_id, Cursor> cursors_;
+  std::optional<ReadPlan> plan_;               // the read transaction's plan
+  std::optional<Store::PlannedRead> planned_;  // what the store read of it
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/db/db_types.h"
 
 namespace platform {
@@ -82,6 +83,22 @@ class Store {
   virtual void allow_idle(std::chrono::milliseconds /*more*/) {}
 
   virtual void begin_read() = 0;
+  // What a read begun with its plan found (ReadPlan): the index's row and,
+  // when it has one, its first key and the first key equal to the plan's;
+  // a failure of the reads is kept for the call it belongs to.
+  struct PlannedRead {
+    std::optional<int64_t> index;
+    std::optional<KeyEntry> first;
+    std::optional<KeyEntry> found;
+    std::optional<platform_error> index_failure;  // open_index's
+    std::optional<platform_error> key_failure;    // first_key's and find_key's
+  };
+  // Begins a read transaction (raising what begin_read raises) whose reads
+  // are `plan`'s. A back end that reads them with the begin gives what it
+  // read, and may end its own transaction with them: commit then raises
+  // what that end raised. The default begins the read and leaves the reads
+  // to their calls.
+  virtual std::optional<PlannedRead> begin_planned_read(const ReadPlan& plan);
   virtual void begin_update() = 0;
   virtual void commit(bool clear_mark) = 0;
   virtual void rollback() noexcept = 0;
@@ -147,6 +164,11 @@ class Store {
 // interface.
 inline void Store::add_keys(int64_t index, const std::vector<KeyEntry>& keys) {
   for (const KeyEntry& key : keys) add_key(index, key.key, key.record);
+}
+
+inline std::optional<Store::PlannedRead> Store::begin_planned_read(const ReadPlan&) {
+  begin_read();
+  return std::nullopt;
 }
 
 inline std::vector<record_ref> Store::add_records(const std::vector<NewRecord>& records) {

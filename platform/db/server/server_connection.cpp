@@ -333,7 +333,7 @@ std::string ServerConnection::needed_right(const std::string& sql, std::string_v
   return right + " on " + schema_ + "." + object;
 }
 
-void ServerConnection::fail(pg_result* result, const std::string& sql) const {
+platform_error ServerConnection::failure(pg_result* result, const std::string& sql) const {
   const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary =
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -351,11 +351,14 @@ void ServerConnection::fail(pg_result* result, const std::string& sql) const {
                        ? kDbServerLinkLost
                        : server_failure_code(state);
   PQclear(result);
-  throw platform_error(code, detail);
+  return platform_error(code, detail);
 }
 
-ServerConnection::Result ServerConnection::run(const std::string& sql,
-                                               const std::vector<Param>& params) {
+void ServerConnection::fail(pg_result* result, const std::string& sql) const {
+  throw failure(result, sql);
+}
+
+bool ServerConnection::send(const std::string& sql, const std::vector<Param>& params) {
   std::vector<Oid> types;
   std::vector<const char*> values;
   std::vector<int> lengths;
@@ -368,10 +371,14 @@ ServerConnection::Result ServerConnection::run(const std::string& sql,
     lengths.push_back(static_cast<int>(p.value.size()));
     formats.push_back(p.kind == Param::Kind::bytes ? 1 : 0);
   }
+  return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(),
+                           values.data(), lengths.data(), formats.data(), 1) == 1;
+}
+
+ServerConnection::Result ServerConnection::run(const std::string& sql,
+                                               const std::vector<Param>& params) {
   if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
-  bool sent = PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(),
-                                values.data(), lengths.data(), formats.data(), 1) == 1;
-  return answer(sent, sql);
+  return answer(send(sql, params), sql);
 }
 
 ServerConnection::Result ServerConnection::script(const std::string& sql) {
@@ -386,25 +393,33 @@ ServerConnection::Result ServerConnection::answer(bool sent, const std::string& 
   return Result(result);
 }
 
+pg_result* ServerConnection::next_result(ServerClock::time_point until) {
+  while (PQisBusy(conn_) == 1) {
+    if (!wait_for_socket(conn_, false, until)) {
+      cancel_statement(conn_);
+      silent_ = true;
+      remember_failure(uri_, platform_error(kDbServerUnreachable, no_answer()));
+      throw platform_error(kDbServerLinkLost, no_answer());
+    }
+    if (PQconsumeInput(conn_) == 0) break;  // PQgetResult tells what broke
+  }
+  return PQgetResult(conn_);
+}
+
 // As PQexec keeps it: the last result of what was sent (the server runs
 // nothing after a statement that failed), each result awaited within the
 // wait limit. A server silent past it has its statement cancelled and is
 // given up: the connection is not used again.
 pg_result* ServerConnection::last_result() {
-  auto until = ServerClock::now() + kServerWaitLimit;
   pg_result* last = nullptr;
   for (;;) {
-    while (PQisBusy(conn_) == 1) {
-      if (!wait_for_socket(conn_, false, until)) {
-        PQclear(last);
-        cancel_statement(conn_);
-        silent_ = true;
-        remember_failure(uri_, platform_error(kDbServerUnreachable, no_answer()));
-        throw platform_error(kDbServerLinkLost, no_answer());
-      }
-      if (PQconsumeInput(conn_) == 0) break;  // PQgetResult tells what broke
+    pg_result* result;
+    try {
+      result = next_result(ServerClock::now() + kServerWaitLimit);
+    } catch (...) {
+      PQclear(last);
+      throw;
     }
-    pg_result* result = PQgetResult(conn_);
     if (result == nullptr) return last;
     PQclear(last);
     last = result;
@@ -413,8 +428,49 @@ pg_result* ServerConnection::last_result() {
         PQstatus(conn_) == CONNECTION_BAD) {
       return last;
     }
-    until = ServerClock::now() + kServerWaitLimit;
   }
+}
+
+// Each statement's results end with a null one, and the pipeline's with
+// the mark of its sync. A link that breaks ends every answer still to come.
+std::vector<ServerConnection::Answer> ServerConnection::pipeline(
+    const std::vector<Statement>& statements) {
+  if (silent_) throw platform_error(kDbServerLinkLost, no_answer());
+  bool sent = PQenterPipelineMode(conn_) == 1;
+  for (const Statement& statement : statements)
+    sent = sent && send(statement.sql, statement.params);
+  sent = sent && PQpipelineSync(conn_) == 1;
+  struct ExitPipeline {
+    pg_conn* conn;
+    ~ExitPipeline() { PQexitPipelineMode(conn); }
+  } exit{conn_};
+  if (!sent) fail(nullptr, statements.empty() ? "" : statements.front().sql);
+  std::vector<Answer> answers;
+  for (const Statement& statement : statements) {
+    pg_result* result = next_result(ServerClock::now() + kServerWaitLimit);
+    if (result == nullptr || PQstatus(conn_) == CONNECTION_BAD) fail(result, statement.sql);
+    Answer& answer = answers.emplace_back();
+    switch (PQresultStatus(result)) {
+      case PGRES_COMMAND_OK:
+      case PGRES_TUPLES_OK:
+        answer.rows.emplace(result);
+        break;
+      case PGRES_PIPELINE_ABORTED:
+        PQclear(result);
+        break;
+      default:
+        answer.failure = failure(result, statement.sql);
+    }
+    if (pg_result* extra = next_result(ServerClock::now() + kServerWaitLimit)) {
+      PQclear(extra);
+      throw platform_error(kDbServerFailure, "more than one answer to " + statement.sql);
+    }
+  }
+  pg_result* sync = next_result(ServerClock::now() + kServerWaitLimit);
+  const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (!synced) fail(sync, "");
+  PQclear(sync);
+  return answers;
 }
 
 int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data) {

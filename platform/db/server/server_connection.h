@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/error.h"
+#include "platform/db/server/server_wait.h"
 
 struct pg_conn;
 struct pg_result;
@@ -61,6 +65,19 @@ class ServerConnection {
     pg_result* result_;
   };
 
+  // A statement of a pipeline, with its parameters.
+  struct Statement {
+    std::string sql;
+    std::vector<Param> params;
+  };
+  // The server's answer to one statement of a pipeline: its rows, or the
+  // failure it met, or neither when an earlier one failed and the server
+  // skipped it.
+  struct Answer {
+    std::optional<Result> rows;
+    std::optional<platform_error> failure;
+  };
+
   // Connects to the server a connection URI names, within the wait limit
   // (server_wait.h). Keepalives the URI does not set are set here, so that
   // a link that dies does not make a station hang, and the program's name
@@ -90,6 +107,12 @@ class ServerConnection {
   // Runs statements without parameters, separated by semicolons, in one
   // round trip; the rows of the last one come in text form.
   Result script(const std::string& sql);
+  // Sends statements in one round trip (libpq's pipeline mode) and gives
+  // each one's answer, in their order, rows in binary form as run gives
+  // them. A statement that fails stops the server at it: the rest are
+  // skipped, and a transaction it was in may only be rolled back. Raises
+  // only when the link fails (1352), as run does.
+  std::vector<Answer> pipeline(const std::vector<Statement>& statements);
   // Runs a `COPY ... FROM STDIN` statement with `data` as its rows, in the
   // statement's form (copy_rows.h); the number of rows stored.
   int64_t copy_in(const std::string& sql, std::string_view data);
@@ -103,9 +126,16 @@ class ServerConnection {
 
  private:
   void connect(const char* const* keywords, const char* const* values);
+  // Sends a statement with its parameters, binary results asked for.
+  bool send(const std::string& sql, const std::vector<Param>& params);
   Result answer(bool sent, const std::string& sql);
   pg_result* last_result();
-  // `sql`: the statement that failed.
+  // The next result of what was sent, awaited until `until` (then the
+  // statement is cancelled and the connection given up); nullptr after the
+  // last one of a statement.
+  pg_result* next_result(ServerClock::time_point until);
+  // What a failed statement `sql` met (its result is freed).
+  platform_error failure(pg_result* result, const std::string& sql) const;
   [[noreturn]] void fail(pg_result* result, const std::string& sql) const;
   // The right the statement `sql` needed that the server's `message` says
   // was missing ("SELECT on mailbox.keys").

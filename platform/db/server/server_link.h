@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/server/server_connection.h"
 #include "platform/db/server/server_locks.h"
@@ -39,6 +40,14 @@ class ServerLink {
   void begin(bool read_only, std::chrono::milliseconds idle_more) {
     locks().begin(transaction_lock_, deny_readers_, read_only,
                   kIdleTransactionLimitMs + static_cast<int>(idle_more.count()));
+  }
+  // As begin, for a read, with `then` run in it in the same round trip
+  // (ServerLocks::begin_read_with).
+  std::vector<ServerConnection::Answer> begin_read_with(
+      std::chrono::milliseconds idle_more, const std::vector<ServerConnection::Statement>& then) {
+    return locks().begin_read_with(transaction_lock_, deny_readers_,
+                                   kIdleTransactionLimitMs + static_cast<int>(idle_more.count()),
+                                   then);
   }
   // Lets go of the connection; the next use connects again. Outside a
   // transaction only.

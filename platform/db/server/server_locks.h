@@ -2,8 +2,10 @@
 #define PLATFORM_DB_SERVER_SERVER_LOCKS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/server/server_connection.h"
 #include "platform/db/station_lock.h"
@@ -76,12 +78,30 @@ class ServerLocks {
   // kIdleTransactionLimitMs (a hold for a drill).
   void begin(LockLevel level, bool deny_readers, bool read_only,
              int idle_limit_ms = kIdleTransactionLimitMs);
+  // Begins a read transaction as begin does and runs `then` in it, sent
+  // with the begin in one round trip where the lock is one a reader tries
+  // for (none, shared); the answers to `then`. When `then` ends the
+  // transaction, nothing is left open.
+  std::vector<ServerConnection::Answer> begin_read_with(
+      LockLevel level, bool deny_readers, int idle_limit_ms,
+      const std::vector<ServerConnection::Statement>& then);
 
  private:
-  // BEGIN and the transaction's own settings, as one script.
-  std::string begin_script(LockLevel level, bool read_only, int idle_limit_ms) const;
-  bool try_shared(const std::string& begin, LockLevel level);
-  void take_exclusive(const std::string& begin, bool deny_readers);
+  // BEGIN and the transaction's own settings.
+  std::vector<ServerConnection::Statement> begin_statements(LockLevel level, bool read_only,
+                                                            int idle_limit_ms) const;
+  // What begin and begin_read_with do: the transaction with its lock, then
+  // `then` (for a reader in the same round trip as the begin).
+  std::vector<ServerConnection::Answer> begin_with(
+      LockLevel level, bool deny_readers, bool read_only, int idle_limit_ms,
+      const std::vector<ServerConnection::Statement>& then);
+  // One try for the reader's locks with `then` after it: the answers to
+  // `then`, or nothing when the locks were not granted (the transaction
+  // is then over).
+  std::optional<std::vector<ServerConnection::Answer>> try_shared(
+      LockLevel level, bool read_only, int idle_limit_ms,
+      const std::vector<ServerConnection::Statement>& then);
+  void take_exclusive(bool deny_readers, bool read_only, int idle_limit_ms);
 
   ServerConnection* connection_;
   AdvisoryKey lock_;

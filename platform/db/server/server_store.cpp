@@ -162,6 +162,56 @@ void ServerStore::begin_read() {
   read_something_ = false;
 }
 
+// The first key of the index and the key looked for come as two
+// statements, so that each failure is the call's it belongs to.
+std::optional<Store::PlannedRead> ServerStore::begin_planned_read(const ReadPlan& plan) {
+  failure_.reset();
+  first_read_.reset();
+  early_end_failure_.reset();
+  bulk_rows_ = 0;
+  std::vector<ServerConnection::Statement> then;
+  if (!plan.index.empty()) {
+    then.push_back({"SELECT i.id, k.key, k.record FROM " + table("indexes") +
+                        " i LEFT JOIN LATERAL (SELECT key, record FROM " + table("keys") +
+                        " WHERE idx = i.id ORDER BY key, record LIMIT 1) k ON true"
+                        " WHERE i.name = $1",
+                    {Param::bytes(plan.index)}});
+    then.push_back({"SELECT key, record FROM " + table("keys") + " WHERE idx = (SELECT id FROM " +
+                        table("indexes") + " WHERE name = $1) AND key = $2 ORDER BY record LIMIT 1",
+                    {Param::bytes(plan.index), Param::bytes(plan.key)}});
+  }
+  then.push_back({"COMMIT", {}});
+  std::vector<ServerConnection::Answer> answers = link_->begin_read_with(idle_more_, then);
+  in_transaction_ = true;
+  reading_ = true;
+  read_something_ = !plan.index.empty();
+  ended_early_ = true;
+  PlannedRead read;
+  if (!plan.index.empty()) {
+    const ServerConnection::Answer& index = answers[0];
+    const ServerConnection::Answer& found = answers[1];
+    if (index.failure || !index.rows) {
+      read.index_failure = index.failure.value_or(platform_error(kDbServerFailure, "not read"));
+    } else if (index.rows->rows() > 0) {
+      const ServerConnection::Result& r = *index.rows;
+      read.index = r.integer(0, 0);
+      if (!r.null(0, 1)) read.first = KeyEntry{r.bytes(0, 1), r.integer(0, 2)};
+      if (found.failure || !found.rows) {
+        read.key_failure = found.failure.value_or(platform_error(kDbServerFailure, "not read"));
+      } else if (found.rows->rows() > 0) {
+        read.found = KeyEntry{found.rows->bytes(0, 0), found.rows->integer(0, 1)};
+      }
+    }
+  }
+  const ServerConnection::Answer& end = answers.back();
+  if (end.failure || !end.rows || end.rows->command() != "COMMIT") {
+    // A read stores nothing: after a failed look-up only its end is left.
+    link_->connection().rollback_quietly();
+    early_end_failure_ = end.failure;
+  }
+  return read;
+}
+
 void ServerStore::begin_update() {
   failure_.reset();
   first_read_.reset();
@@ -182,6 +232,14 @@ void ServerStore::ended() {
 }
 
 void ServerStore::commit(bool clear_mark) {
+  if (ended_early_) {
+    ended_early_ = false;
+    ended();
+    std::optional<platform_error> failure = std::move(early_end_failure_);
+    early_end_failure_.reset();
+    if (failure) throw *failure;
+    return;
+  }
   if (failure_ && reading_) {
     // A read stores nothing: its end is the same whether or not one of
     // its statements failed (that one raised when it did).
@@ -212,6 +270,8 @@ void ServerStore::commit(bool clear_mark) {
 void ServerStore::rollback() noexcept {
   const bool began = in_transaction_;
   failure_.reset();
+  ended_early_ = false;
+  early_end_failure_.reset();
   if (link_->connected()) link_->connection().rollback_quietly();
   in_transaction_ = false;
   if (shared_ && (reading_ || !began)) link_->release();

@@ -47,6 +47,9 @@ class ServerStore : public Store {
   void allow_idle(std::chrono::milliseconds more) override { idle_more_ = more; }
 
   void begin_read() override;
+  // The plan's look-up and the end of the transaction go with the begin,
+  // in one round trip.
+  std::optional<PlannedRead> begin_planned_read(const ReadPlan& plan) override;
   void begin_update() override;
   // A transaction that added many rows in bulk first has the server take
   // the tables' statistics anew (ANALYZE), so that reads right after it
@@ -110,6 +113,10 @@ class ServerStore : public Store {
   bool reading_ = false;                   // the transaction is a read
   bool read_something_ = false;            // a statement ran in it
   std::optional<platform_error> failure_;  // what failed the transaction
+  // The server's transaction ended with the reads of its plan; what its
+  // end raised, for commit.
+  bool ended_early_ = false;
+  std::optional<platform_error> early_end_failure_;
   // The first key (none when it has none) of the index this read
   // transaction last looked up, by the index's place.
   std::optional<std::pair<int64_t, std::optional<KeyEntry>>> first_read_;

@@ -125,6 +125,87 @@ TEST_P(RecordDatabaseTest, EmptyIndexAndAbsentKeyFailWithoutRaising) {
   db_.close_database(dba);
 }
 
+// A read begun with its plan answers the plan's calls as any read answers
+// them, and refuses every other read; the next read may read anything.
+TEST_P(RecordDatabaseTest, APlannedReadAnswersAsAnyReadAndReadsNothingElse) {
+  make_database(name_, {"R897", "B100", "R897"});
+  db_.open_database_shared(dba, name_, access_mode::readwrite, deny_mode::denynone);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  db_.create_index(dba, "Empty");
+  db_.end_transaction(dba);
+
+  struct Outcome {
+    std::optional<int> open_failure;
+    std::optional<KeyEntry> first;
+    std::optional<KeyEntry> found;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto look_up = [&](const ReadPlan& plan, bool planned) {
+    if (planned) {
+      db_.begin_read(dba, plan);
+    } else {
+      db_.begin_transaction(dba, access_mode::read);
+    }
+    Outcome out;
+    index_id index = 0;
+    out.open_failure = raised([&] { index = db_.open_index(dba, plan.index); });
+    if (!out.open_failure) {
+      if (db_.first_key(dba, index)) out.first = db_.current_key(dba, index);
+      if (db_.find_key(dba, index, plan.key)) out.found = db_.current_key(dba, index);
+      db_.close_index(dba, index);
+    }
+    db_.end_transaction(dba);
+    return out;
+  };
+  struct Case {
+    ReadPlan plan;
+    std::optional<int> open_failure;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {ReadPlan::look_up("To ID", "R897"), std::nullopt, "R897"},
+      {ReadPlan::look_up("To ID", "B10"), std::nullopt, std::nullopt},
+      {ReadPlan::look_up("To ID", ""), std::nullopt, std::nullopt},
+      {ReadPlan::look_up("Empty", "R897"), std::nullopt, std::nullopt},
+      {ReadPlan::look_up("Missing", "R897"), kDbNoSuchIndex, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan.index + "/" + c.plan.key);
+    const Outcome planned = look_up(c.plan, true);
+    EXPECT_EQ(planned, look_up(c.plan, false));
+    EXPECT_EQ(planned.open_failure, c.open_failure);
+    EXPECT_EQ(planned.found ? std::optional(planned.found->key) : std::nullopt, c.found);
+  }
+  // The first of two equal keys, as find_key finds it anywhere.
+  EXPECT_EQ(look_up(ReadPlan::look_up("To ID", "R897"), true).found, (KeyEntry{"R897", 1}));
+
+  db_.begin_read(dba, ReadPlan::look_up("To ID", "R897"));
+  const index_id to = db_.open_index(dba, "To ID");
+  const std::pair<const char*, std::function<void()>> outside[] = {
+      {"another index", [&] { db_.open_index(dba, "Empty"); }},
+      {"another key", [&] { db_.find_key(dba, to, "B100"); }},
+      {"the next key", [&] { db_.next_key(dba, to); }},
+      {"a count", [&] { db_.count_keys(dba, to); }},
+      {"keys in a batch", [&] { db_.keys_after(dba, to, std::nullopt, 10); }},
+      {"a record", [&] { db_.get_record(dba, 1); }},
+      {"records in a batch", [&] { db_.records_after(dba, 0, 10); }},
+      {"the index names", [&] { db_.index_names(dba); }},
+  };
+  for (const auto& [what, read] : outside) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(raised(read), kDbTransactionOpen);
+  }
+  EXPECT_TRUE(db_.find_key(dba, to, "R897"));
+  db_.end_transaction(dba);
+  db_.begin_read(dba, ReadPlan::nothing());
+  EXPECT_EQ(raised([&] { db_.open_index(dba, "To ID"); }), kDbTransactionOpen);
+  db_.end_transaction(dba);
+  db_.begin_transaction(dba, access_mode::read);
+  EXPECT_THAT(db_.index_names(dba), ElementsAre("To ID", "Empty"));
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
 TEST_P(RecordDatabaseTest, IndexSelectors) {
   make_database(name_, {"a", "b"});
   db_.open_database(dba, name_, place::in_file);
@@ -876,6 +957,62 @@ TEST_F(RecordDatabaseServerTest, TheFirstKeyIsTheIndexsOwnAsTheTransactionSeesIt
   db_.end_transaction(dba);
   db_.close_database(dba);
   writer.close_database(dba);
+}
+
+// A planned read is over on the server when its begin returns: no
+// transaction and no lock is left there while the station goes through its
+// answers, which are the state as of the begin.
+TEST_F(RecordDatabaseServerTest, APlannedReadLeavesNothingOpenOnTheServer) {
+  make_database(uri_, {"a"});
+  const std::string busy =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+      " AND pid <> pg_backend_pid() AND state <> 'idle'";
+  const std::string locks =
+      "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database ="
+      " (SELECT oid FROM pg_database WHERE datname = current_database())";
+  db_.open_database_shared(dba, uri_, access_mode::read, deny_mode::denynone);
+  db_.begin_read(dba, ReadPlan::look_up("To ID", "b"));
+  EXPECT_EQ(server_.query(busy), "0");
+  EXPECT_EQ(server_.query(locks), "0");
+  RecordDatabase writer;
+  writer.open_database_shared(dba, uri_, access_mode::readwrite, deny_mode::denyall);
+  writer.begin_transaction(dba, access_mode::readwrite);
+  writer.add_key(dba, writer.open_index(dba, "To ID"), "b",
+                 writer.add_record(dba, "mailitem", "mailitem(\"b\",\"\",\"\",\"\",\"\",\"\")"));
+  writer.end_transaction(dba);
+  writer.close_database(dba);
+  index_id to = db_.open_index(dba, "To ID");
+  ASSERT_TRUE(db_.first_key(dba, to));
+  EXPECT_EQ(db_.current_key(dba, to)->key, "a");
+  EXPECT_FALSE(db_.find_key(dba, to, "b"));
+  db_.end_transaction(dba);
+  db_.begin_read(dba, ReadPlan::look_up("To ID", "b"));
+  to = db_.open_index(dba, "To ID");
+  EXPECT_TRUE(db_.find_key(dba, to, "b"));
+  db_.end_transaction(dba);
+  db_.close_database(dba);
+}
+
+// A look-up the server refuses fails the call it belongs to, with the
+// server's reason; the read still ends cleanly, and the next one works.
+TEST_F(RecordDatabaseServerTest, APlannedLookUpTheServerRefusesFailsItsOwnCall) {
+  make_database(uri_, {"a"});
+  const std::string role =
+      server_.add_role("nokeys", "GRANT SELECT ON mailbox.indexes, mailbox.marks TO ROLE");
+  db_.open_database_shared(dba, server_.uri("user=" + role), access_mode::read,
+                           deny_mode::denynone);
+  db_.begin_read(dba, ReadPlan::look_up("To ID", "a"));
+  try {
+    db_.open_index(dba, "To ID");
+    ADD_FAILURE() << "the look-up was not refused";
+  } catch (const platform_error& e) {
+    EXPECT_EQ(e.code(), kDbAccessDenied);
+    EXPECT_THAT(e.detail(), ::testing::HasSubstr("needs SELECT on mailbox.keys"));
+  }
+  EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), std::nullopt);
+  db_.begin_read(dba, ReadPlan::nothing());
+  EXPECT_EQ(raised([&] { db_.end_transaction(dba); }), std::nullopt);
+  db_.close_database(dba);
 }
 
 // A station killed, or frozen (SIGSTOP), in the middle of an update: a
