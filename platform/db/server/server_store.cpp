@@ -45,24 +45,32 @@ std::vector<std::string> create_statements(const std::string& s) {
 
 }  // namespace
 
-// One statement when the marks are there: their application id beside the
-// count of our tables. Only without them does the count alone tell a schema
-// that holds no mailbox from one whose tables are missing.
+// One statement when the mailbox is whole: the marks' application id
+// beside whether the other three tables are there, found by name
+// (to_regclass), which a server answers from its caches where the
+// catalog's view of tables would cost a fresh connection more than the
+// rest of a mail check. Only when something is missing does the count of
+// our tables tell a schema that holds no mailbox from one whose tables are
+// missing.
 void check_mailbox_schema(ServerConnection& c, const std::string& shown) {
-  const Param schema = Param::name(c.schema());
+  const std::string s = c.identifier(c.schema());
   std::optional<ServerConnection::Result> marks;
   try {
-    marks.emplace(c.run("SELECT application_id, (" + std::string(kCountTables) + ") FROM " +
-                            c.identifier(c.schema()) + ".marks",
-                        {schema}));
+    marks.emplace(c.run(
+        "SELECT application_id, to_regclass($1) IS NOT NULL AND to_regclass($2)"
+        " IS NOT NULL AND to_regclass($3) IS NOT NULL FROM " +
+            s + ".marks",
+        {Param::name(s + ".records"), Param::name(s + ".indexes"), Param::name(s + ".keys")}));
   } catch (const platform_error& e) {
     if (e.code() != kDbDamaged) throw;  // no such table or schema
   }
-  const int64_t tables =
-      marks && marks->rows() > 0 ? marks->integer(0, 1) : c.run_integer(kCountTables, {schema});
-  if (tables == 0) throw platform_error(kDbFileNotFound, shown);
-  if (tables != static_cast<int64_t>(std::size(kTables)) || !marks) {
-    throw platform_error(kDbDamaged, "tables missing");
+  const bool whole = marks && marks->rows() > 0 && marks->integer(0, 1) != 0;
+  if (!whole) {
+    const int64_t tables = c.run_integer(kCountTables, {Param::name(c.schema())});
+    if (tables == 0) throw platform_error(kDbFileNotFound, shown);
+    if (tables != static_cast<int64_t>(std::size(kTables)) || !marks) {
+      throw platform_error(kDbDamaged, "tables missing");
+    }
   }
   if (marks->rows() != 1 || marks->integer(0, 0) != kRecordDatabaseId) {
     throw platform_error(kDbNotADatabase, shown);
