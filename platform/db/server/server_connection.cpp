@@ -279,7 +279,9 @@ void ServerConnection::connect(const char* const* keywords, const char* const* v
   PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
   while (PQstatus(conn_) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
          polled != PGRES_POLLING_FAILED) {
-    if (!wait_for_socket(conn_, polled == PGRES_POLLING_WRITING, until)) {
+    if (!wait_for_socket(conn_,
+                         polled == PGRES_POLLING_WRITING ? SocketReady::write : SocketReady::read,
+                         until)) {
       PQfinish(conn_);
       conn_ = nullptr;
       platform_error failure(kDbServerUnreachable, no_answer());
@@ -295,6 +297,10 @@ void ServerConnection::connect(const char* const* keywords, const char* const* v
     login_failed(uri_, message);
   }
   PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
+  // What the socket does not take at once is kept and sent within the wait
+  // limit (flush): a server that stops reading must not hold a station in
+  // a send without limit.
+  PQsetnonblocking(conn_, 1);
 }
 
 ServerConnection::~ServerConnection() {
@@ -393,14 +399,31 @@ ServerConnection::Result ServerConnection::answer(bool sent, const std::string& 
   return Result(result);
 }
 
-pg_result* ServerConnection::next_result(ServerClock::time_point until) {
-  while (PQisBusy(conn_) == 1) {
-    if (!wait_for_socket(conn_, false, until)) {
-      cancel_statement(conn_);
-      silent_ = true;
-      remember_failure(uri_, platform_error(kDbServerUnreachable, no_answer()));
-      throw platform_error(kDbServerLinkLost, no_answer());
+void ServerConnection::give_up() {
+  cancel_statement(conn_);
+  silent_ = true;
+  remember_failure(uri_, platform_error(kDbServerUnreachable, no_answer()));
+  throw platform_error(kDbServerLinkLost, no_answer());
+}
+
+// The server may answer while it is still being sent to (an error), and
+// must be read meanwhile, or both ends could wait for each other.
+void ServerConnection::flush() {
+  for (;;) {
+    const int left = PQflush(conn_);
+    if (left <= 0) return;  // all sent, or a broken link the answer reports
+    if (!wait_for_socket(conn_, SocketReady::read_or_write,
+                         ServerClock::now() + kServerWaitLimit)) {
+      give_up();
     }
+    if (PQconsumeInput(conn_) == 0) return;
+  }
+}
+
+pg_result* ServerConnection::next_result(ServerClock::time_point until) {
+  flush();
+  while (PQisBusy(conn_) == 1) {
+    if (!wait_for_socket(conn_, SocketReady::read, until)) give_up();
     if (PQconsumeInput(conn_) == 0) break;  // PQgetResult tells what broke
   }
   return PQgetResult(conn_);
@@ -484,6 +507,7 @@ int64_t ServerConnection::copy_in(const std::string& sql, std::string_view data)
   for (size_t at = 0; sent && at < data.size(); at += kPart) {
     const size_t part = std::min(kPart, data.size() - at);
     sent = PQputCopyData(conn_, data.data() + at, static_cast<int>(part)) == 1;
+    if (sent) flush();
   }
   if (PQputCopyEnd(conn_, sent ? nullptr : "rows not sent") != 1) sent = false;
   // The statement's result, awaited as every answer is.

@@ -134,6 +134,11 @@ class ServerConnection {
   // statement is cancelled and the connection given up); nullptr after the
   // last one of a statement.
   pg_result* next_result(ServerClock::time_point until);
+  // Sends what libpq keeps of what was sent, within the wait limit.
+  void flush();
+  // A server silent past the wait limit: its statement cancelled, the
+  // connection not used again, and 1352.
+  [[noreturn]] void give_up();
   // What a failed statement `sql` met (its result is freed).
   platform_error failure(pg_result* result, const std::string& sql) const;
   [[noreturn]] void fail(pg_result* result, const std::string& sql) const;

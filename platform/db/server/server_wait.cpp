@@ -30,8 +30,11 @@ std::map<std::string, Failure>& failures() {
 
 }  // namespace
 
-bool wait_for_socket(pg_conn* conn, bool for_write, ServerClock::time_point until) {
-  pollfd fd{PQsocket(conn), static_cast<short>(for_write ? POLLOUT : POLLIN), 0};
+bool wait_for_socket(pg_conn* conn, SocketReady ready, ServerClock::time_point until) {
+  const short events = ready == SocketReady::read    ? POLLIN
+                       : ready == SocketReady::write ? POLLOUT
+                                                     : POLLIN | POLLOUT;
+  pollfd fd{PQsocket(conn), events, 0};
   if (fd.fd < 0) return true;  // libpq reports the broken link itself
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(until - ServerClock::now());

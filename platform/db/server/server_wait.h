@@ -40,9 +40,11 @@ inline constexpr int kUnacknowledgedLimitMs = 10000;
 
 using ServerClock = std::chrono::steady_clock;
 
-// Waits until the connection's socket can be read (or written, with
-// `for_write`); false when `until` came first.
-bool wait_for_socket(pg_conn* conn, bool for_write, ServerClock::time_point until);
+// What a wait for the connection's socket waits for.
+enum class SocketReady { read, write, read_or_write };
+// Waits until the connection's socket is ready for `ready`; false when
+// `until` came first.
+bool wait_for_socket(pg_conn* conn, SocketReady ready, ServerClock::time_point until);
 
 // Asks the server to stop the statement the connection is waiting for,
 // waiting kCancelWaitLimit at most for it to take the request (a server

@@ -903,6 +903,27 @@ TEST_F(RecordDatabaseServerTest, LinkLostInTheMiddleFailsTheTransaction) {
   EXPECT_THAT(keys_of(uri_, "To ID"), ElementsAre("a"));
 }
 
+// A server that stops reading what a station sends (here a trigger that
+// sleeps on the first row of a COPY, so the records fill the socket) is
+// given up as a silent one is, within the wait limit, not when it reads
+// again (its statement limit, 10 s, would end the sleep).
+TEST_F(RecordDatabaseServerTest, AServerThatStopsReadingIsGivenUpWithinTheWaitLimit) {
+  make_database(uri_, {"a"});
+  server_.sql(
+      "CREATE FUNCTION mailbox.stall() RETURNS trigger LANGUAGE plpgsql AS"
+      " 'BEGIN PERFORM pg_sleep(60); RETURN NEW; END';"
+      " CREATE TRIGGER stall BEFORE INSERT ON mailbox.records FOR EACH ROW"
+      " EXECUTE FUNCTION mailbox.stall()");
+  db_.open_database(dba, uri_, place::in_file);
+  db_.begin_transaction(dba, access_mode::readwrite);
+  const std::vector<NewRecord> records(20000, NewRecord{"mailitem", std::string(1000, 'x')});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(raised([&] { db_.add_records(dba, records); }), kDbServerLinkLost);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kServerWaitLimit + std::chrono::seconds(3));
+  db_.abandon_database(dba);
+  EXPECT_EQ(server_.query("SELECT count(*) FROM mailbox.records"), "1");
+}
+
 // In a read the look-up of an index brings its first key along. The first
 // key must be that index's own, as the read's snapshot has it (a key
 // stored meanwhile by another station is not in it, the next read sees
