@@ -164,6 +164,17 @@ std::string utf8_to_cp437(std::string_view text) {
   return out;
 }
 
+// ASCII is the same text in code page 437 and in the locale's set (both
+// conversions below keep it as it is), so plain ASCII needs no locale: a
+// program whose names are all ASCII, as a mail check's usually are, never
+// loads the locale's tables.
+bool plain_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 bool valid_utf8(std::string_view text) {
   size_t at = 0;
   while (at < text.size()) {
@@ -177,6 +188,7 @@ bool valid_utf8(std::string_view text) {
 bool names_in_utf8() { return charset().utf8; }
 
 std::string name_to_disk(std::string_view text) {
+  if (plain_ascii(text)) return std::string(text);
   const Charset& set = charset();
   std::string out;
   out.reserve(text.size());
@@ -194,6 +206,7 @@ std::string name_to_disk(std::string_view text) {
 }
 
 std::string name_from_disk(std::string_view bytes) {
+  if (plain_ascii(bytes)) return std::string(bytes);
   const Charset& set = charset();
   if (set.utf8) return utf8_to_cp437(bytes);
   std::string out;
@@ -213,9 +226,7 @@ std::string name_from_disk(std::string_view bytes) {
 }
 
 std::string settings_name(std::string_view text) {
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
-  if (ascii || !valid_utf8(text)) return std::string(text);
+  if (plain_ascii(text) || !valid_utf8(text)) return std::string(text);
   return utf8_to_cp437(text);
 }
 
