@@ -37,6 +37,15 @@ void read_keys_in_batches(RecordDatabase& db, database_id id, index_id index, Ta
   }
 }
 
+// Every key of every index, each with its index's place in index_names, a
+// batch at a time in the order that reads them in one pass
+// (RecordDatabase::each_key); for a whole database whose keys are sorted
+// afterwards.
+template <class Take>
+void read_every_key_in_batches(RecordDatabase& db, database_id id, Take take) {
+  db.each_key(id, kReadBatch, take);
+}
+
 }  // namespace platform
 
 #endif  // PLATFORM_DB_BATCHED_READS_H_

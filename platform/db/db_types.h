@@ -1,6 +1,7 @@
 #ifndef PLATFORM_DB_DB_TYPES_H_
 #define PLATFORM_DB_DB_TYPES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -31,6 +32,13 @@ struct KeyEntry {
   std::string key;
   record_ref record = 0;
   bool operator==(const KeyEntry&) const = default;
+};
+
+// A key with the place of its index among the database's index names
+// (in the order the indexes were made).
+struct IndexedKey {
+  size_t index = 0;
+  KeyEntry entry;
 };
 
 // A stored record: its place, its chain and its record text.

@@ -161,6 +161,11 @@ std::vector<KeyEntry> RecordDatabase::keys_after(database_id db, index_id index,
   return file(db).keys_after(index, after, limit);
 }
 
+void RecordDatabase::each_key(database_id db, int64_t limit,
+                              const std::function<bool(std::vector<IndexedKey>&)>& take) {
+  file(db).each_key(limit, take);
+}
+
 std::vector<std::string> RecordDatabase::index_names(database_id db) {
   return file(db).index_names();
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,6 +146,12 @@ class RecordDatabase {
   // nothing is given), in key order; the index's position is not moved.
   std::vector<KeyEntry> keys_after(database_id db, index_id index,
                                    const std::optional<KeyEntry>& after, int64_t limit);
+  // Hands every key of every index to `take`, up to `limit` at a time, in
+  // an order of the back end's own that makes reading them all one pass
+  // (a server's table order, a file's index order), each with its index's
+  // place in index_names; `take` returns whether to go on.
+  void each_key(database_id db, int64_t limit,
+                const std::function<bool(std::vector<IndexedKey>&)>& take);
   // Index names in the order they were created.
   std::vector<std::string> index_names(database_id db);
   // Each chain with its record count, in name order.

@@ -263,6 +263,12 @@ std::vector<StoredRecord> Station::records_after(record_ref after, int64_t limit
   return store().records_after(after, limit);
 }
 
+void Station::each_key(int64_t limit, const std::function<bool(std::vector<IndexedKey>&)>& take) {
+  unplanned();
+  store().ready();
+  store().each_key(limit, take);
+}
+
 std::vector<std::string> Station::index_names() {
   unplanned();
   store().ready();

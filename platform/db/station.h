@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,8 @@ class Station {
   std::optional<StoredRecord> next_record(record_ref after);
   std::vector<StoredRecord> records_after(record_ref after, int64_t limit);
   std::vector<std::string> index_names();
+  // Store::each_key.
+  void each_key(int64_t limit, const std::function<bool(std::vector<IndexedKey>&)>& take);
   std::vector<std::pair<std::string, int64_t>> record_counts();
   std::vector<std::string> check();
   // A change (see before_change): Store::add_checksums.

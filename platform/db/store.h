@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,6 +121,12 @@ class Store {
   // Up to `limit` keys after `after` (from the first when nothing is given).
   virtual std::vector<KeyEntry> keys_after(int64_t index, const std::optional<KeyEntry>& after,
                                            int64_t limit) = 0;
+  // Hands every key of every index to `take`, up to `limit` at a time, in
+  // an order of the back end's own: the one it keeps them in, so that a
+  // whole database's keys cost one pass over them (a server that reads an
+  // index in key order visits its table once a key). `take` returns
+  // whether to go on. The default reads index by index, in key order.
+  virtual void each_key(int64_t limit, const std::function<bool(std::vector<IndexedKey>&)>& take);
 
   virtual record_ref add_record(std::string_view chain, std::string_view record_text) = 0;
   // The places of the records stored, in their order.
@@ -164,6 +171,24 @@ class Store {
 // interface.
 inline void Store::add_keys(int64_t index, const std::vector<KeyEntry>& keys) {
   for (const KeyEntry& key : keys) add_key(index, key.key, key.record);
+}
+
+inline void Store::each_key(int64_t limit,
+                            const std::function<bool(std::vector<IndexedKey>&)>& take) {
+  const std::vector<std::string> names = index_names();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::optional<int64_t> row = find_index(names[i]);
+    if (!row) continue;
+    for (std::optional<KeyEntry> last;;) {
+      std::vector<KeyEntry> keys = keys_after(*row, last, limit);
+      if (keys.empty()) break;
+      last = keys.back();
+      std::vector<IndexedKey> batch;
+      batch.reserve(keys.size());
+      for (KeyEntry& key : keys) batch.push_back({i, std::move(key)});
+      if (!take(batch)) return;
+    }
+  }
 }
 
 inline std::optional<Store::PlannedRead> Store::begin_planned_read(const ReadPlan&) {

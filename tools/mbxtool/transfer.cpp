@@ -212,24 +212,26 @@ int export_mailbox(const std::string& file, std::ostream& out, std::ostream& err
     line += ")\r\n";
     out << line;
   }
-  // Each record's keys, index by index in the order above, then by key.
+  // Each record's keys, index by index in the order above, then by key;
+  // read in the order the database keeps them, which costs a server one
+  // pass over its table of keys, and sorted here.
   struct KeyOf {
     platform::record_ref record;
     size_t index;
     std::string key;
   };
   std::vector<KeyOf> keys;
-  for (size_t i = 0; i < names.size(); ++i) {
-    platform::index_id index = db.open_index(dba, names[i]);
-    platform::read_keys_in_batches(db, dba, index, [&](std::vector<platform::KeyEntry>& batch) {
-      for (platform::KeyEntry& entry : batch)
-        keys.push_back({entry.record, i, std::move(entry.key)});
-      return true;
-    });
-    db.close_index(dba, index);
-  }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const KeyOf& a, const KeyOf& b) { return a.record < b.record; });
+  platform::read_every_key_in_batches(db, dba, [&](std::vector<platform::IndexedKey>& batch) {
+    for (platform::IndexedKey& k : batch) {
+      keys.push_back({k.entry.record, k.index, std::move(k.entry.key)});
+    }
+    return true;
+  });
+  std::sort(keys.begin(), keys.end(), [](const KeyOf& a, const KeyOf& b) {
+    if (a.record != b.record) return a.record < b.record;
+    if (a.index != b.index) return a.index < b.index;
+    return a.key < b.key;
+  });
   ExportCounts counts;
   size_t k = 0;
   bool written_all = true;

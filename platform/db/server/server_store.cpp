@@ -1,6 +1,7 @@
 #include "platform/db/server/server_store.h"
 
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "platform/base/error.h"
@@ -413,6 +414,49 @@ std::vector<KeyEntry> ServerStore::keys_after(int64_t index, const std::optional
   std::vector<KeyEntry> keys;
   for (int i = 0; i < r.rows(); ++i) keys.push_back(KeyEntry{r.bytes(i, 0), r.integer(i, 1)});
   return keys;
+}
+
+void ServerStore::each_key(int64_t limit,
+                           const std::function<bool(std::vector<IndexedKey>&)>& take) {
+  if (!in_transaction_) {
+    Store::each_key(limit, take);
+    return;
+  }
+  std::map<int64_t, size_t> places;
+  auto indexes = run("SELECT id FROM " + table("indexes") + " ORDER BY id");
+  for (int i = 0; i < indexes.rows(); ++i) {
+    places.emplace(indexes.integer(i, 0), static_cast<size_t>(i));
+  }
+  run("DECLARE every_key BINARY NO SCROLL CURSOR FOR SELECT idx, key, record FROM " +
+      table("keys"));
+  const std::string fetch = "FETCH FORWARD " + std::to_string(limit) + " FROM every_key";
+  try {
+    for (;;) {
+      auto r = run(fetch);
+      if (r.rows() == 0) break;
+      std::vector<IndexedKey> batch;
+      batch.reserve(static_cast<size_t>(r.rows()));
+      for (int i = 0; i < r.rows(); ++i) {
+        // A key of an index that is not there is check's to report.
+        auto place = places.find(r.integer(i, 0));
+        if (place == places.end()) continue;
+        batch.push_back({place->second, KeyEntry{r.bytes(i, 1), r.integer(i, 2)}});
+      }
+      if (!take(batch)) break;
+    }
+  } catch (...) {
+    // The transaction goes on when `take` stopped it; a server's failure
+    // leaves it to be rolled back, cursor and all.
+    if (!failure_) {
+      try {
+        run("CLOSE every_key");
+      } catch (const platform_error&) {
+        // The failure that stopped the read is the one to tell.
+      }
+    }
+    throw;
+  }
+  run("CLOSE every_key");
 }
 
 record_ref ServerStore::add_record(std::string_view chain, std::string_view record_text) {

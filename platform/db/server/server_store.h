@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class ServerStore : public Store {
   std::optional<KeyEntry> next_key(int64_t index, const KeyEntry& after) override;
   std::vector<KeyEntry> keys_after(int64_t index, const std::optional<KeyEntry>& after,
                                    int64_t limit) override;
+  // In a transaction, one cursor over the table of keys as the server
+  // keeps it; outside one, index by index.
+  void each_key(int64_t limit, const std::function<bool(std::vector<IndexedKey>&)>& take) override;
 
   record_ref add_record(std::string_view chain, std::string_view record_text) override;
   // One COPY, then one statement that reads the places the rows were given.

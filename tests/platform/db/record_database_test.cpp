@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/error_codes.h"
@@ -190,6 +191,7 @@ TEST_P(RecordDatabaseTest, APlannedReadAnswersAsAnyReadAndReadsNothingElse) {
       {"a record", [&] { db_.get_record(dba, 1); }},
       {"records in a batch", [&] { db_.records_after(dba, 0, 10); }},
       {"the index names", [&] { db_.index_names(dba); }},
+      {"every key", [&] { db_.each_key(dba, 10, [](std::vector<IndexedKey>&) { return true; }); }},
   };
   for (const auto& [what, read] : outside) {
     SCOPED_TRACE(what);
@@ -204,6 +206,52 @@ TEST_P(RecordDatabaseTest, APlannedReadAnswersAsAnyReadAndReadsNothingElse) {
   EXPECT_THAT(db_.index_names(dba), ElementsAre("To ID", "Empty"));
   db_.end_transaction(dba);
   db_.close_database(dba);
+}
+
+// Every key of every index comes once, with its index's place among the
+// index names, in batches of at most the size asked, inside a transaction
+// and outside one; `take` may stop the read, and the transaction goes on.
+TEST_P(RecordDatabaseTest, EveryKeyOfEveryIndexComesOnceWithItsIndex) {
+  make_database(name_, {"b", "a", "c"});
+  db_.open_database(dba, name_, place::in_file);
+  db_.create_index(dba, "Second");
+  db_.create_index(dba, "Empty");
+  const index_id second = db_.open_index(dba, "Second");
+  db_.add_key(dba, second, "y", 2);
+  db_.add_key(dba, second, "x", 1);
+  db_.add_key(dba, second, "x", 3);
+  db_.close_database(dba);
+  using Found = std::tuple<size_t, std::string, record_ref>;
+  const std::vector<Found> expected = {{0, "a", 2}, {0, "b", 1}, {0, "c", 3},
+                                       {1, "x", 1}, {1, "x", 3}, {1, "y", 2}};
+  auto every_key = [&](int64_t limit, size_t batches) {
+    std::vector<Found> found;
+    size_t taken = 0;
+    db_.each_key(dba, limit, [&](std::vector<IndexedKey>& batch) {
+      EXPECT_LE(batch.size(), static_cast<size_t>(limit));
+      for (const IndexedKey& k : batch) found.emplace_back(k.index, k.entry.key, k.entry.record);
+      return ++taken < batches;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (bool in_transaction : {true, false}) {
+    SCOPED_TRACE(in_transaction ? "in a transaction" : "outside one");
+    if (in_transaction) {
+      db_.open_database_shared(dba, name_, access_mode::read, deny_mode::denynone);
+      db_.begin_transaction(dba, access_mode::read);
+    } else {
+      db_.open_database(dba, name_, place::in_file);
+    }
+    EXPECT_EQ(every_key(2, 99), expected);
+    EXPECT_EQ(every_key(100, 99), expected);
+    const size_t first_batch = every_key(4, 1).size();  // and no more
+    EXPECT_GE(first_batch, 1u);
+    EXPECT_LE(first_batch, 4u);
+    EXPECT_EQ(every_key(4, 99), expected);
+    if (in_transaction) db_.end_transaction(dba);
+    db_.close_database(dba);
+  }
 }
 
 TEST_P(RecordDatabaseTest, IndexSelectors) {
