@@ -17,7 +17,8 @@ MAILCHECK_NAME ?= mailcheck
 # missing of its own list only.
 BUILD_PACKAGES := g++ make cmake pkg-config libncurses-dev libsqlite3-dev libpq-dev
 TEST_PACKAGES  := googletest libgtest-dev libgmock-dev sqlite3 postgresql pgbouncer tmux screen locales \
-                  man-db jq bash-completion librsvg2-bin chromium libpng-dev fonts-dejavu-core openssl
+                  man-db jq bash-completion librsvg2-bin chromium libpng-dev fonts-dejavu-core openssl \
+                  iproute2 util-linux
 BENCH_PACKAGES := libbenchmark-dev sqlite3 strace
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := build-essential debhelper dpkg-dev lintian

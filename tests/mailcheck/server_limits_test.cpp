@@ -131,6 +131,32 @@ TEST_F(ServerLimitsTest, AServerThatNeverAnswersEndsTheCheckWithinTheDeadline) {
   }
 }
 
+// A server named by a host name whose name service never answers: the
+// look-up is part of the one wait. mailcheck runs in a network of its own
+// (root only, as CI runs) whose resolver asks an address that the
+// loopback swallows without a word, with the resolver's own wait (5 s,
+// twice) beyond the deadline.
+TEST_F(ServerLimitsTest, ANameServiceThatNeverAnswersEndsTheCheckWithinTheDeadline) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a network of its own";
+  settings("postgresql://mailbox-server.example.test/post");
+  test_support::TempDir resolver;
+  write_file(resolver / "resolv.conf", "nameserver 10.255.255.1\noptions timeout:5 attempts:2\n");
+  const std::string network =
+      "ip link set lo up && ip route add default dev lo && mount --bind \"$2\" /etc/resolv.conf"
+      " && exec \"$0\" \"$1\"";
+  Clock::time_point start = Clock::now();
+  ProgramRun check("/usr/bin/unshare",
+                   {"--net", "--mount", "sh", "-c", network,
+                    test_support::built_program("mailcheck"), dir_ / "", resolver / "resolv.conf"},
+                   "/", ErrorOutput::kWithOutput);
+  EXPECT_EQ(wait_guarded(check), 0) << check.out();
+  EXPECT_LT(seconds_since(start), kDeadline + kNoMailPause + kSlack);
+  EXPECT_THAT(check.out(),
+              HasSubstr("Database error code = 1350\n\n  ERROR! LAN access problem! failed,"));
+  EXPECT_THAT(check.out(), HasSubstr("   No mail!\n"));
+  EXPECT_THAT(check.out(), HasSubstr("the name service did not answer"));
+}
+
 // The server hangs while mailcheck waits for a held update (its lock is
 // tried again every 10 ms, each try a statement): the statement that gets
 // no answer is given up and cancelled, the lost link shows, and the server

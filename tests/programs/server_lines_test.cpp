@@ -333,6 +333,11 @@ TEST_F(ServerLinesTest, ACertificateFailingItsCheckInTheHandshakeHasItsOwnText) 
   };
   const Case cases[] = {
       {"verify-full, its own root", by_name + "sslmode=verify-full" + root, ""},
+      // The name looked up by the programs themselves (every address of
+      // localhost, the one the server does not listen on first or not)
+      // is still the name the certificate is checked against.
+      {"verify-full, the name looked up",
+       "postgresql://localhost" + at + "sslmode=verify-full" + root, ""},
       {"verify-full, another CA's root", by_name + "sslmode=verify-full" + other,
        "certificate verify failed"},
       {"verify-full, another host name", by_address + "sslmode=verify-full" + root,

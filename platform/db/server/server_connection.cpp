@@ -11,6 +11,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/error_codes.h"
+#include "platform/db/server/host_lookup.h"
 #include "platform/db/server/server_wait.h"
 
 namespace platform {
@@ -237,6 +238,14 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
     settings["application_name"] = program_invocation_short_name;
   }
 
+  // One wait for the name service and the connection together.
+  const auto until = ServerClock::now() + kServerWaitLimit;
+  try {
+    look_up_hosts(settings, until);
+  } catch (const platform_error& e) {
+    remember_failure(uri_, e);
+    throw;
+  }
   std::vector<const char*> keywords;
   std::vector<const char*> values;
   for (const auto& [keyword, value] : settings) {
@@ -245,7 +254,7 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
-  connect(keywords.data(), values.data());
+  connect(keywords.data(), values.data(), until);
   PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
   // The options in effect, as libpq combined them from the URI, a service
   // file and PGOPTIONS in its own order of precedence.
@@ -271,11 +280,11 @@ ServerConnection::ServerConnection(const std::string& uri) : uri_(uri) {
 // libpq's asynchronous connection, polled within the wait limit. Its
 // messages are verbose for as long as it lasts, for the SQLSTATE of a
 // refused login (login_error).
-void ServerConnection::connect(const char* const* keywords, const char* const* values) {
+void ServerConnection::connect(const char* const* keywords, const char* const* values,
+                               ServerClock::time_point until) {
   conn_ = PQconnectStartParams(keywords, values, 0);
   if (conn_ == nullptr) throw platform_error(kDbNotEnoughMemory, "connecting");
   PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
-  const auto until = ServerClock::now() + kServerWaitLimit;
   PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
   while (PQstatus(conn_) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
          polled != PGRES_POLLING_FAILED) {

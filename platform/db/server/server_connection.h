@@ -125,7 +125,8 @@ class ServerConnection {
   void rollback_quietly() noexcept;
 
  private:
-  void connect(const char* const* keywords, const char* const* values);
+  void connect(const char* const* keywords, const char* const* values,
+               ServerClock::time_point until);
   // Sends a statement with its parameters, binary results asked for.
   bool send(const std::string& sql, const std::vector<Param>& params);
   Result answer(bool sent, const std::string& sql);
