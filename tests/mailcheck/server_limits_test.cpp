@@ -138,6 +138,9 @@ TEST_F(ServerLimitsTest, AServerThatNeverAnswersEndsTheCheckWithinTheDeadline) {
 // twice) beyond the deadline.
 TEST_F(ServerLimitsTest, ANameServiceThatNeverAnswersEndsTheCheckWithinTheDeadline) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a network of its own";
+  if (test_support::run_program("/usr/bin/unshare", {"--net", "--mount", "true"}).status != 0) {
+    GTEST_SKIP() << "this system gives no network of its own (a container without the right)";
+  }
   settings("postgresql://mailbox-server.example.test/post");
   test_support::TempDir resolver;
   write_file(resolver / "resolv.conf", "nameserver 10.255.255.1\noptions timeout:5 attempts:2\n");
