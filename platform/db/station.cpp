@@ -43,7 +43,6 @@ void Station::abandon() {
   cursors_.clear();
   transaction_.reset();
   plan_.reset();
-  planned_.reset();
   back_end_.reset();
 }
 
@@ -52,7 +51,6 @@ void Station::drop_created() noexcept {
     cursors_.clear();
     transaction_.reset();
     plan_.reset();
-    planned_.reset();
     store().rollback();
     store().drop_created();
   }
@@ -78,14 +76,12 @@ void Station::begin(access_mode mode, const ReadPlan* plan) {
       }
       store().begin_update();
     } else if (plan != nullptr) {
-      planned_ = store().begin_planned_read(*plan);
-      plan_ = *plan;
+      plan_.emplace(Plan{*plan, store().begin_planned_read(*plan)});
     } else {
       store().begin_read();
     }
   } catch (...) {
     plan_.reset();
-    planned_.reset();
     store().rollback();
     if (opening_.shared) clear_mark_quietly();
     lock().release();
@@ -99,7 +95,6 @@ void Station::end_transaction() {
   access_mode mode = *transaction_;
   transaction_.reset();
   plan_.reset();
-  planned_.reset();
   bool clears_mark = mode == access_mode::readwrite && mark_set_ && !mark_until_close_;
   try {
     store().commit(clears_mark);
@@ -120,7 +115,6 @@ void Station::cancel_transaction() {
   access_mode mode = *transaction_;
   transaction_.reset();
   plan_.reset();
-  planned_.reset();
   store().rollback();
   if (mode == access_mode::readwrite) clear_mark_quietly();
   lock().release();
@@ -164,9 +158,10 @@ void Station::unplanned() const {
 
 index_id Station::open_index(const std::string& name) {
   store().ready();
-  if (plan_ && name != plan_->index) unplanned();
-  if (planned_ && planned_->index_failure) throw *planned_->index_failure;
-  std::optional<int64_t> row = planned_ ? planned_->index : store().find_index(name);
+  if (plan_ && name != plan_->reads.index) unplanned();
+  const Store::PlannedRead* read = planned();
+  if (read && read->index_failure) throw *read->index_failure;
+  std::optional<int64_t> row = read ? read->index : store().find_index(name);
   if (!row) throw platform_error(kDbNoSuchIndex, name);
   index_id id = 1;
   while (cursors_.count(id) != 0) ++id;
@@ -181,16 +176,18 @@ void Station::close_index(index_id index) {
 
 bool Station::first_key(index_id index) {
   Cursor& c = cursor(index);
-  if (planned_ && planned_->key_failure) throw *planned_->key_failure;
-  c.position = planned_ ? planned_->first : store().first_key(c.index);
+  const Store::PlannedRead* read = planned();
+  if (read && read->key_failure) throw *read->key_failure;
+  c.position = read ? read->first : store().first_key(c.index);
   return c.position.has_value();
 }
 
 bool Station::find_key(index_id index, const std::string& key) {
   Cursor& c = cursor(index);
-  if (plan_ && key != plan_->key) unplanned();
-  if (planned_ && planned_->key_failure) throw *planned_->key_failure;
-  c.position = planned_ ? planned_->found : store().find_key(c.index, key);
+  if (plan_ && key != plan_->reads.key) unplanned();
+  const Store::PlannedRead* read = planned();
+  if (read && read->key_failure) throw *read->key_failure;
+  c.position = read ? read->found : store().find_key(c.index, key);
   return c.position.has_value();
 }
 

@@ -115,6 +115,10 @@ class Station {
   void begin(access_mode mode, const ReadPlan* plan);
   // Raises 1334 in a read begun with a plan: the read is not the plan's.
   void unplanned() const;
+  // What the store read of the plan, if it did.
+  const Store::PlannedRead* planned() const {
+    return plan_ && plan_->read ? &*plan_->read : nullptr;
+  }
 
   Store& store() { return back_end_->store(); }
   StationLock& lock() { return back_end_->lock(); }
@@ -130,8 +134,13 @@ class Station {
   bool mark_set_ = false;          // the database's mark is ours to clear
   bool mark_until_close_ = false;  // only closing may clear it
   std::map<index_id, Cursor> cursors_;
-  std::optional<ReadPlan> plan_;               // the read transaction's plan
-  std::optional<Store::PlannedRead> planned_;  // what the store read of it
+  // A read transaction begun with its plan, and what the store read of it
+  // (nothing when it leaves the reads to their calls).
+  struct Plan {
+    ReadPlan reads;
+    std::optional<Store::PlannedRead> read;
+  };
+  std::optional<Plan> plan_;
 };
 
 }  // namespace platform

@@ -161,10 +161,29 @@ std::optional<Store::ServerSchema> ServerStore::server_schema() {
   return ServerSchema{connection.schema(), connection.schema_origin()};
 }
 
-void ServerStore::begin_read() {
+void ServerStore::beginning() {
   failure_.reset();
   first_read_.reset();
+  early_end_failure_.reset();
   bulk_rows_ = 0;
+}
+
+std::string ServerStore::index_with_first_key() {
+  return "SELECT i.id, k.key, k.record FROM " + table("indexes") +
+         " i LEFT JOIN LATERAL (SELECT key, record FROM " + table("keys") +
+         " WHERE idx = i.id ORDER BY key, record LIMIT 1) k ON true WHERE i.name = $1";
+}
+
+std::optional<std::pair<int64_t, std::optional<KeyEntry>>> ServerStore::index_and_first(
+    const ServerConnection::Result& r) {
+  if (r.rows() == 0) return std::nullopt;
+  std::optional<KeyEntry> first;
+  if (!r.null(0, 1)) first = KeyEntry{r.bytes(0, 1), r.integer(0, 2)};
+  return std::pair{r.integer(0, 0), std::move(first)};
+}
+
+void ServerStore::begin_read() {
+  beginning();
   link_->begin(true, idle_more_);
   in_transaction_ = true;
   reading_ = true;
@@ -174,17 +193,10 @@ void ServerStore::begin_read() {
 // The first key of the index and the key looked for come as two
 // statements, so that each failure is the call's it belongs to.
 std::optional<Store::PlannedRead> ServerStore::begin_planned_read(const ReadPlan& plan) {
-  failure_.reset();
-  first_read_.reset();
-  early_end_failure_.reset();
-  bulk_rows_ = 0;
+  beginning();
   std::vector<ServerConnection::Statement> then;
   if (!plan.index.empty()) {
-    then.push_back({"SELECT i.id, k.key, k.record FROM " + table("indexes") +
-                        " i LEFT JOIN LATERAL (SELECT key, record FROM " + table("keys") +
-                        " WHERE idx = i.id ORDER BY key, record LIMIT 1) k ON true"
-                        " WHERE i.name = $1",
-                    {Param::bytes(plan.index)}});
+    then.push_back({index_with_first_key(), {Param::bytes(plan.index)}});
     then.push_back({"SELECT key, record FROM " + table("keys") + " WHERE idx = (SELECT id FROM " +
                         table("indexes") + " WHERE name = $1) AND key = $2 ORDER BY record LIMIT 1",
                     {Param::bytes(plan.index), Param::bytes(plan.key)}});
@@ -201,10 +213,9 @@ std::optional<Store::PlannedRead> ServerStore::begin_planned_read(const ReadPlan
     const ServerConnection::Answer& found = answers[1];
     if (index.failure || !index.rows) {
       read.index_failure = index.failure.value_or(platform_error(kDbServerFailure, "not read"));
-    } else if (index.rows->rows() > 0) {
-      const ServerConnection::Result& r = *index.rows;
-      read.index = r.integer(0, 0);
-      if (!r.null(0, 1)) read.first = KeyEntry{r.bytes(0, 1), r.integer(0, 2)};
+    } else if (auto index_first = index_and_first(*index.rows)) {
+      read.index = index_first->first;
+      read.first = std::move(index_first->second);
       if (found.failure || !found.rows) {
         read.key_failure = found.failure.value_or(platform_error(kDbServerFailure, "not read"));
       } else if (found.rows->rows() > 0) {
@@ -222,9 +233,7 @@ std::optional<Store::PlannedRead> ServerStore::begin_planned_read(const ReadPlan
 }
 
 void ServerStore::begin_update() {
-  failure_.reset();
-  first_read_.reset();
-  bulk_rows_ = 0;
+  beginning();
   link_->begin(false, idle_more_);
   in_transaction_ = true;
   reading_ = false;
@@ -295,15 +304,10 @@ std::optional<int64_t> ServerStore::find_index(std::string_view name) {
     if (r.rows() == 0) return std::nullopt;
     return r.integer(0, 0);
   }
-  auto r = run("SELECT i.id, k.key, k.record FROM " + table("indexes") +
-                   " i LEFT JOIN LATERAL (SELECT key, record FROM " + table("keys") +
-                   " WHERE idx = i.id ORDER BY key, record LIMIT 1) k ON true WHERE i.name = $1",
-               {Param::bytes(name)});
-  if (r.rows() == 0) return std::nullopt;
-  std::optional<KeyEntry> first;
-  if (!r.null(0, 1)) first = KeyEntry{r.bytes(0, 1), r.integer(0, 2)};
-  first_read_.emplace(r.integer(0, 0), std::move(first));
-  return r.integer(0, 0);
+  auto found = index_and_first(run(index_with_first_key(), {Param::bytes(name)}));
+  if (!found) return std::nullopt;
+  first_read_ = std::move(found);
+  return first_read_->first;
 }
 
 void ServerStore::create_index(std::string_view name) {

@@ -108,6 +108,14 @@ class ServerStore : public Store {
 
   // Ends a transaction of ours on the server side of the link.
   void ended();
+  // Forgets what the transaction before kept.
+  void beginning();
+  // The statement that finds the index named $1 with its first key, and
+  // what it found: the index's place and its first key (none when empty),
+  // nothing when no index has the name.
+  std::string index_with_first_key();
+  static std::optional<std::pair<int64_t, std::optional<KeyEntry>>> index_and_first(
+      const ServerConnection::Result& r);
 
   ServerLink* link_;
   bool shared_;
